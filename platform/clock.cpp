@@ -1,0 +1,160 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+namespace {
+
+struct ManualState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool manual = false;
+    std::int64_t wallNanos = 0;     // virtual wall time
+    std::int64_t steadyNanos = 0;   // virtual steady time
+    std::int64_t generation = 0;    // bumped when switching modes, so sleepers re-check
+    int sleepers = 0;
+};
+
+ManualState& state() {
+    static ManualState s;
+    return s;
+}
+
+constexpr std::int64_t kNanosPerSecond = 1000000000;
+
+}  // namespace
+
+namespace clock {
+
+std::int64_t wallSeconds() {
+    auto& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.manual) {
+            // floor division: negative wall times are not expected, but keep it exact
+            return s.wallNanos >= 0 ? s.wallNanos / kNanosPerSecond
+                                    : -((-s.wallNanos + kNanosPerSecond - 1) / kNanosPerSecond);
+        }
+    }
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::int64_t wallMillis() {
+    auto& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.manual) return s.wallNanos / 1000000;
+    }
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::int64_t steadyNanos() {
+    auto& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.manual) return s.steadyNanos;
+    }
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::tm localTime(std::int64_t epochSeconds) {
+    // TZ may be changed by tests at run time; tzset makes localtime_r see it.
+    tzset();
+    std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm out{};
+    localtime_r(&t, &out);
+    return out;
+}
+
+std::tm localNow() { return localTime(wallSeconds()); }
+
+std::tm utcTime(std::int64_t epochSeconds) {
+    std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm out{};
+    gmtime_r(&t, &out);
+    return out;
+}
+
+void sleepMillis(std::int64_t ms) {
+    if (ms < 0) ms = 0;
+    auto& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    if (!s.manual) {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return;
+    }
+    const std::int64_t wake = s.steadyNanos + ms * 1000000;
+    const std::int64_t generation = s.generation;
+    ++s.sleepers;
+    s.changed.notify_all();   // waitForSleepers listens on the same condition
+    s.changed.wait(lock, [&] { return !s.manual || s.generation != generation || s.steadyNanos >= wake; });
+    --s.sleepers;
+}
+
+void sleepSeconds(double seconds) { sleepMillis(static_cast<std::int64_t>(std::llround(seconds * 1000.0))); }
+
+}  // namespace clock
+
+namespace testing {
+
+void useManualClock(std::int64_t epochSeconds) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.manual = true;
+    s.wallNanos = epochSeconds * kNanosPerSecond;
+    s.steadyNanos = 1000 * kNanosPerSecond;
+    ++s.generation;
+    s.changed.notify_all();
+}
+
+void useRealClock() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.manual = false;
+    ++s.generation;
+    s.changed.notify_all();
+}
+
+bool isManualClock() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.manual;
+}
+
+void setWallSeconds(std::int64_t epochSeconds) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.wallNanos = epochSeconds * kNanosPerSecond;
+}
+
+void advanceMillis(std::int64_t ms) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.wallNanos += ms * 1000000;
+    s.steadyNanos += ms * 1000000;
+    s.changed.notify_all();
+}
+
+void advanceSeconds(double seconds) { advanceMillis(static_cast<std::int64_t>(std::llround(seconds * 1000.0))); }
+
+int sleepingThreads() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.sleepers;
+}
+
+bool waitForSleepers(int n, int timeoutMs) {
+    auto& s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.sleepers >= n; });
+}
+
+}  // namespace testing
+}  // namespace platform

@@ -1,0 +1,39 @@
+// The one clock of the system. Game and kit code read wall time, local dates and steady time here
+// and sleep here, never through the C library directly, so tests can set and advance time.
+#pragma once
+#include <cstdint>
+#include <ctime>
+
+namespace platform {
+namespace clock {
+
+std::int64_t wallSeconds();   // seconds since the epoch, like time(nullptr)
+std::int64_t wallMillis();    // milliseconds since the epoch
+std::int64_t steadyNanos();   // monotonic nanoseconds
+std::tm localTime(std::int64_t epochSeconds);   // local calendar time; follows TZ
+std::tm localNow();
+std::tm utcTime(std::int64_t epochSeconds);
+
+// Sleeps of worker loops. Under a manual clock they block until the test has advanced the clock
+// past the wake-up time (or the clock is set back to real time), so a 300 s loop runs at once.
+void sleepMillis(std::int64_t ms);
+void sleepSeconds(double seconds);
+
+}  // namespace clock
+
+namespace testing {
+
+// Switches the process to a manual clock starting at the given wall time (seconds since epoch).
+// Steady time starts at an arbitrary point and moves with every advance.
+void useManualClock(std::int64_t epochSeconds);
+void useRealClock();
+bool isManualClock();
+void setWallSeconds(std::int64_t epochSeconds);   // jumps wall time only (steady time unaffected)
+void advanceSeconds(double seconds);               // moves wall and steady time, wakes sleepers
+void advanceMillis(std::int64_t ms);
+int sleepingThreads();   // threads currently blocked in a manual-clock sleep
+// Blocks (in real time, up to timeoutMs) until at least n threads sleep on the manual clock.
+bool waitForSleepers(int n, int timeoutMs = 5000);
+
+}  // namespace testing
+}  // namespace platform

@@ -1,0 +1,98 @@
+package gamebox.device;
+
+import java.util.HashMap;
+import java.util.Map;
+import java.util.concurrent.Executors;
+import java.util.concurrent.ScheduledExecutorService;
+import java.util.concurrent.TimeUnit;
+
+/**
+ * How the device answers: values set by a test or the runner, keyed by text such as
+ * "Utils.getIMEI" or "ad.open". Answers that a real device gives later arrive through
+ * {@link #later}, on a Java thread of their own, and call back into the library's exports.
+ */
+public final class Behaviour {
+    private static final Map<String, String> values = new HashMap<>();
+    private static final Object pendingLock = new Object();
+    private static int pending = 0;
+    private static final ScheduledExecutorService device = Executors.newSingleThreadScheduledExecutor(r -> {
+        Thread t = new Thread(r, "device");
+        t.setDaemon(true);
+        return t;
+    });
+
+    private Behaviour() {}
+
+    public static synchronized void set(String key, String value) {
+        values.put(key, value);
+    }
+
+    public static synchronized void remove(String key) {
+        values.remove(key);
+    }
+
+    public static synchronized void reset() {
+        values.clear();
+    }
+
+    public static synchronized boolean has(String key) {
+        return values.containsKey(key);
+    }
+
+    public static synchronized String get(String key, String fallback) {
+        String v = values.get(key);
+        return v == null ? fallback : v;
+    }
+
+    public static int getInt(String key, int fallback) {
+        String v = get(key, null);
+        if (v == null) return fallback;
+        try {
+            return Integer.parseInt(v.trim());
+        } catch (NumberFormatException e) {
+            return fallback;
+        }
+    }
+
+    public static boolean getBool(String key, boolean fallback) {
+        String v = get(key, null);
+        if (v == null) return fallback;
+        return v.equals("1") || v.equalsIgnoreCase("true") || v.equalsIgnoreCase("yes");
+    }
+
+    /** Runs an answer on the device thread after delayMs (the value of "device.delay" by default). */
+    public static void later(long delayMs, Runnable answer) {
+        synchronized (pendingLock) {
+            pending++;
+        }
+        device.schedule(() -> {
+            try {
+                answer.run();
+            } catch (Throwable t) {
+                t.printStackTrace();
+            } finally {
+                synchronized (pendingLock) {
+                    pending--;
+                    pendingLock.notifyAll();
+                }
+            }
+        }, Math.max(0, delayMs), TimeUnit.MILLISECONDS);
+    }
+
+    public static void later(Runnable answer) {
+        later(getInt("device.delay", 0), answer);
+    }
+
+    /** Waits up to timeoutMs until every answer handed to {@link #later} has run. */
+    public static boolean settle(long timeoutMs) throws InterruptedException {
+        long end = System.currentTimeMillis() + timeoutMs;
+        synchronized (pendingLock) {
+            while (pending > 0) {
+                long left = end - System.currentTimeMillis();
+                if (left <= 0) return false;
+                pendingLock.wait(left);
+            }
+        }
+        return true;
+    }
+}

@@ -1,0 +1,33 @@
+// The shipped library shows only what the app and the Java side call.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "tests/support/harness.h"
+
+namespace {
+
+TEST(ShippedLibrary, ExportsOnlyJniAndPlainEntryPoints) {
+    std::string cmd = "nm -D --defined-only '" + gbtest::shippedLibraryPath() + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::regex allowed("^(Java_[A-Za-z0-9_]+|JNI_OnLoad|JNI_OnUnload|zelto_[A-Za-z0-9_]+)$");
+    char line[4096];
+    int exported = 0;
+    std::vector<std::string> stray;
+    while (fgets(line, sizeof line, p)) {
+        char type = 0;
+        char name[4000] = {};
+        if (sscanf(line, "%*s %c %3999s", &type, name) != 2) continue;
+        if (type == 'A') continue;   // version nodes
+        ++exported;
+        if (!std::regex_match(name, allowed)) stray.push_back(name);
+    }
+    ASSERT_EQ(pclose(p), 0);
+    EXPECT_TRUE(stray.empty()) << "unexpected export: " << stray.front();
+    EXPECT_GT(exported, 0);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace {
+
+TEST(ClockSeam, CrossesMidnightInLocalTimeUnderTZ) {
+    setenv("TZ", "Asia/Shanghai", 1);   // UTC+8, no daylight saving
+    // 2026-12-27 15:59:59 UTC is 23:59:59 in Shanghai.
+    platform::testing::useManualClock(1798387199);
+    std::tm before = platform::clock::localNow();
+    EXPECT_EQ(before.tm_mday, 27);
+    EXPECT_EQ(before.tm_hour, 23);
+    EXPECT_EQ(before.tm_min, 59);
+    platform::testing::advanceSeconds(1);
+    std::tm after = platform::clock::localNow();
+    EXPECT_EQ(after.tm_mday, 28);
+    EXPECT_EQ(after.tm_hour, 0);
+    EXPECT_EQ(platform::clock::wallSeconds(), 1798387200);
+    EXPECT_EQ(platform::clock::wallMillis(), 1798387200000LL);
+    // The same instant in UTC is still the 27th.
+    EXPECT_EQ(platform::clock::utcTime(1798387200).tm_mday, 27);
+    platform::testing::useRealClock();
+}
+
+TEST(ClockSeam, ManualSleepWakesOnlyWhenTimeIsAdvanced) {
+    platform::testing::useManualClock(1000);
+    std::atomic<bool> woke{false};
+    std::thread worker([&] {
+        platform::clock::sleepSeconds(300);
+        woke = true;
+    });
+    ASSERT_TRUE(platform::testing::waitForSleepers(1));
+    platform::testing::advanceSeconds(299);
+    EXPECT_FALSE(woke.load());
+    EXPECT_EQ(platform::testing::sleepingThreads(), 1);
+    auto steadyBefore = platform::clock::steadyNanos();
+    platform::testing::advanceSeconds(1);
+    worker.join();
+    EXPECT_TRUE(woke.load());
+    EXPECT_EQ(platform::clock::steadyNanos() - steadyBefore, 1000000000LL);
+    platform::testing::useRealClock();
+}
+
+TEST(RandomSeam, ScriptedQueueIsConsumedInOrderThenFallsBack) {
+    platform::random::seed(7);
+    int first = platform::random::next();
+    platform::random::seed(7);
+    platform::testing::scriptRandom({5, 0, 99});
+    platform::testing::scriptRandom({3});
+    EXPECT_EQ(platform::random::next(), 5);
+    EXPECT_EQ(platform::random::next(), 0);
+    EXPECT_EQ(platform::random::next(), 99);
+    EXPECT_EQ(platform::testing::scriptedRandomLeft(), 1);
+    EXPECT_EQ(platform::random::next(), 3);
+    // After the script the seeded generator continues where the seed put it.
+    EXPECT_EQ(platform::random::next(), first);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "tests/support/harness.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/android/log.h"
+
+namespace gbtest {
+
+std::string sourceDir() { return GAMEBOX_SOURCE_DIR; }
+std::string binaryDir() { return GAMEBOX_BINARY_DIR; }
+std::string shippedLibraryPath() { return GAMEBOX_SHIPPED_LIBRARY_PATH; }
+
+JNIEnv* jvm(const std::string& assetRoot) {
+    if (host::jvmStarted()) return host::env();
+    host::JvmOptions o;
+    o.libraryPath = GAMEBOX_LIBRARY_PATH;
+    o.classPath = {GAMEBOX_JAR_PATH, GAMEBOX_TEST_JAR_PATH};
+    o.assetRoot = assetRoot.empty() ? sourceDir() + "/assets" : assetRoot;
+    std::string error;
+    JNIEnv* e = host::startJvm(o, &error);
+    if (!e) throw std::runtime_error("JVM start failed: " + error);
+    return e;
+}
+
+std::vector<host::JavaCall> journal() { return host::journal(); }
+
+std::vector<std::string> journalLines() {
+    std::vector<std::string> out;
+    for (auto& c : host::journal()) out.push_back(c.line());
+    return out;
+}
+
+std::vector<host::JavaCall> journalOf(const std::string& cls, const std::string& method) {
+    std::vector<host::JavaCall> out;
+    for (auto& c : host::journal())
+        if (c.cls == cls && (method.empty() || c.method == method)) out.push_back(c);
+    return out;
+}
+
+void clearJournal() { host::clearJournal(); }
+void setBehaviour(const std::string& key, const std::string& value) { host::setBehaviour(key, value); }
+void resetBehaviours() { host::resetBehaviours(); }
+
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout,
+               const std::function<void()>& step) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        if (pred()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        if (step) step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TempDir::TempDir(const std::string& prefix) {
+    std::string base = std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
+    std::vector<char> buf(base.begin(), base.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::write(const std::string& relative, const std::string& bytes) const {
+    std::filesystem::path p = std::filesystem::path(path_) / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + p.string());
+    return p.string();
+}
+
+std::string TempDir::read(const std::string& relative) const {
+    std::ifstream in(std::filesystem::path(path_) / relative, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool TempDir::exists(const std::string& relative) const {
+    return std::filesystem::exists(std::filesystem::path(path_) / relative);
+}
+
+struct LogCapture::State {
+    mutable std::mutex mutex;
+    std::vector<Line> lines;
+    android::LogHook previous;
+};
+
+LogCapture::LogCapture() : state_(new State) {
+    State* s = state_;
+    s->previous = android::setLogHook([s](int p, const std::string& tag, const std::string& text) {
+        {
+            std::lock_guard<std::mutex> lock(s->mutex);
+            s->lines.push_back({p, tag, text});
+        }
+        if (s->previous) s->previous(p, tag, text);
+    });
+}
+
+LogCapture::~LogCapture() {
+    android::setLogHook(state_->previous);
+    delete state_;
+}
+
+std::vector<LogCapture::Line> LogCapture::lines() const {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->lines;
+}
+
+std::vector<std::string> LogCapture::texts(const std::string& tag) const {
+    std::vector<std::string> out;
+    for (auto& l : lines())
+        if (tag.empty() || l.tag == tag) out.push_back(l.text);
+    return out;
+}
+
+bool LogCapture::contains(const std::string& fragment, const std::string& tag) const {
+    for (auto& t : texts(tag))
+        if (t.find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+void LogCapture::clear() {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->lines.clear();
+}
+
+}  // namespace gbtest

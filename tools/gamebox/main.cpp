@@ -1,0 +1,243 @@
+// gamebox: runs the game box headless on an asset folder, the way the phone would: the Java side
+// in a real JVM loads the library, then frames of 1/60 s, touches and app switches follow.
+// It prints a trace of scenes entered, Java calls, log lines and files written.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/android/log.h"
+#include "platform/android/properties.h"
+#include "tools/gamebox/driver.h"
+#include "tools/gamebox/script.h"
+#include "tools/host/jvm_host.h"
+
+namespace {
+
+struct Options {
+    std::string assets = GAMEBOX_DEFAULT_ASSETS;
+    std::string script;
+    std::string writable;
+    int frames = -1;
+    double seconds = -1;
+    bool realTime = false;
+    bool dumpTree = false;
+    int logLevel = android::LOG_INFO;
+};
+
+void usage() {
+    std::puts(
+        "usage: gamebox [options]\n"
+        "  --assets DIR        packaged assets (default: the sample assets)\n"
+        "  --script FILE       play script (wait S, touch X Y, tap NAME, back, background,\n"
+        "                      foreground, java CLASS METHOD ARGS..., dump)\n"
+        "  --frames N          run N frames after the script (default 120 without a script)\n"
+        "  --seconds S         run S seconds of virtual time after the script\n"
+        "  --real-time         pace frames at 1/60 s of wall time\n"
+        "  --dump-tree         print the node tree at the end\n"
+        "  --writable DIR      the app's writable folder (default: a fresh temporary folder)\n"
+        "  --log LEVEL         V, D, I, W, E or F: log lines shown in the trace (default I)\n"
+        "  --prop NAME=VALUE   a system property of the device\n"
+        "  --behaviour K=V     how the device answers (see the Java side's Behaviour)");
+}
+
+int levelOf(const std::string& s) {
+    static const std::map<char, int> m = {{'V', android::LOG_VERBOSE}, {'D', android::LOG_DEBUG},
+                                          {'I', android::LOG_INFO},    {'W', android::LOG_WARN},
+                                          {'E', android::LOG_ERROR},   {'F', android::LOG_FATAL}};
+    auto it = s.empty() ? m.end() : m.find(static_cast<char>(std::toupper(static_cast<unsigned char>(s[0]))));
+    return it == m.end() ? -1 : it->second;
+}
+
+// Files in the writable folder with their sizes, to report what the game wrote.
+std::map<std::string, std::uintmax_t> snapshot(const std::string& dir) {
+    std::map<std::string, std::uintmax_t> out;
+    std::error_code ec;
+    if (dir.empty() || !std::filesystem::exists(dir, ec)) return out;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        if (it->is_regular_file(ec)) {
+            auto t = std::filesystem::last_write_time(it->path(), ec).time_since_epoch().count();
+            out[std::filesystem::relative(it->path(), dir, ec).string()] =
+                it->file_size(ec) ^ static_cast<std::uintmax_t>(t);
+        }
+    }
+    return out;
+}
+
+class Trace {
+public:
+    explicit Trace(std::string writable) : writable_(std::move(writable)), files_(snapshot(writable_)) {}
+
+    void step(const runner::Driver& d) {
+        std::string scene = d.runningSceneLabel();
+        if (scene != scene_) {
+            scene_ = scene;
+            std::printf("[scene] %s\n", scene.c_str());
+        }
+        auto calls = host::journal();
+        for (size_t i = seen_; i < calls.size(); ++i) std::printf("[java] %s\n", calls[i].line().c_str());
+        seen_ = calls.size();
+        auto files = snapshot(writable_);
+        for (auto& f : files) {
+            auto it = files_.find(f.first);
+            if (it == files_.end() || it->second != f.second) std::printf("[file] %s\n", f.first.c_str());
+        }
+        files_ = std::move(files);
+        std::fflush(stdout);
+    }
+
+private:
+    std::string writable_;
+    std::map<std::string, std::uintmax_t> files_;
+    std::string scene_;
+    size_t seen_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::vector<std::pair<std::string, std::string>> behaviours;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "gamebox: %s needs a value\n", what);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--assets") o.assets = value("--assets");
+        else if (a == "--script") o.script = value("--script");
+        else if (a == "--writable") o.writable = value("--writable");
+        else if (a == "--frames") o.frames = std::atoi(value("--frames").c_str());
+        else if (a == "--seconds") o.seconds = std::atof(value("--seconds").c_str());
+        else if (a == "--real-time") o.realTime = true;
+        else if (a == "--dump-tree") o.dumpTree = true;
+        else if (a == "--log") {
+            o.logLevel = levelOf(value("--log"));
+            if (o.logLevel < 0) {
+                std::fprintf(stderr, "gamebox: unknown log level\n");
+                return 2;
+            }
+        } else if (a == "--prop" || a == "--behaviour") {
+            std::string kv = value(a.c_str());
+            size_t eq = kv.find('=');
+            if (eq == std::string::npos) {
+                std::fprintf(stderr, "gamebox: %s needs NAME=VALUE\n", a.c_str());
+                return 2;
+            }
+            if (a == "--prop") android::setSystemProperty(kv.substr(0, eq), kv.substr(eq + 1));
+            else behaviours.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else if (a == "--help" || a == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "gamebox: unknown option %s\n", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+
+    std::vector<runner::Command> commands;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::fprintf(stderr, "gamebox: cannot read %s\n", o.script.c_str());
+            return 2;
+        }
+        std::stringstream s;
+        s << in.rdbuf();
+        std::string error;
+        if (!runner::parseScript(s.str(), &commands, &error)) {
+            std::fprintf(stderr, "gamebox: %s: %s\n", o.script.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    std::error_code ec;
+    o.assets = std::filesystem::absolute(o.assets, ec).string();
+    if (!std::filesystem::is_directory(o.assets)) {
+        std::fprintf(stderr, "gamebox: no asset folder %s\n", o.assets.c_str());
+        return 2;
+    }
+    if (o.writable.empty()) {
+        char tmpl[] = "/tmp/gamebox-XXXXXX";
+        if (!mkdtemp(tmpl)) return 1;
+        o.writable = tmpl;
+    }
+    setenv("GAMEBOX_WRITABLE", o.writable.c_str(), 1);
+
+    // Log lines at the chosen level are part of the trace (stderr stays quiet).
+    android::setStderrLevel(android::LOG_FATAL + 1);
+    const int level = o.logLevel;
+    android::setLogHook([level](int p, const std::string& tag, const std::string& text) {
+        if (p >= level) std::printf("[log] %c/%s: %s\n", android::priorityLetter(p), tag.c_str(), text.c_str());
+    });
+
+    host::JvmOptions jo;
+    jo.libraryPath = GAMEBOX_LIBRARY_PATH;
+    jo.classPath = {GAMEBOX_JAR_PATH};
+    jo.assetRoot = o.assets;
+    std::string error;
+    if (!host::startJvm(jo, &error)) {
+        std::fprintf(stderr, "gamebox: %s\n", error.c_str());
+        return 1;
+    }
+    for (auto& b : behaviours) host::setBehaviour(b.first, b.second);
+    std::printf("[start] assets %s, writable %s\n", o.assets.c_str(), o.writable.c_str());
+
+    auto driver = runner::makeDriver();
+    Trace trace(o.writable);
+    driver->launch();
+    trace.step(*driver);
+
+    const float dt = 1.0f / 60.0f;
+    auto runFrames = [&](long n) {
+        for (long i = 0; i < n && !driver->ended(); ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            driver->frame(dt);
+            trace.step(*driver);
+            if (o.realTime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+        }
+    };
+    for (auto& c : commands) {
+        std::printf("[cmd] %s", c.verb.c_str());
+        for (auto& a : c.args) std::printf(" %s", a.c_str());
+        std::printf("\n");
+        if (c.verb == "wait") runFrames(std::lround(std::atof(c.args[0].c_str()) * 60.0));
+        else if (c.verb == "touch") driver->touch(std::strtof(c.args[0].c_str(), nullptr), std::strtof(c.args[1].c_str(), nullptr));
+        else if (c.verb == "tap") {
+            if (!driver->tap(c.args[0], &error)) std::printf("[error] line %d: %s\n", c.line, error.c_str());
+        } else if (c.verb == "back") driver->back();
+        else if (c.verb == "background") driver->background();
+        else if (c.verb == "foreground") driver->foreground();
+        else if (c.verb == "java") {
+            std::vector<std::string> args(c.args.begin() + 2, c.args.end());
+            std::string result;
+            if (!host::invokeJava(c.args[0], c.args[1], args, &result, &error))
+                std::printf("[error] line %d: %s\n", c.line, error.c_str());
+        } else if (c.verb == "dump") std::printf("%s", driver->dumpTree().c_str());
+        runFrames(1);
+    }
+    long tail = o.frames >= 0 ? o.frames : o.seconds >= 0 ? std::lround(o.seconds * 60.0) : (commands.empty() ? 120 : 0);
+    runFrames(tail);
+    if (o.dumpTree) {
+        std::printf("[tree]\n%s", driver->dumpTree().c_str());
+    }
+    std::printf("[end]\n");
+    std::fflush(stdout);
+    return 0;
+}
