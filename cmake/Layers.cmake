@@ -15,6 +15,7 @@ endfunction()
 
 function(gamebox_layer name)
   cmake_parse_arguments(L "NORECURSE" "DIR" "LINKS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY GAMEBOX_ALL_LAYER_NAMES ${name})
   gamebox_layer_enabled(${name} enabled)
   if(NOT enabled)
     return()
