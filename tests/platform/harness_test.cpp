@@ -91,6 +91,10 @@ TEST(LoopbackServer, KeepsRawPlusAndRecordsRequests) {
     EXPECT_EQ(r.header("x-kit"), "1");
     httplib::Client client("127.0.0.1", server.port());
     EXPECT_EQ(client.Get("/nothing")->status, 404);
+    auto posted = client.Post("/cfg", "a+b=c", "text/plain");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(server.requests().back().method, "POST");
+    EXPECT_EQ(server.requests().back().body, "a+b=c");
 }
 
 TEST(LoopbackServer, GzipRedirectAndClosedConnection) {

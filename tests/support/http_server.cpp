@@ -128,7 +128,8 @@ struct LoopbackServer::Impl {
 LoopbackServer::LoopbackServer() : impl_(new Impl) {
     Impl* impl = impl_.get();
     impl->server.set_keep_alive_max_count(1);
-    impl->server.set_pre_routing_handler([impl](const httplib::Request& req, httplib::Response& res) {
+    // Routed handlers (not the pre-routing hook) so that request bodies have been read.
+    auto handle = [impl](const httplib::Request& req, httplib::Response& res) {
         Request r;
         r.method = req.method;
         r.target = req.target;
@@ -156,14 +157,14 @@ LoopbackServer::LoopbackServer() : impl_(new Impl) {
         for (auto& h : reply.headers) res.set_header(h.first.c_str(), h.second);
         if (!reply.redirectTo.empty()) {
             res.set_redirect(reply.redirectTo);
-            return httplib::Server::HandlerResponse::Handled;
+            return;
         }
         res.status = reply.status;
         if (reply.closeConnection) {
             size_t announced = reply.body.empty() ? 64 : reply.body.size();
             res.set_content_provider(announced, reply.contentType,
                                      [](size_t, size_t, httplib::DataSink&) { return false; });
-            return httplib::Server::HandlerResponse::Handled;
+            return;
         }
         if (reply.gzip) {
             res.set_header("Content-Encoding", "gzip");
@@ -171,8 +172,13 @@ LoopbackServer::LoopbackServer() : impl_(new Impl) {
         } else {
             res.set_content(reply.body, reply.contentType.c_str());
         }
-        return httplib::Server::HandlerResponse::Handled;
-    });
+    };
+    impl->server.Get(".*", handle);
+    impl->server.Post(".*", handle);
+    impl->server.Put(".*", handle);
+    impl->server.Delete(".*", handle);
+    impl->server.Patch(".*", handle);
+    impl->server.Options(".*", handle);
     impl->port = impl->server.bind_to_any_port("127.0.0.1");
     if (impl->port <= 0) throw std::runtime_error("loopback server: no free port");
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });

@@ -1,0 +1,141 @@
+#include "core/Http.h"
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "core/Thread.h"
+#include "platform/clock.h"
+
+namespace zelto {
+namespace http {
+namespace {
+
+// Transfers in flight, so the exit-time cleanup never pulls libcurl's global state from under a
+// detached worker. Never destroyed, for the same reason.
+struct Transfers {
+    std::mutex mutex;
+    int active = 0;
+    bool closed = false;
+};
+
+Transfers& transfers() {
+    static Transfers* t = new Transfers;
+    return *t;
+}
+
+bool beginTransfer() {
+    auto& t = transfers();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    if (t.closed) return false;
+    ++t.active;
+    return true;
+}
+
+void endTransfer() {
+    auto& t = transfers();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    --t.active;
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+response perform(const std::string& url, const std::string* postBody, const options& opts) {
+    const std::int64_t start = platform::clock::steadyNanos();
+    response r;
+    if (beginTransfer()) {
+        if (CURL* curl = curl_easy_init()) {
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, postBody ? 0L : 1L);
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(opts.timeout));
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(opts.connecttimeout));
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &r.body);
+            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+            if (postBody) {
+                curl_easy_setopt(curl, CURLOPT_POST, 1L);
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->data());
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
+            }
+            long code = 0;
+            if (curl_easy_perform(curl) != CURLE_OK ||
+                curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code == 0) {
+                r.status = 500;
+            } else {
+                r.status = static_cast<std::int32_t>(code);
+            }
+            curl_easy_cleanup(curl);
+        }
+        endTransfer();
+    }
+    r.elapsed = platform::clock::steadyNanos() - start;
+    return r;
+}
+
+void deliver(const callback& cb, const response& r) {
+    callback c = cb;
+    Thread::runOnAppMainThread([c, r] { c(r); });
+}
+
+void startWorker(std::string url, bool isPost, std::string body, callback cb, options opts) {
+    if (!cb) return;
+    try {
+        std::thread([url, isPost, body, cb, opts] {
+            deliver(cb, perform(url, isPost ? &body : nullptr, opts));
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the caller still hears back once, as a failed transfer.
+        deliver(cb, response());
+    }
+}
+
+CurlHandler handler;
+
+}  // namespace
+
+CurlHandler::CurlHandler() {
+    // OpenSSL's own exit-time cleanup would run under a worker still in a TLS transfer.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    curl_global_init(CURL_GLOBAL_ALL);
+}
+
+CurlHandler::~CurlHandler() {
+    auto& t = transfers();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.closed = true;
+    if (t.active == 0) curl_global_cleanup();
+}
+
+const options& default_options() {
+    static const options defaults;
+    return defaults;
+}
+
+response get(const std::string& url) { return perform(url, nullptr, default_options()); }
+response get(const std::string& url, options opts) { return perform(url, nullptr, opts); }
+void get(const std::string& url, callback cb) { startWorker(url, false, std::string(), std::move(cb), default_options()); }
+void get(const std::string& url, callback cb, options opts) {
+    startWorker(url, false, std::string(), std::move(cb), opts);
+}
+
+response post(const std::string& url, const std::string& body) { return perform(url, &body, options()); }
+response post(const std::string& url, const std::string& body, options opts) { return perform(url, &body, opts); }
+void post(const std::string& url, const std::string& body, callback cb) {
+    startWorker(url, true, body, std::move(cb), default_options());
+}
+void post(const std::string& url, const std::string& body, callback cb, options opts) {
+    startWorker(url, true, body, std::move(cb), opts);
+}
+
+}  // namespace http
+}  // namespace zelto

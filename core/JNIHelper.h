@@ -1,0 +1,49 @@
+// The one bridge to the app's Java side: the VM handed over at load time, one JNI environment
+// per native thread (attached on first use, detached when the thread ends), classes found
+// through the app's own class loader, and string and string-map conversions.
+#pragma once
+#include <jni.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace zelto {
+
+using StringMap = std::unordered_map<std::string, std::string>;
+
+extern JavaVM* s_javaVM;
+extern jobject jobject_context;
+extern jobject jobject_classloader;
+extern jmethodID jmethodID_classloader_loadClass;
+
+// Destructor of the thread-environment key: detaches an exiting thread that the bridge attached.
+void _detachCurrentThread(void* env);
+
+class JNIHelper {
+public:
+    // Keeps the VM, then caches the app context and its class loader through
+    // com/libZelto/CoreManagerNative.getContext. Called with the VM at load time; a second call
+    // with the same VM does nothing.
+    static void setJavaVM(JavaVM* vm);
+    static JavaVM* getJavaVM();
+    // The calling thread's environment, attaching it on first use; null without a VM.
+    static JNIEnv* getEnv();
+    static JNIEnv* cacheEnv(JavaVM* vm);
+    static jobject getContext();
+
+    // A local class reference, loaded through the app's class loader so that worker threads find
+    // the app's classes too ("com/libZelto/CoreManagerNative"); null, with no Java exception
+    // left pending, when it cannot be found.
+    static jclass findClass(const char* className);
+
+    static std::string jstring2string(jstring text);
+    static std::string jstring2string(JNIEnv* env, jstring text);
+
+    static std::string map2String(const StringMap& map);   // "k=v,k2=v2"
+    static jobject map2JavaHashMap(const StringMap& map);   // new local java/util/HashMap or null
+    static StringMap javaHashMap2Map(jobject javaMap);
+    static StringMap javaHashMap2Map(jobject javaMap, const std::vector<std::string>& keys);
+};
+
+}  // namespace zelto

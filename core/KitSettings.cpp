@@ -1,0 +1,61 @@
+#include "core/KitSettings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace zelto {
+namespace {
+
+struct SettingsState {
+    std::mutex mutex;
+    std::map<std::string, std::string> overrides;
+};
+
+SettingsState& state() {
+    // Never destroyed: detached workers may still read a setting while the process exits.
+    static SettingsState* s = new SettingsState;
+    return *s;
+}
+
+const char* builtIn(const std::string& name) {
+    // The channel-switch server and the order-log reader agree on these values.
+    if (name == KitSettings::kAesKey) return "zeltoChnlKey2016";
+    if (name == KitSettings::kSignConstant) return "20160601";
+    if (name == KitSettings::kTimeService) return "https://time.zelto.com";
+    return "";
+}
+
+std::string environmentName(const std::string& name) {
+    std::string out = "ZELTO_";
+    for (char c : name) out += c == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+std::string KitSettings::get(const std::string& name) {
+    {
+        auto& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto it = s.overrides.find(name);
+        if (it != s.overrides.end()) return it->second;
+    }
+    if (const char* env = std::getenv(environmentName(name).c_str())) return env;
+    return builtIn(name);
+}
+
+void KitSettings::set(const std::string& name, const std::string& value) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.overrides[name] = value;
+}
+
+void KitSettings::clear(const std::string& name) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.overrides.erase(name);
+}
+
+}  // namespace zelto

@@ -1,0 +1,173 @@
+// The Java bridge against the real JVM (the Java side loads the library, so the kit gets the VM
+// from JNI_OnLoad) and the main-thread hop.
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "core/JNIHelper.h"
+#include "core/Thread.h"
+#include "core/Toast.h"
+#include "tests/core/main_queue.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+using zelto::JNIHelper;
+using zelto::StringMap;
+
+jint javaThreadCount(JNIEnv* env) {
+    jclass thread = env->FindClass("java/lang/Thread");
+    jmethodID count = env->GetStaticMethodID(thread, "activeCount", "()I");
+    jint n = env->CallStaticIntMethod(thread, count);
+    env->DeleteLocalRef(thread);
+    return n;
+}
+
+TEST(JavaBridge, VmAndAppClassLoaderArriveWithTheLibrary) {
+    gbtest::jvm();
+    EXPECT_NE(JNIHelper::getJavaVM(), nullptr);
+    EXPECT_NE(JNIHelper::getContext(), nullptr);
+    EXPECT_NE(zelto::jobject_classloader, nullptr);
+    EXPECT_EQ(gbtest::journalOf("com/libZelto/CoreManagerNative", "getContext").size(), 1u);
+    jclass c = JNIHelper::findClass("com/libZelto/CoreManagerNative");
+    EXPECT_NE(c, nullptr);
+    JNIEnv* env = JNIHelper::getEnv();
+    EXPECT_EQ(env, gbtest::jvm());
+    env->DeleteLocalRef(c);
+    EXPECT_EQ(JNIHelper::findClass("com/libZelto/NoSuchClass"), nullptr);
+    EXPECT_FALSE(env->ExceptionCheck());
+}
+
+TEST(JavaBridge, WorkerThreadsReachAppClassesAndAreDetachedAtTheirEnd) {
+    JNIEnv* mainEnv = gbtest::jvm();
+    gbtest::clearJournal();
+    const jint before = javaThreadCount(mainEnv);
+    jint during = 0;
+    bool found = false;
+    std::thread worker([&] {
+        JNIEnv* env = JNIHelper::getEnv();
+        ASSERT_NE(env, nullptr);
+        EXPECT_EQ(JNIHelper::getEnv(), env);   // one environment per thread, kept
+        during = javaThreadCount(env);
+        jclass c = JNIHelper::findClass("gamebox/test/Probe");
+        found = c != nullptr;
+        if (c) env->DeleteLocalRef(c);
+        zelto::Toast::makeText("from a worker");
+    });
+    worker.join();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(during, before + 1);   // attached while it ran
+    EXPECT_EQ(javaThreadCount(mainEnv), before);   // and detached when it ended
+    auto toasts = gbtest::journalOf("com/libZelto/CoreManagerNative", "makeText");
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].args, std::vector<std::string>{"from a worker"});
+}
+
+TEST(JavaBridge, StringMapSurvivesTheTripToAJavaHashMapAndBack) {
+    gbtest::jvm();
+    JNIEnv* env = JNIHelper::getEnv();
+    const StringMap map = {{"pid", "7"}, {"name", "\xE4\xB8\xAD\xE6\x96\x87"}, {"empty", ""}, {"k=v,x", "a,b=c"}};
+    jobject javaMap = JNIHelper::map2JavaHashMap(map);
+    ASSERT_NE(javaMap, nullptr);
+    EXPECT_EQ(JNIHelper::javaHashMap2Map(javaMap), map);
+    EXPECT_EQ(JNIHelper::javaHashMap2Map(javaMap, {"pid", "absent", "name", "pid"}),
+              (StringMap{{"pid", "7"}, {"name", "\xE4\xB8\xAD\xE6\x96\x87"}}));
+    env->DeleteLocalRef(javaMap);
+    jobject emptyMap = JNIHelper::map2JavaHashMap({});
+    EXPECT_TRUE(JNIHelper::javaHashMap2Map(emptyMap).empty());
+    env->DeleteLocalRef(emptyMap);
+}
+
+TEST(JavaBridge, NullKeysValuesAndNonTextsAreSkipped) {
+    JNIEnv* env = gbtest::jvm();
+    jclass hashMap = env->FindClass("java/util/HashMap");
+    jobject m = env->NewObject(hashMap, env->GetMethodID(hashMap, "<init>", "()V"));
+    jmethodID put = env->GetMethodID(hashMap, "put", "(Ljava/lang/Object;Ljava/lang/Object;)Ljava/lang/Object;");
+    jstring k = env->NewStringUTF("k"), v = env->NewStringUTF("v"), nk = env->NewStringUTF("nullValue"),
+            ik = env->NewStringUTF("number");
+    jclass integer = env->FindClass("java/lang/Integer");
+    jobject five = env->CallStaticObjectMethod(integer, env->GetStaticMethodID(integer, "valueOf", "(I)Ljava/lang/Integer;"), 5);
+    env->CallObjectMethod(m, put, k, v);
+    env->CallObjectMethod(m, put, nk, nullptr);
+    env->CallObjectMethod(m, put, nullptr, v);
+    env->CallObjectMethod(m, put, ik, five);
+    ASSERT_FALSE(env->ExceptionCheck());
+    EXPECT_EQ(JNIHelper::javaHashMap2Map(m), (StringMap{{"k", "v"}}));
+    EXPECT_EQ(JNIHelper::javaHashMap2Map(m, {"nullValue", "number", "k"}), (StringMap{{"k", "v"}}));
+    EXPECT_TRUE(JNIHelper::javaHashMap2Map(nullptr).empty());
+}
+
+TEST(JavaBridge, TextConversions) {
+    JNIEnv* env = gbtest::jvm();
+    EXPECT_EQ(JNIHelper::jstring2string(nullptr), "");
+    EXPECT_EQ(JNIHelper::jstring2string(nullptr, env->NewStringUTF("x")), "");
+    jstring s = env->NewStringUTF("\xE4\xB8\xAD" "ab");
+    EXPECT_EQ(JNIHelper::jstring2string(s), "\xE4\xB8\xAD" "ab");
+    env->DeleteLocalRef(s);
+
+    EXPECT_EQ(JNIHelper::map2String({}), "");
+    EXPECT_EQ(JNIHelper::map2String({{"a", "1"}}), "a=1");
+    const std::string two = JNIHelper::map2String({{"a", "1"}, {"b", "2"}});
+    EXPECT_TRUE(two == "a=1,b=2" || two == "b=2,a=1") << two;
+}
+
+TEST(JavaBridge, WithoutAVmEverythingIsEmpty) {
+    // No JVM in this process: the bridge answers with empty values and nothing crashes.
+    EXPECT_EQ(JNIHelper::getJavaVM(), nullptr);
+    EXPECT_EQ(JNIHelper::getEnv(), nullptr);
+    EXPECT_EQ(JNIHelper::findClass("java/util/HashMap"), nullptr);
+    EXPECT_EQ(JNIHelper::map2JavaHashMap({{"a", "b"}}), nullptr);
+    EXPECT_TRUE(JNIHelper::javaHashMap2Map(nullptr, {"a"}).empty());
+    zelto::Toast::makeText("nobody listens");
+}
+
+TEST(MainThreadHop, RunsAtOnceOnTheMainThreadAndBeforeAnyHop) {
+    // Before any hop: a worker runs the task itself, before the call returns.
+    bool ranOnWorker = false;
+    std::thread([&] {
+        bool ran = false;
+        zelto::Thread::runOnAppMainThread([&] { ran = true; });
+        ranOnWorker = ran;
+    }).join();
+    EXPECT_TRUE(ranOnWorker);
+
+    auto& queue = coretest::MainQueue::instance();
+    queue.install();
+    EXPECT_TRUE(zelto::Thread::isAppMainThread());
+    bool ran = false;
+    zelto::Thread::runOnAppMainThread([&] { ran = true; });
+    EXPECT_TRUE(ran);   // on the main thread: at once, even with the hop installed
+    EXPECT_EQ(queue.pending(), 0u);
+}
+
+TEST(MainThreadHop, WorkerTasksWaitForTheMainLoop) {
+    auto& queue = coretest::MainQueue::instance();
+    queue.install();
+    std::atomic<int> runs{0};
+    pthread_t ranOn{};
+    std::thread([&] {
+        zelto::Thread::runOnAppMainThread([&] {
+            ranOn = pthread_self();
+            ++runs;
+        });
+        EXPECT_EQ(runs.load(), 0);   // not before the call returned
+    }).join();
+    EXPECT_EQ(runs.load(), 0);
+    EXPECT_EQ(queue.drain(), 1u);
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_TRUE(pthread_equal(ranOn, pthread_self()));
+
+    // The last hop installed wins and moves the main thread with it.
+    std::thread([&] { queue.install(); }).join();
+    bool ran = false;
+    zelto::Thread::runOnAppMainThread([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    queue.drain();
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace

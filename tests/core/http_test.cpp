@@ -1,0 +1,304 @@
+// The HTTP client against a real server on loopback: statuses, redirects, compressed replies,
+// failures as status 500, and threaded replies delivered through the main-thread hop.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "core/Http.h"
+#include "core/Thread.h"
+#include "tests/core/main_queue.h"
+#include "tests/support/harness.h"
+#include "tests/support/http_server.h"
+
+namespace {
+
+namespace http = zelto::http;
+using Reply = gbtest::LoopbackServer::Reply;
+
+Reply reply(int status, const std::string& body) {
+    Reply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+// A port on which nothing listens any more.
+int closedPort() {
+    gbtest::LoopbackServer gone;
+    return gone.port();
+}
+
+void expectOnlyStatusAndBody(const http::response& r) {
+    EXPECT_EQ(r.status_message, "");
+    EXPECT_EQ(r.version, "");
+    EXPECT_EQ(r.source, "");
+    EXPECT_EQ(r.destination, "");
+    EXPECT_GT(r.elapsed, 0);
+}
+
+TEST(HttpBlocking, StatusAndBodyAsTheServerSentThem) {
+    gbtest::LoopbackServer server;
+    server.route("/ok", reply(200, "hello"));
+    server.route("/missing", reply(404, "no such page"));
+    server.route("/broken", reply(503, "later"));
+    struct Case {
+        std::string path;
+        int status;
+        std::string body;
+    } cases[] = {{"/ok", 200, "hello"}, {"/missing", 404, "no such page"}, {"/broken", 503, "later"}};
+    for (auto& c : cases) {
+        http::response r = http::get(server.url(c.path));
+        EXPECT_EQ(r.status, c.status) << c.path;
+        EXPECT_EQ(r.body, c.body) << c.path;
+        expectOnlyStatusAndBody(r);
+    }
+    // No extra headers beyond what the transfer needs: no user agent.
+    EXPECT_EQ(server.requests()[0].header("User-Agent"), "");
+}
+
+TEST(HttpBlocking, GetFollowsRedirectsPostDoesNot) {
+    gbtest::LoopbackServer server;
+    Reply moved;
+    moved.redirectTo = "/new";
+    server.route("/old", moved);
+    server.route("/new", reply(200, "final"));
+    http::response r = http::get(server.url("/old?value=abc"));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "final");
+
+    server.clearRequests();
+    http::response p = http::post(server.url("/old"), "value=x");
+    EXPECT_EQ(p.status, 302);
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.requests()[0].path, "/old");
+}
+
+TEST(HttpBlocking, CompressedRepliesArriveDecoded) {
+    gbtest::LoopbackServer server;
+    Reply packed = reply(200, std::string(5000, 'g') + "end");
+    packed.gzip = true;
+    server.route("/gz", packed);
+    http::response r = http::get(server.url("/gz"));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, std::string(5000, 'g') + "end");
+    EXPECT_NE(server.requests()[0].header("Accept-Encoding").find("gzip"), std::string::npos);
+}
+
+// Takes one request on a raw socket and keeps its bytes: the POST body as it went on the wire.
+class RawCapture {
+public:
+    RawCapture() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener_, 4) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error("raw capture: no socket");
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { serveOne(); });
+    }
+    ~RawCapture() {
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/p"; }
+    std::string request() {
+        thread_.join();
+        return bytes_;
+    }
+
+private:
+    void serveOne() {
+        int c = accept(listener_, nullptr, nullptr);
+        if (c < 0) return;
+        char buf[4096];
+        size_t want = std::string::npos;
+        while (want == std::string::npos || bytes_.size() < want) {
+            ssize_t n = recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            bytes_.append(buf, static_cast<size_t>(n));
+            size_t end = bytes_.find("\r\n\r\n");
+            if (want == std::string::npos && end != std::string::npos) {
+                size_t at = bytes_.find("Content-Length: ");
+                size_t length = at == std::string::npos ? 0 : std::stoul(bytes_.substr(at + 16));
+                want = end + 4 + length;
+            }
+        }
+        const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        send(c, reply, sizeof reply - 1, MSG_NOSIGNAL);
+        close(c);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::string bytes_;
+};
+
+TEST(HttpBlocking, PostSendsTheBodyUnchanged) {
+    std::string body = "value=YT0xJmI9Mg==&raw=a+b%20\x01";
+    body += '\0';
+    body += "tail";   // bytes past a zero still go: the size is given, not found
+    RawCapture wire;
+    http::response r = http::post(wire.url(), body);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "ok");
+    const std::string request = wire.request();
+    EXPECT_EQ(request.rfind("POST /p ", 0), 0u) << request;
+    EXPECT_NE(request.find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos);
+    EXPECT_EQ(request.substr(request.find("\r\n\r\n") + 4), body);
+
+    RawCapture empty;
+    EXPECT_EQ(http::post(empty.url(), "").status, 200);
+    const std::string emptyRequest = empty.request();
+    EXPECT_NE(emptyRequest.find("Content-Length: 0\r\n"), std::string::npos) << emptyRequest;
+    EXPECT_EQ(emptyRequest.substr(emptyRequest.find("\r\n\r\n") + 4), "");
+}
+
+TEST(HttpBlocking, FailedTransfersGiveStatus500) {
+    const int port = closedPort();
+    http::response refused = http::get("http://127.0.0.1:" + std::to_string(port) + "/x");
+    EXPECT_EQ(refused.status, 500);
+    EXPECT_EQ(refused.body, "");
+    expectOnlyStatusAndBody(refused);
+    EXPECT_EQ(http::post("http://127.0.0.1:" + std::to_string(port) + "/x", "a=1").status, 500);
+
+    gbtest::LoopbackServer server;
+    Reply cut = reply(200, "never sent");
+    cut.closeConnection = true;
+    server.route("/cut", cut);
+    EXPECT_EQ(http::get(server.url("/cut")).status, 500);
+    EXPECT_EQ(http::get("not a url at all").status, 500);
+}
+
+TEST(HttpBlocking, TimeOutOfTheGivenOptions) {
+    gbtest::LoopbackServer server;
+    Reply slow = reply(200, "too late");
+    slow.delayMs = 2500;
+    server.route("/slow", slow);
+    http::options o;
+    o.timeout = 1;
+    o.connecttimeout = 1;
+    http::response r = http::get(server.url("/slow"), o);
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.body, "");
+    EXPECT_GE(r.elapsed, 900000000LL);    // the whole second waited is counted
+    EXPECT_LT(r.elapsed, 2400000000LL);   // and no more
+}
+
+TEST(HttpOptions, Defaults) {
+    const http::options& d = http::default_options();
+    EXPECT_TRUE(d.follow_redirects);
+    EXPECT_FALSE(d.cache_resolved);
+    EXPECT_EQ(d.timeout, 60);
+    EXPECT_EQ(d.connecttimeout, 30);
+    EXPECT_EQ(http::response().status, 500);
+}
+
+struct Delivery {
+    std::mutex mutex;
+    int calls = 0;
+    int status = 0;
+    std::string body;
+    pthread_t thread{};
+    void take(const http::response& r) {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++calls;
+        status = r.status;
+        body = r.body;
+        thread = pthread_self();
+    }
+    int count() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return calls;
+    }
+};
+
+TEST(HttpThreaded, ReplyWaitsForTheMainLoopThenRunsOnTheMainThread) {
+    auto& queue = coretest::MainQueue::instance();
+    queue.install();
+    gbtest::LoopbackServer server;
+    server.route("/cfg", reply(200, "config body"));
+    auto got = std::make_shared<Delivery>();
+    http::get(server.url("/cfg"), [got](http::response r) { got->take(r); });
+    ASSERT_TRUE(gbtest::waitUntil([&] { return queue.pending() == 1; }));
+    EXPECT_EQ(got->count(), 0);   // finished, but not before the main loop runs
+    EXPECT_EQ(queue.drain(), 1u);
+    EXPECT_EQ(got->count(), 1);
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "config body");
+    EXPECT_TRUE(pthread_equal(got->thread, pthread_self()));
+}
+
+TEST(HttpThreaded, EveryFormCallsBackOnceAlsoOnFailure) {
+    auto& queue = coretest::MainQueue::instance();
+    queue.install();
+    gbtest::LoopbackServer server;
+    server.route("/p", [](const gbtest::LoopbackServer::Request& req) {
+        return reply(201, "length " + req.header("Content-Length"));
+    });
+    const std::string dead = "http://127.0.0.1:" + std::to_string(closedPort()) + "/x";
+    http::options quick;
+    quick.timeout = 5;
+    auto a = std::make_shared<Delivery>(), b = std::make_shared<Delivery>(), c = std::make_shared<Delivery>(),
+         d = std::make_shared<Delivery>();
+    http::post(server.url("/p"), "k=v", [a](http::response r) { a->take(r); });
+    http::post(server.url("/p"), "", [b](http::response r) { b->take(r); }, quick);
+    http::get(dead, [c](http::response r) { c->take(r); });
+    http::post(dead, "k=v", [d](http::response r) { d->take(r); }, quick);
+    ASSERT_TRUE(gbtest::waitUntil([&] {
+        queue.drain();
+        return a->count() && b->count() && c->count() && d->count();
+    }));
+    EXPECT_EQ(a->status, 201);
+    EXPECT_EQ(a->body, "length 3");
+    EXPECT_EQ(b->status, 201);
+    EXPECT_EQ(b->body, "length 0");
+    EXPECT_EQ(c->status, 500);
+    EXPECT_EQ(d->status, 500);
+    queue.drain();
+    for (auto* x : {a.get(), b.get(), c.get(), d.get()}) EXPECT_EQ(x->count(), 1);
+}
+
+TEST(HttpThreaded, WithoutAHopTheCallbackRunsOnTheWorker) {
+    gbtest::LoopbackServer server;
+    server.route("/x", reply(200, "direct"));
+    auto got = std::make_shared<Delivery>();
+    http::get(server.url("/x"), [got](http::response r) { got->take(r); });
+    ASSERT_TRUE(gbtest::waitUntil([&] { return got->count() == 1; }));
+    EXPECT_EQ(got->body, "direct");
+    EXPECT_FALSE(pthread_equal(got->thread, pthread_self()));
+}
+
+TEST(HttpThreaded, ProcessExitWithAWorkerStillInATransferIsClean) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            coretest::MainQueue::instance().install();
+            gbtest::LoopbackServer server;
+            Reply slow = reply(200, "late");
+            slow.delayMs = 3000;
+            server.route("/slow", slow);
+            http::get(server.url("/slow"), [](http::response) {});
+            server.waitForRequests(1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
