@@ -1,0 +1,1 @@
+// Placeholder script packed into script.zpk by the build.

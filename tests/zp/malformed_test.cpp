@@ -1,0 +1,279 @@
+// Archives that break a rule of the format must fail to open, or fail the read, cleanly; sizes
+// that lie must not make the reader allocate or read what the file does not hold.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/support/harness.h"
+#include "tests/zp/fixture.h"
+#include "zp/zp.h"
+
+using namespace zpfix;
+
+namespace {
+
+const zp::u64 kNearTop = ~zp::u64(0) - 15;
+
+// A valid two-file archive with raw tables.
+Fixture base() {
+    Fixture fx;
+    fx.files = {plainFile("a.txt", "alpha"), chunkedFile("b.bin", compressible(9000), 4096)};
+    fx.build();
+    return fx;
+}
+
+struct HeaderCase {
+    const char* what;
+    std::function<void(Fixture&)> damage;
+    bool opensReadOnly;
+    bool opensReadWrite;
+};
+
+std::string readAll(zp::IPackage& p, const char* name, zp::u32* got = nullptr) {
+    zp::IReadFile* f = p.openFile(name);
+    if (!f) return "<absent>";
+    std::string out(f->size(), '\0');
+    const zp::u32 n = out.empty() ? 0 : f->read(reinterpret_cast<zp::u8*>(&out[0]), f->size());
+    if (got) *got = n;
+    p.closeFile(f);
+    out.resize(n);
+    return out;
+}
+
+}  // namespace
+
+TEST(ZpMalformed, HeaderRulesDecideWhetherTheArchiveOpens) {
+    gbtest::TempDir dir("zp_bad");
+    const HeaderCase cases[] = {
+        {"valid", [](Fixture&) {}, true, true},
+        {"signature", [](Fixture& f) { put32(f.bytes, 0x00, 0x5A455A51); }, false, false},
+        {"header size 127", [](Fixture& f) { put32(f.bytes, 0x08, 127); }, false, false},
+        {"header size 256", [](Fixture& f) { put32(f.bytes, 0x08, 256); }, false, false},
+        {"version", [](Fixture& f) { put32(f.bytes, 0x04, 0x30303230); }, true, false},
+        {"chunk size 4095", [](Fixture& f) { put32(f.bytes, 0x0C, 4095); }, false, false},
+        {"chunk size 4 GiB", [](Fixture& f) { put32(f.bytes, 0x0C, 0xFFFFFFFF); }, true, true},
+        {"entry size 0 reads as 48", [](Fixture& f) { put32(f.bytes, 0x14, 0); }, true, true},
+        {"entry size 40", [](Fixture& f) { put32(f.bytes, 0x14, 40); }, false, false},
+        {"entry table before the header end", [](Fixture& f) { put64(f.bytes, 0x18, 64); }, false, false},
+        {"entry table past the end",
+         [](Fixture& f) { put32(f.bytes, 0x28, static_cast<zp::u32>(f.bytes.size())); }, false, false},
+        {"entry table runs into the name table",
+         [](Fixture& f) { put64(f.bytes, 0x20, f.nameTableOffset - 1); }, false, false},
+        {"name table past the end", [](Fixture& f) { put32(f.bytes, 0x2C, get32(f.bytes, 0x2C) + 1); }, false, false},
+        {"entry offset that wraps", [](Fixture& f) { put64(f.bytes, 0x18, kNearTop); }, false, false},
+        {"name offset that wraps", [](Fixture& f) { put64(f.bytes, 0x20, kNearTop); }, false, false},
+        {"shorter than a header", [](Fixture& f) { f.bytes.resize(127); }, false, false},
+        {"truncated in the name table", [](Fixture& f) { f.bytes.resize(f.bytes.size() - 3); }, false, false},
+        {"no name table with entries", [](Fixture& f) { put32(f.bytes, 0x2C, 0); }, false, false},
+        {"entry table neither raw nor zlib",
+         [](Fixture& f) { put32(f.bytes, 0x28, get32(f.bytes, 0x28) - 1); }, false, false},
+        {"more entries than the table holds", [](Fixture& f) { put32(f.bytes, 0x10, 3); }, false, false},
+        {"name table length mismatch", [](Fixture& f) { put32(f.bytes, 0x30, get32(f.bytes, 0x30) + 1); }, false, false},
+    };
+    for (const HeaderCase& c : cases) {
+        Fixture fx = base();
+        c.damage(fx);
+        const std::string path = writeFile(dir.file("a.zpk"), fx.bytes);
+        MemoryCap cap(256u << 20);
+        EXPECT_EQ(bool(zp::open(path.c_str(), zp::OPEN_READONLY)), c.opensReadOnly) << c.what;
+        EXPECT_EQ(bool(zp::open(path.c_str(), 0)), c.opensReadWrite) << c.what;
+        EXPECT_EQ(readFile(path), fx.bytes) << c.what << ": opening must not change the file";
+    }
+}
+
+TEST(ZpMalformed, PackedTablesMustUnpackToTheirExactLength) {
+    gbtest::TempDir dir("zp_bad");
+    const std::string entry48(48, '\0');
+    struct Case {
+        const char* what;
+        std::function<void(Fixture&)> damage;
+    } cases[] = {
+        // The entry table of two records packed from only one, or from three.
+        {"entry table short", [&](Fixture& f) {
+             const std::string packed = deflateBytes(entry48);
+             f.bytes = f.bytes.substr(0, f.entryTableOffset) + packed;
+             put32(f.bytes, 0x28, static_cast<zp::u32>(packed.size()));
+             put64(f.bytes, 0x20, f.entryTableOffset + packed.size());
+             f.bytes += "a.txt\nb.bin\n";
+         }},
+        {"entry table long", [&](Fixture& f) {
+             const std::string packed = deflateBytes(entry48 + entry48 + entry48);
+             f.bytes = f.bytes.substr(0, f.entryTableOffset) + packed;
+             put32(f.bytes, 0x28, static_cast<zp::u32>(packed.size()));
+             put64(f.bytes, 0x20, f.entryTableOffset + packed.size());
+             f.bytes += "a.txt\nb.bin\n";
+         }},
+        {"name table long", [&](Fixture& f) {
+             const std::string packed = deflateBytes("a.txt\nb.bin\nextra\n");
+             f.bytes = f.bytes.substr(0, f.nameTableOffset) + packed;
+             put32(f.bytes, 0x2C, static_cast<zp::u32>(packed.size()));
+         }},
+        {"name table short", [&](Fixture& f) {
+             const std::string packed = deflateBytes("a.txt\n");
+             f.bytes = f.bytes.substr(0, f.nameTableOffset) + packed;
+             put32(f.bytes, 0x2C, static_cast<zp::u32>(packed.size()));
+         }},
+        {"name table garbage", [&](Fixture& f) {
+             f.bytes = f.bytes.substr(0, f.nameTableOffset) + "not zlib at all!";
+             put32(f.bytes, 0x2C, 16);
+         }},
+    };
+    for (const Case& c : cases) {
+        Fixture fx = base();
+        c.damage(fx);
+        const std::string path = writeFile(dir.file("a.zpk"), fx.bytes);
+        EXPECT_FALSE(zp::open(path.c_str(), zp::OPEN_READONLY)) << c.what;
+    }
+}
+
+TEST(ZpMalformed, TwoLiveEntriesWithOneHashMakeTheArchiveInvalid) {
+    gbtest::TempDir dir("zp_bad");
+    Fixture fx;
+    fx.files = {plainFile("x", "1"), plainFile("y", "2")};
+    fx.files[1].hash = referenceHash("x");
+    EXPECT_FALSE(zp::open(writeFile(dir.file("a.zpk"), fx.build()).c_str(), zp::OPEN_READONLY));
+}
+
+TEST(ZpMalformed, BadChunkTablesRefuseToOpenTheFile) {
+    gbtest::TempDir dir("zp_bad");
+    const std::string good = chunkedBytes(compressible(10000), 4096);   // table of 3 values
+    struct Case {
+        const char* what;
+        std::function<void(FixtureFile&)> damage;
+    } cases[] = {
+        {"first value is not the table size", [](FixtureFile& f) { put32(f.stored, 0, 16); }},
+        {"values do not rise", [](FixtureFile& f) { put32(f.stored, 8, get32(f.stored, 4)); }},
+        {"value beyond the stored size",
+         [](FixtureFile& f) { put32(f.stored, 8, static_cast<zp::u32>(f.stored.size())); }},
+        {"table longer than the available bytes", [](FixtureFile& f) { f.available = 8; }},
+        {"table longer than the stored size", [](FixtureFile& f) { f.stored.resize(10); }},
+        {"chunk size 1 makes a table of billions", [](FixtureFile& f) {
+             f.chunkSize = 1;
+             f.unpacked = 0xFFFFFFFF;
+         }},
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        FixtureFile f = chunkedFile("c", compressible(10000), 4096);
+        c.damage(f);
+        fx.files = {plainFile("ok", "fine"), f};
+        auto p = zp::open(writeFile(dir.file("a.zpk"), fx.build()).c_str(), zp::OPEN_READONLY);
+        ASSERT_TRUE(p) << c.what;
+        MemoryCap cap(256u << 20);
+        EXPECT_TRUE(p->hasFile("c")) << c.what;
+        EXPECT_EQ(p->openFile("c"), nullptr) << c.what;
+        EXPECT_EQ(readAll(*p, "ok"), "fine") << c.what;
+    }
+}
+
+TEST(ZpMalformed, ChunksThatUnpackWrongFailTheReadAndKeepThePosition) {
+    gbtest::TempDir dir("zp_bad");
+    const std::string data = compressible(10000);
+    Fixture fx;
+    FixtureFile f = chunkedFile("c", data, 4096);
+    // Chunk 1 replaced by a stream of 4000 bytes, keeping the table consistent.
+    const std::string c0 = f.stored.substr(get32(f.stored, 0), get32(f.stored, 4) - get32(f.stored, 0));
+    const std::string c1 = deflateBytes(data.substr(4096, 4000));
+    const std::string c2 = f.stored.substr(get32(f.stored, 8));
+    f.stored = f.stored.substr(0, 12) + c0 + c1 + c2;
+    put32(f.stored, 8, static_cast<zp::u32>(12 + c0.size() + c1.size()));
+    FixtureFile single = singleStreamFile("s", data.substr(0, 3000));
+    single.unpacked = 3001;
+    FixtureFile garbage = plainFile("g", "this is not a zlib stream");
+    garbage.flags = kCompressed;
+    garbage.unpacked = 40;
+    fx.files = {f, single, garbage};
+    auto p = zp::open(writeFile(dir.file("a.zpk"), fx.build()).c_str(), zp::OPEN_READONLY);
+    ASSERT_TRUE(p);
+
+    zp::IReadFile* h = p->openFile("c");
+    ASSERT_NE(h, nullptr);
+    std::string buf(5000, '\0');
+    auto* out = reinterpret_cast<zp::u8*>(&buf[0]);
+    EXPECT_EQ(h->read(out, 100), 100u);              // chunk 0 is fine
+    EXPECT_EQ(h->read(out, 5000), 0u);               // crosses into chunk 1
+    EXPECT_EQ(h->tell(), 100u);
+    h->seek(4096);
+    EXPECT_EQ(h->read(out, 4096), 0u);               // whole chunk straight into the buffer
+    h->seek(8192);
+    EXPECT_EQ(h->read(out, 5000), 10000u - 8192);    // chunk 2 is fine
+    p->closeFile(h);
+
+    zp::u32 got = 1;
+    readAll(*p, "s", &got);
+    EXPECT_EQ(got, 0u);
+    h = p->openFile("s");
+    h->seek(10);
+    EXPECT_EQ(h->read(out, 10), 0u);
+    p->closeFile(h);
+    readAll(*p, "g", &got);
+    EXPECT_EQ(got, 0u);
+}
+
+TEST(ZpMalformed, LyingSizesDoNotMakeTheReaderAllocateThem) {
+    gbtest::TempDir dir("zp_bad");
+    Fixture fx;
+    // A 4 GiB file that is really a few bytes of zlib, read in a slice (which caches it).
+    FixtureFile bomb = singleStreamFile("bomb", "tiny");
+    bomb.unpacked = 0xFFFFFFFF;
+    bomb.chunkSize = 0xFFFFFFFF;
+    // A compressed single stream whose stored size runs far past the end of the file.
+    FixtureFile past = singleStreamFile("past", "tiny");
+    // A chunked file whose chunk claims 2 GiB.
+    FixtureFile huge = chunkedFile("huge", compressible(5000), 4096);
+    huge.chunkSize = 0x80000000;
+    huge.unpacked = 0xFFFFFFFF;
+    fx.files = {bomb, past, huge, plainFile("plain", "0123456789")};
+    fx.build();
+    // The plain file's stored size also runs past the end.
+    const size_t plainRecord = fx.entryTableOffset + 3 * 48;
+    put32(fx.bytes, plainRecord, 0xFFFFFFF0);
+    put32(fx.bytes, fx.entryTableOffset + 48, 0xFFFFFFF0);   // "past" stored size
+    put32(fx.bytes, fx.entryTableOffset + 48 + 0x24, 0xFFFFFFF0);
+    auto p = zp::open(writeFile(dir.file("a.zpk"), fx.bytes).c_str(), zp::OPEN_READONLY);
+    ASSERT_TRUE(p);
+
+    MemoryCap cap(256u << 20);
+    std::string buf(64, '\0');
+    auto* out = reinterpret_cast<zp::u8*>(&buf[0]);
+    for (const char* name : {"bomb", "past", "huge"}) {
+        zp::IReadFile* h = p->openFile(name);
+        ASSERT_NE(h, nullptr) << name;
+        h->seek(1);
+        EXPECT_EQ(h->read(out, 64), 0u) << name;
+        p->closeFile(h);
+    }
+    // A plain read past the end of the archive delivers what is there and says so.
+    zp::IReadFile* h = p->openFile("plain");
+    ASSERT_NE(h, nullptr);
+    const zp::u32 left = static_cast<zp::u32>(fx.bytes.size() - fx.dataOffsets[3]);
+    EXPECT_EQ(h->read(out, 10), 10u);
+    EXPECT_EQ(buf.substr(0, 10), "0123456789");
+    h->seek(left - 7);
+    EXPECT_EQ(h->read(out, 64), 7u);
+    EXPECT_EQ(h->tell(), left);
+    p->closeFile(h);
+}
+
+TEST(ZpMalformed, HugeTablesInATinyFileFailWithoutAllocating) {
+    gbtest::TempDir dir("zp_bad");
+    struct Case {
+        const char* what;
+        std::function<void(Fixture&)> damage;
+    } cases[] = {
+        {"entry size 4 GiB, packed", [](Fixture& f) { put32(f.bytes, 0x14, 0xFFFFFFF0); }},
+        {"many entries, packed", [](Fixture& f) { put32(f.bytes, 0x10, 200000); }},
+        {"name table of 4 GiB", [](Fixture& f) { put32(f.bytes, 0x30, 0xFFFFFFF0); }},
+        {"a billion entries", [](Fixture& f) { put32(f.bytes, 0x10, 1000000000); }},
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        fx.files = {plainFile("a", "1"), plainFile("b", "2")};
+        fx.packTables = true;
+        fx.build();
+        c.damage(fx);
+        const std::string path = writeFile(dir.file("a.zpk"), fx.bytes);
+        MemoryCap cap(256u << 20);
+        EXPECT_FALSE(zp::open(path.c_str(), zp::OPEN_READONLY)) << c.what;
+    }
+}

@@ -1,0 +1,197 @@
+// The zpk tool as the build and a person use it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "tests/support/harness.h"
+#include "tests/zp/fixture.h"
+#include "zp/zp.h"
+
+using namespace zpfix;
+
+namespace {
+
+struct ToolRun {
+    int status;   // exit code; -1 when killed by a signal
+    std::string output;   // stdout and stderr
+};
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+ToolRun zpk(const std::vector<std::string>& args) {
+    std::string cmd = quote(gbtest::binaryDir() + "/bin/zpk");
+    for (const std::string& a : args) cmd += " " + quote(a);
+    cmd += " 2>&1";
+    ToolRun r{-1, ""};
+    std::FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof(buf), pipe)) > 0) r.output.append(buf, n);
+    const int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+class ZpkTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_.write("src/script/main.js", "// main\nvar x = 1;\n");
+        dir_.write("src/script/lib/util.js", compressible(20000));
+        dir_.write("src/img/a.png", incompressible(5000));
+        dir_.write("src/empty.txt", "");
+        archive_ = dir_.file("out.zpk");
+    }
+    gbtest::TempDir dir_{"zpk_tool"};
+    std::string archive_;
+};
+
+}  // namespace
+
+TEST_F(ZpkTool, PackListCatExtractAndCheckAgree) {
+    ToolRun r = zpk({"pack", dir_.file("src"), archive_});
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        EXPECT_EQ(entry.path().filename().string().find("out.zpk.tmp"), std::string::npos) << "temporary file left";
+
+    r = zpk({"list", archive_});
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const char* name : {"script/main.js", "script/lib/util.js", "img/a.png", "empty.txt"})
+        EXPECT_NE(r.output.find(name), std::string::npos) << name << "\n" << r.output;
+    EXPECT_NE(r.output.find("20000"), std::string::npos);
+    EXPECT_NE(r.output.find("compressed"), std::string::npos);
+
+    r = zpk({"cat", archive_, "script/lib/util.js"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_TRUE(r.output == compressible(20000));
+    r = zpk({"cat", archive_, "SCRIPT\\MAIN.JS"});
+    EXPECT_EQ(r.output, "// main\nvar x = 1;\n");
+
+    r = zpk({"extract", archive_, dir_.file("x")});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(dir_.read("x/script/lib/util.js"), compressible(20000));
+    EXPECT_EQ(dir_.read("x/img/a.png"), incompressible(5000));
+    EXPECT_TRUE(dir_.exists("x/empty.txt"));
+
+    r = zpk({"check", archive_});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("ok: 4 files"), std::string::npos) << r.output;
+
+    auto p = zp::open(archive_.c_str(), zp::OPEN_READONLY);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->hasFile("script/main.js"));
+}
+
+TEST_F(ZpkTool, PackOptionsChooseChunkSizeAndPlainStorage) {
+    ASSERT_EQ(zpk({"pack", "--plain", dir_.file("src"), archive_}).status, 0);
+    const auto plain = parseArchive(readFile(archive_));
+    for (const ParsedEntry& e : plain) EXPECT_EQ(e.flags, 0u) << e.name;
+
+    ASSERT_EQ(zpk({"pack", "--chunk", "8192", dir_.file("src"), archive_}).status, 0);
+    for (const ParsedEntry& e : parseArchive(readFile(archive_)))
+        if (e.name == "script/lib/util.js") {
+            EXPECT_EQ(e.chunkSize, 8192u);
+        }
+    EXPECT_EQ(get32(readFile(archive_), 0x0C), 8192u);
+
+    for (const char* bad : {"100", "abc", "99999999999"}) {
+        ToolRun r = zpk({"pack", "--chunk", bad, dir_.file("src"), archive_});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.output.find("chunk size"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(ZpkTool, AddRemoveAndDefragEditAnArchive) {
+    ASSERT_EQ(zpk({"pack", dir_.file("src"), archive_}).status, 0);
+    const std::string extra = dir_.write("extra.txt", compressible(9000, 3));
+    ASSERT_EQ(zpk({"add", archive_, extra, "data/extra.txt"}).status, 0);
+    EXPECT_EQ(zpk({"cat", archive_, "data/extra.txt"}).output, compressible(9000, 3));
+    ASSERT_EQ(zpk({"add", "--plain", archive_, extra}).status, 0);   // named after the file
+    EXPECT_EQ(zpk({"cat", archive_, "extra.txt"}).output, compressible(9000, 3));
+
+    ToolRun r = zpk({"rm", archive_, "img/a.png", "nope"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("nope"), std::string::npos);
+    EXPECT_NE(zpk({"cat", archive_, "img/a.png"}).status, 0);
+
+    ASSERT_EQ(zpk({"defrag", archive_}).status, 0);
+    r = zpk({"check", archive_});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("ok: 5 files"), std::string::npos) << r.output;
+    EXPECT_EQ(zpk({"cat", archive_, "script/main.js"}).output, "// main\nvar x = 1;\n");
+}
+
+TEST_F(ZpkTool, ExtractRefusesNamesThatLeaveTheFolder) {
+    Fixture fx;
+    fx.files = {plainFile("../evil.txt", "1"), plainFile("/abs.txt", "2"), plainFile("C:win.txt", "3"),
+                plainFile("sub/../../up.txt", "4"), plainFile("..\\back.txt", "5"), plainFile("fine/ok.txt", "6")};
+    writeFile(archive_, fx.build());
+    dir_.write("target/.keep", "");
+    ToolRun r = zpk({"extract", archive_, dir_.file("target")});
+    EXPECT_EQ(r.status, 1) << r.output;
+    for (const char* name : {"../evil.txt", "/abs.txt", "C:win.txt", "sub/../../up.txt", "..\\back.txt"})
+        EXPECT_NE(r.output.find(name), std::string::npos) << name;
+    EXPECT_EQ(dir_.read("target/fine/ok.txt"), "6");
+    EXPECT_FALSE(dir_.exists("evil.txt"));
+    EXPECT_FALSE(dir_.exists("up.txt"));
+    EXPECT_FALSE(dir_.exists("back.txt"));
+    EXPECT_FALSE(dir_.exists("target/C:win.txt"));
+}
+
+TEST_F(ZpkTool, CheckReportsTheFirstProblem) {
+    Fixture fx;
+    FixtureFile bad = singleStreamFile("broken.js", compressible(3000));
+    bad.unpacked = 2999;
+    fx.files = {plainFile("good.js", "ok"), bad};
+    writeFile(archive_, fx.build());
+    ToolRun r = zpk({"check", archive_});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("broken.js"), std::string::npos) << r.output;
+
+    writeFile(archive_, "PZEZ but not really an archive");
+    r = zpk({"check", archive_});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("not a valid archive"), std::string::npos) << r.output;
+}
+
+TEST_F(ZpkTool, BadInputGivesAMessageAndAnExitCodeNeverACrash) {
+    Fixture fx;
+    fx.files = {chunkedFile("c", compressible(9000), 4096)};
+    std::string truncated = fx.build();
+    truncated.resize(truncated.size() / 2);
+    const std::string broken = writeFile(dir_.file("broken.zpk"), truncated);
+    const std::string missing = dir_.file("missing.zpk");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{}, 2},
+        {{"frobnicate"}, 2},
+        {{"list"}, 2},
+        {{"cat", missing, "x"}, 1},
+        {{"list", broken}, 1},
+        {{"extract", broken, dir_.file("e")}, 1},
+        {{"cat", archive_ + "nothing", "a"}, 1},
+        {{"pack", dir_.file("no-such-folder"), archive_}, 1},
+        {{"pack", "--bogus", dir_.file("src"), archive_}, 2},
+        {{"add", missing, dir_.file("src/empty.txt")}, 1},
+        {{"add", archive_, dir_.file("src/none.txt")}, 1},
+        {{"rm", broken, "c"}, 1},
+        {{"defrag", broken}, 1},
+        {{"check", missing}, 1},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = zpk(c.args);
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        EXPECT_EQ(r.status, c.status) << joined << "\n" << r.output;
+        EXPECT_NE(r.output.find("zpk"), std::string::npos) << joined;
+    }
+    EXPECT_EQ(readFile(broken), truncated) << "a refused edit leaves the file alone";
+}

@@ -1,0 +1,336 @@
+#include "zp/package.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "zp/read_file.h"
+#include "zp/unpack.h"
+
+namespace zp {
+
+u64 stringHash(const char* str, u32 seed) {
+    u64 h = 0;
+    if (!str) return h;
+    for (const char* p = str; *p; ++p) {
+        signed char c = static_cast<signed char>(*p);
+        if (c == '\\') c = '/';
+        // The C locale's tolower: only ASCII letters change; bytes 0x80-0xFF stay negative.
+        if (c >= 'A' && c <= 'Z') c = static_cast<signed char>(c - 'A' + 'a');
+        h = h * seed + static_cast<u64>(static_cast<std::int64_t>(c));
+    }
+    return h;
+}
+
+PackagePtr open(const char* filename, u32 flags) {
+    if (!filename) return {};
+    auto package = std::make_shared<Package>(filename, nullptr, flags);
+    if (!package->valid()) return {};
+    return package;
+}
+
+PackagePtr open(std::FILE* stream, u32 flags) {
+    if (!stream) return {};
+    auto package = std::make_shared<Package>(nullptr, stream, flags);
+    if (!package->valid()) return {};
+    return package;
+}
+
+Package::Package(const char* filename, std::FILE* stream, u32 flags)
+    : filename_(filename ? filename : ""), readonly_((flags & OPEN_READONLY) != 0) {
+    header_.fileEntrySize = MIN_ENTRY_SIZE;
+    const bool wantNames = (flags & OPEN_NO_FILENAME) == 0;
+    if (!readonly_ && !wantNames) {
+        // Writing rewrites the name table, so it needs the names.
+        if (stream) std::fclose(stream);
+        return;
+    }
+    stream_ = stream ? stream : std::fopen(filename_.c_str(), readonly_ ? "rb" : "r+b");
+    if (!stream_) return;
+    if (!readHeader() || !readFileEntries() || (wantNames && !readFilenames()) || !buildHashTable()) {
+        closeStream();
+        return;
+    }
+    // The two work buffers are sized when a file is written, to what that file needs, so a huge
+    // chunk size in a header costs nothing at open.
+}
+
+Package::~Package() {
+    if (stream_ && !readonly_) {
+        removeDeletedEntries();
+        flush();
+    }
+    closeStream();
+}
+
+void Package::closeStream() {
+    if (stream_) std::fclose(stream_);
+    stream_ = nullptr;
+    streamMoved();
+}
+
+size_t Package::readAt(u64 offset, void* buffer, size_t count) {
+    if (count == 0) return 0;
+    const int fd = fileno(stream_);
+    if (fd >= 0) {
+        // Positioned reads on the descriptor: one system call, and the stream keeps its place.
+        if (lastOpWrite_ && std::fflush(stream_) != 0) {
+            std::clearerr(stream_);
+            return 0;
+        }
+        lastOpWrite_ = false;
+        size_t got = 0;
+        while (got < count) {
+            const ssize_t n = pread(fd, static_cast<u8*>(buffer) + got, count - got, static_cast<off_t>(offset + got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        return got;
+    }
+    if (streamPos_ != offset || lastOpWrite_) {
+        if (fseeko(stream_, static_cast<off_t>(offset), SEEK_SET) != 0) {
+            streamMoved();
+            return 0;
+        }
+    }
+    lastOpWrite_ = false;
+    const size_t got = std::fread(buffer, 1, count, stream_);
+    if (got != count) {
+        std::clearerr(stream_);
+        streamMoved();
+        return got;
+    }
+    streamPos_ = offset + got;
+    return got;
+}
+
+size_t Package::writeAt(u64 offset, const void* buffer, size_t count) {
+    if (count == 0) return 0;
+    if (streamPos_ != offset || !lastOpWrite_) {
+        if (fseeko(stream_, static_cast<off_t>(offset), SEEK_SET) != 0) {
+            streamMoved();
+            return 0;
+        }
+    }
+    lastOpWrite_ = true;
+    const size_t put = std::fwrite(buffer, 1, count, stream_);
+    if (put != count) {
+        std::clearerr(stream_);
+        streamMoved();
+    } else {
+        streamPos_ = offset + put;
+    }
+    if (offset + put > fileSize_) fileSize_ = offset + put;
+    return put;
+}
+
+bool Package::readHeader() {
+    // A stream handed over may still hold written bytes in its buffer; reads go to the descriptor.
+    if (std::fflush(stream_) != 0 && !readonly_) return false;
+    std::clearerr(stream_);
+    if (fseeko(stream_, 0, SEEK_END) != 0) return false;
+    const off_t end = ftello(stream_);
+    if (end < 0) return false;
+    fileSize_ = static_cast<u64>(end);
+    streamMoved();
+    if (fileSize_ < HEADER_SIZE) return false;
+    if (readAt(0, &header_, sizeof(header_)) != sizeof(header_)) return false;
+
+    const PackageHeader& h = header_;
+    if (h.signature != PACKAGE_SIGNATURE) return false;
+    if (h.headerSize != HEADER_SIZE) return false;
+    if (h.fileEntryOffset < HEADER_SIZE) return false;
+    // Offsets are 64-bit: compare against what is left of the file, never by adding.
+    if (!inFile(h.fileEntryOffset, h.allFileEntrySize)) return false;
+    if (h.fileEntryOffset + h.allFileEntrySize > h.filenameOffset) return false;
+    if (!inFile(h.filenameOffset, h.allFilenameSize)) return false;
+    if (h.chunkSize < MIN_CHUNK_SIZE) return false;
+    if (!readonly_ && h.version != CURRENT_VERSION) return false;
+    if (header_.fileEntrySize == 0) header_.fileEntrySize = MIN_ENTRY_SIZE;
+    if (header_.fileEntrySize < MIN_ENTRY_SIZE) return false;
+    packageEnd_ = h.filenameOffset + h.allFilenameSize;
+    return true;
+}
+
+bool Package::readFileEntries() {
+    const u32 count = header_.fileCount;
+    if (count == 0) {
+        fileEntries_.clear();
+        return true;
+    }
+    // More entries than the hash table can hold never open; refuse before sizing anything.
+    if (count > MAX_FILE_COUNT) return false;
+    const u64 tableSize = u64(count) * header_.fileEntrySize;
+    const u32 stored = header_.allFileEntrySize;
+    if (stored == tableSize) {
+        if (tableSize > SIZE_MAX) return false;
+        fileEntries_.resize(size_t(tableSize));
+        return readAt(header_.fileEntryOffset, fileEntries_.data(), fileEntries_.size()) == fileEntries_.size();
+    }
+    std::vector<u8> packed(stored);
+    if (readAt(header_.fileEntryOffset, packed.data(), stored) != stored) return false;
+    return unpackExact(packed.data(), packed.size(), tableSize, fileEntries_);
+}
+
+bool Package::readFilenames() {
+    const u32 count = fileCount();
+    filenames_.clear();
+    if (count == 0) return true;
+    if (header_.allFilenameSize == 0) return false;
+    std::vector<u8> text;
+    std::vector<u8> packed(header_.allFilenameSize);
+    if (readAt(header_.filenameOffset, packed.data(), packed.size()) != packed.size()) return false;
+    if (header_.allFilenameSize == header_.originFilenamesSize) {
+        text.swap(packed);
+    } else {
+        if (!unpackExact(packed.data(), packed.size(), header_.originFilenamesSize, text)) return false;
+        std::vector<u8>().swap(packed);
+    }
+    filenames_.resize(count);
+    size_t pos = 0;
+    for (u32 i = 0; i < count && pos < text.size(); ++i) {
+        const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
+        const size_t end = nl ? size_t(static_cast<const u8*>(nl) - text.data()) : text.size();
+        filenames_[i].assign(reinterpret_cast<const char*>(text.data()) + pos, end - pos);
+        pos = end + 1;
+    }
+    return true;
+}
+
+bool Package::buildHashTable() {
+    const u32 count = fileCount();
+    u32 bits = MIN_HASH_BITS;
+    u64 size = u64(1) << bits;
+    while (size < u64(count) * 4) {
+        if (size >= MAX_HASH_TABLE_SIZE) return false;
+        size <<= 1;
+        ++bits;
+    }
+    hashBits_ = bits;
+    hashTable_.assign(size_t(size), -1);
+    hashMask_ = size - 1;
+    for (u32 i = 0; i < count; ++i) {
+        const u64 hash = entryHash(i);
+        const bool live = (entryFlag(i) & FILE_DELETE) == 0;
+        u64 slot = hash & hashMask_;
+        while (hashTable_[slot] != -1) {
+            const u32 other = static_cast<u32>(hashTable_[slot]);
+            if (live && (entryFlag(other) & FILE_DELETE) == 0 && entryHash(other) == hash) return false;
+            slot = (slot + 1) & hashMask_;
+        }
+        hashTable_[slot] = static_cast<int>(i);
+    }
+    return true;
+}
+
+FileEntry Package::entry(u32 index) const {
+    FileEntry e;
+    std::memcpy(&e, entryBytes(index), sizeof(e));
+    return e;
+}
+
+void Package::setEntry(u32 index, const FileEntry& e) { std::memcpy(entryBytes(index), &e, sizeof(e)); }
+
+u64 Package::entryHash(u32 index) const {
+    u64 h;
+    std::memcpy(&h, entryBytes(index) + offsetof(FileEntry, nameHash), sizeof(h));
+    return h;
+}
+
+u32 Package::entryFlag(u32 index) const {
+    u32 f;
+    std::memcpy(&f, entryBytes(index) + offsetof(FileEntry, flag), sizeof(f));
+    return f;
+}
+
+void Package::setEntryFlag(u32 index, u32 flag) {
+    std::memcpy(entryBytes(index) + offsetof(FileEntry, flag), &flag, sizeof(flag));
+}
+
+int Package::getFileIndex(const char* filename) const { return getFileIndex(stringHash(filename)); }
+
+int Package::getFileIndex(u64 nameHash) const {
+    if (hashTable_.empty()) return -1;
+    u64 slot = nameHash & hashMask_;
+    for (u64 probes = 0; probes <= hashMask_; ++probes) {
+        const int index = hashTable_[slot];
+        if (index < 0) return -1;
+        if (entryHash(static_cast<u32>(index)) == nameHash &&
+            (entryFlag(static_cast<u32>(index)) & FILE_DELETE) == 0)
+            return index;
+        slot = (slot + 1) & hashMask_;
+    }
+    return -1;
+}
+
+u32 Package::getFileAvailableSize(u64 nameHash) const {
+    const int index = getFileIndex(nameHash);
+    if (index < 0) return 0;
+    return entry(static_cast<u32>(index)).availableSize;
+}
+
+bool Package::hasFile(const char* filename) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return getFileIndex(filename) >= 0;
+}
+
+IReadFile* Package::openFile(const char* filename) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const int index = getFileIndex(filename);
+    if (index < 0) return nullptr;
+    const FileEntry e = entry(static_cast<u32>(index));
+    if ((e.flag & FILE_COMPRESS) == 0)
+        return new File(this, e.byteOffset, e.packSize, e.flag, e.nameHash);
+    auto* file = new CompressedFile(this, e.byteOffset, e.packSize, e.originSize,
+                                    e.chunkSize ? e.chunkSize : header_.chunkSize, e.flag, e.nameHash);
+    if (!file->init()) {
+        delete file;
+        return nullptr;
+    }
+    return file;
+}
+
+void Package::closeFile(IReadFile* file) {
+    if (!file) return;
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (lastSeekFile_ == file) lastSeekFile_ = nullptr;
+    delete file;
+}
+
+bool Package::getFileInfo(u32 index, char* filenameBuffer, u32 filenameBufferSize, u32* fileSize, u32* packSize,
+                          u32* flag, u32* availableSize, u64* contentHash) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (index >= filenames_.size()) return false;
+    if (filenameBuffer && filenameBufferSize > 0) {
+        const std::string& name = filenames_[index];
+        const size_t n = std::min<size_t>(name.size(), filenameBufferSize - 1);
+        std::memcpy(filenameBuffer, name.data(), n);
+        filenameBuffer[n] = '\0';
+    }
+    const FileEntry e = entry(index);
+    if (fileSize) *fileSize = e.originSize;
+    if (packSize) *packSize = e.packSize;
+    if (flag) *flag = e.flag;
+    if (availableSize) *availableSize = e.availableSize;
+    if (contentHash) *contentHash = e.contentHash;
+    return true;
+}
+
+bool Package::getFileInfo(const char* filename, u32* fileSize, u32* packSize, u32* flag, u32* availableSize,
+                          u64* contentHash) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const int index = getFileIndex(filename);
+    if (index < 0) return false;
+    const FileEntry e = entry(static_cast<u32>(index));
+    if (fileSize) *fileSize = e.originSize;
+    if (packSize) *packSize = e.packSize;
+    if (flag) *flag = e.flag;
+    if (availableSize) *availableSize = e.availableSize;
+    if (contentHash) *contentHash = e.contentHash;
+    return true;
+}
+
+}  // namespace zp
