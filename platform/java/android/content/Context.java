@@ -5,4 +5,9 @@ public class Context {
     public ClassLoader getClassLoader() {
         return getClass().getClassLoader();
     }
+
+    /** The packaged assets the app was started with. */
+    public android.content.res.AssetManager getAssets() {
+        return gamebox.device.Bootstrap.getAssets();
+    }
 }

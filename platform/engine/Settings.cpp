@@ -1,0 +1,199 @@
+#include "platform/engine/Settings.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/android/log.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Value.h"
+
+namespace engine {
+namespace {
+
+const char kMagic[4] = {'G', 'B', 'K', 'V'};
+const unsigned char kVersion = 1;
+const char* kTag = "Settings";
+
+Settings*& slot() {
+    static Settings* s = nullptr;
+    return s;
+}
+std::mutex& slotMutex() {
+    static std::mutex m;
+    return m;
+}
+
+void putU32(std::string* out, size_t v) {
+    for (int i = 0; i < 4; ++i) out->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+bool getU32(const std::string& in, size_t* pos, size_t* v) {
+    if (in.size() - *pos < 4) return false;
+    *v = 0;
+    for (int i = 0; i < 4; ++i) *v |= static_cast<size_t>(static_cast<unsigned char>(in[*pos + i])) << (8 * i);
+    *pos += 4;
+    return true;
+}
+
+bool getBytes(const std::string& in, size_t* pos, std::string* out) {
+    size_t n;
+    if (!getU32(in, pos, &n) || in.size() - *pos < n) return false;
+    out->assign(in, *pos, n);
+    *pos += n;
+    return true;
+}
+
+}  // namespace
+
+Settings* Settings::getInstance() {
+    std::lock_guard<std::mutex> lock(slotMutex());
+    if (!slot()) {
+        slot() = new Settings();
+        std::lock_guard<std::mutex> inner(slot()->mutex_);
+        slot()->loadLocked();
+    }
+    return slot();
+}
+
+void Settings::destroyInstance() {
+    std::lock_guard<std::mutex> lock(slotMutex());
+    delete slot();
+    slot() = nullptr;
+}
+
+std::string Settings::filePath() const { return FileUtils::getInstance()->getWritablePath() + kFileName; }
+
+std::string Settings::encode(const std::map<std::string, std::string>& entries) {
+    std::string out(kMagic, 4);
+    out.push_back(static_cast<char>(kVersion));
+    putU32(&out, entries.size());
+    for (auto& e : entries) {
+        putU32(&out, e.first.size());
+        out += e.first;
+        putU32(&out, e.second.size());
+        out += e.second;
+    }
+    return out;
+}
+
+bool Settings::decode(const std::string& bytes, std::map<std::string, std::string>* out) {
+    out->clear();
+    if (bytes.size() < 9 || bytes.compare(0, 4, kMagic, 4) != 0 || static_cast<unsigned char>(bytes[4]) != kVersion)
+        return false;
+    size_t pos = 5, count = 0;
+    getU32(bytes, &pos, &count);
+    for (size_t i = 0; i < count; ++i) {
+        std::string key, value;
+        if (!getBytes(bytes, &pos, &key) || !getBytes(bytes, &pos, &value)) return false;
+        (*out)[key] = value;
+    }
+    return pos == bytes.size();
+}
+
+void Settings::loadLocked() {
+    entries_.clear();
+    const std::string path = filePath();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return;   // nothing saved yet
+    std::string bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+    if (!decode(bytes, &entries_))
+        android::logPrint(android::LOG_WARN, kTag, "damaged settings file %s: kept %zu entries", path.c_str(),
+                          entries_.size());
+}
+
+void Settings::reloadFromDisk() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+}
+
+bool Settings::flush() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::string path = filePath();
+    const std::string bytes = encode(entries_);
+    // Written beside the file and renamed over it, so a crash mid-write keeps the old file whole.
+    const std::string temp = path + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        android::logPrint(android::LOG_ERROR, kTag, "cannot write %s", temp.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        android::logPrint(android::LOG_ERROR, kTag, "cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Settings::findLocked(const std::string& key, std::string* value) const {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return false;
+    *value = it->second;
+    return true;
+}
+
+bool Settings::getBoolForKey(const std::string& key, bool defaultValue) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string v;
+    if (!findLocked(key, &v)) return defaultValue;
+    return v == "true" || v == "1";
+}
+
+int Settings::getIntegerForKey(const std::string& key, int defaultValue) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string v;
+    if (!findLocked(key, &v)) return defaultValue;
+    return std::atoi(v.c_str());
+}
+
+float Settings::getFloatForKey(const std::string& key, float defaultValue) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string v;
+    if (!findLocked(key, &v)) return defaultValue;
+    return static_cast<float>(std::strtod(v.c_str(), nullptr));
+}
+
+double Settings::getDoubleForKey(const std::string& key, double defaultValue) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string v;
+    if (!findLocked(key, &v)) return defaultValue;
+    return std::strtod(v.c_str(), nullptr);
+}
+
+std::string Settings::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string v;
+    if (!findLocked(key, &v)) return defaultValue;
+    return v;
+}
+
+void Settings::setBoolForKey(const std::string& key, bool value) { setStringForKey(key, value ? "true" : "false"); }
+void Settings::setIntegerForKey(const std::string& key, int value) { setStringForKey(key, std::to_string(value)); }
+void Settings::setFloatForKey(const std::string& key, float value) {
+    setStringForKey(key, shortestNumberText(value, true));
+}
+void Settings::setDoubleForKey(const std::string& key, double value) {
+    setStringForKey(key, shortestNumberText(value, false));
+}
+
+void Settings::setStringForKey(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_[key] = value;
+}
+
+void Settings::deleteValueForKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.erase(key);
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "platform/engine/effects/ParticleSystem.h"
+
+#include <cstdio>
+
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Scheduler.h"
+
+namespace engine {
+
+namespace {
+float num(const ValueMap& m, const char* key, float def = 0) {
+    auto it = m.find(key);
+    return it == m.end() ? def : it->second.asFloat();
+}
+}  // namespace
+
+ParticleSystem* ParticleSystem::create(const std::string& plist) {
+    auto* p = new ParticleSystem();
+    if (!p->initWithFile(plist)) {
+        delete p;
+        return nullptr;
+    }
+    p->autorelease();
+    return p;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plist) {
+    if (!Node::init()) return false;
+    ValueMap m = FileUtils::getInstance()->getValueMapFromFile(plist);
+    // A particle file names at least its lifespan or its particle count.
+    if (m.empty() || (!m.count("particleLifespan") && !m.count("maxParticles") && !m.count("duration"))) return false;
+    file_ = plist;
+    duration_ = num(m, "duration", DURATION_INFINITY);
+    life_ = num(m, "particleLifespan");
+    lifeVar_ = num(m, "particleLifespanVariance");
+    maxParticles_ = static_cast<int>(num(m, "maxParticles"));
+    startColor_ = Color4F(num(m, "startColorRed"), num(m, "startColorGreen"), num(m, "startColorBlue"),
+                          num(m, "startColorAlpha"));
+    endColor_ = Color4F(num(m, "finishColorRed"), num(m, "finishColorGreen"), num(m, "finishColorBlue"),
+                        num(m, "finishColorAlpha"));
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(Size());
+    active_ = true;
+    return true;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    if (!started_) {
+        started_ = true;
+        active_ = true;
+        elapsed_ = 0;
+    }
+    scheduleUpdate();
+}
+
+void ParticleSystem::resetSystem() {
+    active_ = true;
+    finished_ = false;
+    elapsed_ = 0;
+}
+
+void ParticleSystem::stopSystem() {
+    if (!active_) return;
+    active_ = false;
+    stoppedAt_ = elapsed_;
+}
+
+void ParticleSystem::update(float dt) {
+    elapsed_ += dt;
+    if (active_ && duration_ >= 0 && elapsed_ >= duration_ - 1e-6) {
+        active_ = false;
+        stoppedAt_ = duration_;
+    }
+    if (!active_ && !finished_ && elapsed_ >= stoppedAt_ + life_ + lifeVar_ - 1e-6) {
+        finished_ = true;
+        if (autoRemove_ && getParent()) {
+            unscheduleUpdate();
+            removeFromParentAndCleanup(true);
+        }
+    }
+}
+
+void ParticleSystem::describe(std::string& out) const {
+    out += " file=\"" + file_ + "\"";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, " duration=%g", duration_);
+    out += buf;
+    if (!active_) out += finished_ ? " finished" : " stopped";
+}
+
+}  // namespace engine

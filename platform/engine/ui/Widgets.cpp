@@ -1,0 +1,449 @@
+#include "platform/engine/ui/Widgets.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/SpriteFrame.h"
+#include "platform/engine/Texture.h"
+
+namespace engine {
+namespace ui {
+
+bool imageSize(const std::string& file, TextureResType type, Size* out) {
+    if (file.empty()) return false;
+    if (type == TextureResType::PLIST) {
+        SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(file);
+        if (!f) return false;
+        *out = f->getOriginalSize();
+        return true;
+    }
+    Texture* t = TextureCache::getInstance()->addImage(file);
+    if (!t) return false;
+    *out = t->getContentSize();
+    return true;
+}
+
+namespace {
+
+template <class T>
+T* make() {
+    auto* w = new T();
+    if (!w->init()) {
+        delete w;
+        return nullptr;
+    }
+    w->autorelease();
+    return w;
+}
+
+void quote(std::string& out, const char* key, const std::string& v) {
+    if (v.empty()) return;
+    out += " ";
+    out += key;
+    out += "=\"";
+    out += v;
+    out += "\"";
+}
+
+// Bitmap-font metrics of one ".fnt" file, cached by name.
+struct FntMetrics {
+    float lineHeight = 0;
+    std::map<unsigned, float> advance;
+};
+
+const FntMetrics* fntMetrics(const std::string& file) {
+    static std::mutex mu;
+    static std::map<std::string, FntMetrics> cache;
+    std::lock_guard<std::mutex> lock(mu);
+    auto it = cache.find(file);
+    if (it != cache.end()) return &it->second;
+    std::string text;
+    if (!FileUtils::getInstance()->getContents(file, &text)) return nullptr;
+    FntMetrics m;
+    std::istringstream in(text);
+    std::string line;
+    auto field = [](const std::string& l, const char* key, float* v) {
+        std::string k = std::string(" ") + key + "=";
+        size_t p = (" " + l).find(k);
+        if (p == std::string::npos) return false;
+        *v = static_cast<float>(std::atof(l.c_str() + p + k.size() - 1));
+        return true;
+    };
+    while (std::getline(in, line)) {
+        if (line.compare(0, 7, "common ") == 0) {
+            field(line, "lineHeight", &m.lineHeight);
+        } else if (line.compare(0, 5, "char ") == 0) {
+            float id = 0, adv = 0;
+            if (field(line, "id", &id) && field(line, "xadvance", &adv)) m.advance[static_cast<unsigned>(id)] = adv;
+        }
+    }
+    return &cache.emplace(file, std::move(m)).first->second;
+}
+
+// Code points of UTF-8 text (bad bytes count as one each).
+std::vector<unsigned> codePoints(const std::string& s) {
+    std::vector<unsigned> r;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        if (i + n > s.size()) n = 1;
+        unsigned cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        r.push_back(cp);
+        i += n;
+    }
+    return r;
+}
+
+}  // namespace
+
+// ---- Button
+
+Button* Button::create() { return make<Button>(); }
+
+Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                       TextureResType type) {
+    Button* b = make<Button>();
+    if (b) b->loadTextures(normal, pressed, disabled, type);
+    return b;
+}
+
+bool Button::init() {
+    if (!Widget::init()) return false;
+    ignoreSize_ = true;
+    setTouchEnabled(true);
+    return true;
+}
+
+void Button::loadTextures(const std::string& n, const std::string& p, const std::string& d, TextureResType type) {
+    loadTextureNormal(n, type);
+    loadTexturePressed(p, type);
+    loadTextureDisabled(d, type);
+}
+
+void Button::loadTextureNormal(const std::string& file, TextureResType type) {
+    normal_ = file;
+    normalType_ = type;
+    adaptSize();
+}
+
+void Button::loadTexturePressed(const std::string& file, TextureResType) { pressed_ = file; }
+void Button::loadTextureDisabled(const std::string& file, TextureResType) { disabled_ = file; }
+
+void Button::adaptSize() {
+    if (!ignoreSize_) return;
+    Size s;
+    if (imageSize(normal_, normalType_, &s)) Widget::setContentSize(s);
+}
+
+const std::string& Button::getShownFile() const {
+    if ((!isEnabled() || !isBright()) && !disabled_.empty()) return disabled_;
+    if (isHighlighted() && !pressed_.empty()) return pressed_;
+    return normal_;
+}
+
+void Button::copySpecialProperties(const Widget* source) {
+    auto* b = dynamic_cast<const Button*>(source);
+    if (!b) return;
+    normal_ = b->normal_;
+    pressed_ = b->pressed_;
+    disabled_ = b->disabled_;
+    normalType_ = b->normalType_;
+    title_ = b->title_;
+    scale9_ = b->scale9_;
+    capInsets_ = b->capInsets_;
+}
+
+void Button::describe(std::string& out) const {
+    quote(out, "image", getShownFile());
+    Widget::describe(out);
+}
+
+// ---- ImageView
+
+ImageView* ImageView::create() { return make<ImageView>(); }
+
+ImageView* ImageView::create(const std::string& file, TextureResType type) {
+    ImageView* v = make<ImageView>();
+    if (v) v->loadTexture(file, type);
+    return v;
+}
+
+bool ImageView::init() {
+    if (!Widget::init()) return false;
+    ignoreSize_ = true;
+    return true;
+}
+
+void ImageView::loadTexture(const std::string& file, TextureResType type) {
+    file_ = file;
+    type_ = type;
+    Size s;
+    imageSize_ = imageSize(file, type, &s) ? s : Size();
+    if (ignoreSize_) Widget::setContentSize(imageSize_);
+}
+
+void ImageView::ignoreContentAdaptWithSize(bool ignore) {
+    Widget::ignoreContentAdaptWithSize(ignore);
+    if (ignore) Widget::setContentSize(imageSize_);
+}
+
+void ImageView::setContentSize(const Size& size) {
+    // An explicit size from outside stops the image from driving it.
+    ignoreSize_ = false;
+    Widget::setContentSize(size);
+}
+
+void ImageView::copySpecialProperties(const Widget* source) {
+    auto* v = dynamic_cast<const ImageView*>(source);
+    if (!v) return;
+    file_ = v->file_;
+    type_ = v->type_;
+    imageSize_ = v->imageSize_;
+    scale9_ = v->scale9_;
+    capInsets_ = v->capInsets_;
+}
+
+void ImageView::describe(std::string& out) const {
+    quote(out, "image", file_);
+    Widget::describe(out);
+}
+
+// ---- Text
+
+Text* Text::create() { return make<Text>(); }
+
+Text* Text::create(const std::string& text, const std::string& font, float size) {
+    Text* t = make<Text>();
+    if (!t) return nullptr;
+    t->font_ = font;
+    t->fontSize_ = size;
+    t->setString(text);
+    return t;
+}
+
+bool Text::init() {
+    if (!Widget::init()) return false;
+    ignoreSize_ = true;
+    return true;
+}
+
+Size Text::measure(const std::string& text, float fontSize) {
+    float width = 0, line = 0;
+    int lines = 1;
+    for (unsigned cp : codePoints(text)) {
+        if (cp == '\n') {
+            width = std::max(width, line);
+            line = 0;
+            ++lines;
+            continue;
+        }
+        line += (cp < 0x80 ? 0.5f : 1.0f) * fontSize;
+    }
+    width = std::max(width, line);
+    return Size(width, fontSize * lines);
+}
+
+void Text::setString(const std::string& text) {
+    text_ = text;
+    adaptSize();
+}
+
+void Text::setFontSize(float size) {
+    fontSize_ = size;
+    adaptSize();
+}
+
+void Text::setTextAreaSize(const Size& s) {
+    ignoreSize_ = false;
+    Widget::setContentSize(s);
+}
+
+void Text::adaptSize() {
+    if (ignoreSize_) Widget::setContentSize(measure(text_, fontSize_));
+}
+
+void Text::copySpecialProperties(const Widget* source) {
+    auto* t = dynamic_cast<const Text*>(source);
+    if (!t) return;
+    text_ = t->text_;
+    font_ = t->font_;
+    fontSize_ = t->fontSize_;
+    textColor_ = t->textColor_;
+    hAlign_ = t->hAlign_;
+    vAlign_ = t->vAlign_;
+}
+
+void Text::describe(std::string& out) const {
+    out += " text=\"" + text_ + "\"";
+    Widget::describe(out);
+}
+
+// ---- TextBMFont
+
+TextBMFont* TextBMFont::create() { return make<TextBMFont>(); }
+
+TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFile) {
+    TextBMFont* t = make<TextBMFont>();
+    if (!t) return nullptr;
+    t->fnt_ = fntFile;
+    t->setString(text);
+    return t;
+}
+
+bool TextBMFont::init() {
+    if (!Widget::init()) return false;
+    ignoreSize_ = true;
+    return true;
+}
+
+void TextBMFont::setFntFile(const std::string& file) {
+    fnt_ = file;
+    adaptSize();
+}
+
+void TextBMFont::setString(const std::string& text) {
+    text_ = text;
+    adaptSize();
+}
+
+void TextBMFont::adaptSize() {
+    if (!ignoreSize_) return;
+    const FntMetrics* m = fnt_.empty() ? nullptr : fntMetrics(fnt_);
+    if (!m) {
+        Widget::setContentSize(Size());
+        return;
+    }
+    float width = 0, line = 0;
+    int lines = 1;
+    for (unsigned cp : codePoints(text_)) {
+        if (cp == '\n') {
+            width = std::max(width, line);
+            line = 0;
+            ++lines;
+            continue;
+        }
+        auto it = m->advance.find(cp);
+        if (it != m->advance.end()) line += it->second;
+    }
+    width = std::max(width, line);
+    Widget::setContentSize(Size(width, m->lineHeight * lines));
+}
+
+void TextBMFont::copySpecialProperties(const Widget* source) {
+    auto* t = dynamic_cast<const TextBMFont*>(source);
+    if (!t) return;
+    text_ = t->text_;
+    fnt_ = t->fnt_;
+}
+
+void TextBMFont::describe(std::string& out) const {
+    out += " text=\"" + text_ + "\"";
+    Widget::describe(out);
+}
+
+// ---- TextAtlas
+
+TextAtlas* TextAtlas::create() { return make<TextAtlas>(); }
+
+TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                             const std::string& startChar) {
+    TextAtlas* t = make<TextAtlas>();
+    if (t) t->setProperty(text, charMapFile, itemWidth, itemHeight, startChar);
+    return t;
+}
+
+bool TextAtlas::init() {
+    if (!Widget::init()) return false;
+    ignoreSize_ = true;
+    return true;
+}
+
+void TextAtlas::setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                            const std::string& startChar) {
+    charMap_ = charMapFile;
+    itemW_ = itemWidth;
+    itemH_ = itemHeight;
+    startChar_ = startChar;
+    setString(text);
+}
+
+void TextAtlas::setString(const std::string& text) {
+    text_ = text;
+    adaptSize();
+}
+
+void TextAtlas::adaptSize() {
+    if (!ignoreSize_) return;
+    Widget::setContentSize(Size(static_cast<float>(itemW_) * static_cast<float>(codePoints(text_).size()),
+                                static_cast<float>(itemH_)));
+}
+
+void TextAtlas::copySpecialProperties(const Widget* source) {
+    auto* t = dynamic_cast<const TextAtlas*>(source);
+    if (!t) return;
+    text_ = t->text_;
+    charMap_ = t->charMap_;
+    startChar_ = t->startChar_;
+    itemW_ = t->itemW_;
+    itemH_ = t->itemH_;
+}
+
+void TextAtlas::describe(std::string& out) const {
+    out += " text=\"" + text_ + "\"";
+    Widget::describe(out);
+}
+
+// ---- LoadingBar
+
+LoadingBar* LoadingBar::create() { return make<LoadingBar>(); }
+
+LoadingBar* LoadingBar::create(const std::string& file, float percent) {
+    return create(file, TextureResType::LOCAL, percent);
+}
+
+LoadingBar* LoadingBar::create(const std::string& file, TextureResType type, float percent) {
+    LoadingBar* b = make<LoadingBar>();
+    if (!b) return nullptr;
+    b->loadTexture(file, type);
+    b->setPercent(percent);
+    return b;
+}
+
+bool LoadingBar::init() {
+    if (!Widget::init()) return false;
+    ignoreSize_ = true;
+    return true;
+}
+
+void LoadingBar::loadTexture(const std::string& file, TextureResType type) {
+    file_ = file;
+    Size s;
+    if (ignoreSize_ && imageSize(file, type, &s)) Widget::setContentSize(s);
+}
+
+void LoadingBar::setPercent(float percent) { percent_ = std::min(100.0f, std::max(0.0f, percent)); }
+
+void LoadingBar::copySpecialProperties(const Widget* source) {
+    auto* b = dynamic_cast<const LoadingBar*>(source);
+    if (!b) return;
+    file_ = b->file_;
+    percent_ = b->percent_;
+    direction_ = b->direction_;
+}
+
+void LoadingBar::describe(std::string& out) const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, " percent=%g", percent_);
+    out += buf;
+    Widget::describe(out);
+}
+
+}  // namespace ui
+}  // namespace engine

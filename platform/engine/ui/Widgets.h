@@ -1,0 +1,204 @@
+// Basic widgets: button, image view, text, bitmap-font text, atlas text, loading bar.
+// Nothing is drawn: each keeps its files, texts and look state, and sizes itself from image
+// headers and the label metric model.
+#pragma once
+#include <string>
+
+#include "platform/engine/ui/Widget.h"
+
+namespace engine {
+namespace ui {
+
+// Size of an image file (LOCAL) or sprite frame (PLIST); false when it cannot be found.
+bool imageSize(const std::string& file, TextureResType type, Size* out);
+
+class Button : public Widget {
+public:
+    Button() = default;
+    bool init() override;
+    static Button* create();
+    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",
+                          TextureResType type = TextureResType::LOCAL);
+    void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                      TextureResType type = TextureResType::LOCAL);
+    void loadTextureNormal(const std::string& file, TextureResType type = TextureResType::LOCAL);
+    void loadTexturePressed(const std::string& file, TextureResType type = TextureResType::LOCAL);
+    void loadTextureDisabled(const std::string& file, TextureResType type = TextureResType::LOCAL);
+    const std::string& getNormalFile() const { return normal_; }
+    const std::string& getPressedFile() const { return pressed_; }
+    const std::string& getDisabledFile() const { return disabled_; }
+    // The file currently shown: pressed while pressed, disabled while dim or disabled
+    // (normal when that file is missing).
+    const std::string& getShownFile() const;
+    void setScale9Enabled(bool on) { scale9_ = on; }
+    bool isScale9Enabled() const { return scale9_; }
+    void setCapInsets(const Rect& r) { capInsets_ = r; }
+    void setTitleText(const std::string& t) { title_ = t; }
+    const std::string& getTitleText() const { return title_; }
+
+    std::string describeKind() const override { return "Button"; }
+    void describe(std::string& out) const override;
+
+protected:
+    Widget* createCloneInstance() const override { return Button::create(); }
+    void copySpecialProperties(const Widget* source) override;
+
+private:
+    void adaptSize();
+    std::string normal_, pressed_, disabled_, title_;
+    TextureResType normalType_ = TextureResType::LOCAL;
+    bool scale9_ = false;
+    Rect capInsets_;
+};
+
+class ImageView : public Widget {
+public:
+    ImageView() = default;
+    bool init() override;
+    static ImageView* create();
+    static ImageView* create(const std::string& file, TextureResType type = TextureResType::LOCAL);
+    void loadTexture(const std::string& file, TextureResType type = TextureResType::LOCAL);
+    const std::string& getFile() const { return file_; }
+    TextureResType getTextureType() const { return type_; }
+    // false: keep the content size that was set; true: follow the image.
+    void setFollowImageSize(bool follow) { ignoreContentAdaptWithSize(follow); }
+    void ignoreContentAdaptWithSize(bool ignore) override;
+    void setScale9Enabled(bool on) { scale9_ = on; }
+    bool isScale9Enabled() const { return scale9_; }
+    void setCapInsets(const Rect& r) { capInsets_ = r; }
+    void setContentSize(const Size& size) override;
+
+    std::string describeKind() const override { return "ImageView"; }
+    void describe(std::string& out) const override;
+
+protected:
+    Widget* createCloneInstance() const override { return ImageView::create(); }
+    void copySpecialProperties(const Widget* source) override;
+
+private:
+    std::string file_;
+    TextureResType type_ = TextureResType::LOCAL;
+    Size imageSize_;
+    bool scale9_ = false;
+    Rect capInsets_;
+};
+
+class Text : public Widget {
+public:
+    Text() = default;
+    bool init() override;
+    enum class HAlign { LEFT, CENTER, RIGHT };
+    enum class VAlign { TOP, CENTER, BOTTOM };
+    static Text* create();
+    static Text* create(const std::string& text, const std::string& font, float size);
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+    void setFontName(const std::string& name) { font_ = name; }
+    const std::string& getFontName() const { return font_; }
+    void setTextColor(const Color4B& c) { textColor_ = c; }
+    const Color4B& getTextColor() const { return textColor_; }
+    void setTextHorizontalAlignment(HAlign a) { hAlign_ = a; }
+    void setTextVerticalAlignment(VAlign a) { vAlign_ = a; }
+    void setTextAreaSize(const Size& s);
+    // Width and height by the metric model: 0.5 × size per ASCII code point, 1.0 × size per
+    // other code point, size per line.
+    static Size measure(const std::string& text, float fontSize);
+
+    std::string describeKind() const override { return "Text"; }
+    void describe(std::string& out) const override;
+
+protected:
+    Widget* createCloneInstance() const override { return Text::create(); }
+    void copySpecialProperties(const Widget* source) override;
+
+private:
+    void adaptSize();
+    std::string text_, font_;
+    float fontSize_ = 20;
+    Color4B textColor_ = Color4B::WHITE;
+    HAlign hAlign_ = HAlign::LEFT;
+    VAlign vAlign_ = VAlign::TOP;
+};
+
+class TextBMFont : public Widget {
+public:
+    TextBMFont() = default;
+    bool init() override;
+    static TextBMFont* create();
+    static TextBMFont* create(const std::string& text, const std::string& fntFile);
+    void setFntFile(const std::string& file);
+    const std::string& getFntFile() const { return fnt_; }
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+
+    std::string describeKind() const override { return "TextBMFont"; }
+    void describe(std::string& out) const override;
+
+protected:
+    Widget* createCloneInstance() const override { return TextBMFont::create(); }
+    void copySpecialProperties(const Widget* source) override;
+
+private:
+    void adaptSize();
+    std::string text_, fnt_;
+};
+
+class TextAtlas : public Widget {
+public:
+    TextAtlas() = default;
+    bool init() override;
+    static TextAtlas* create();
+    static TextAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                             const std::string& startChar);
+    void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                     const std::string& startChar);
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    const std::string& getCharMapFile() const { return charMap_; }
+
+    std::string describeKind() const override { return "TextAtlas"; }
+    void describe(std::string& out) const override;
+
+protected:
+    Widget* createCloneInstance() const override { return TextAtlas::create(); }
+    void copySpecialProperties(const Widget* source) override;
+
+private:
+    void adaptSize();
+    std::string text_, charMap_, startChar_ = "0";
+    int itemW_ = 0, itemH_ = 0;
+};
+
+class LoadingBar : public Widget {
+public:
+    LoadingBar() = default;
+    bool init() override;
+    enum class Direction { LEFT, RIGHT };
+    static LoadingBar* create();
+    static LoadingBar* create(const std::string& file, float percent = 0);
+    static LoadingBar* create(const std::string& file, TextureResType type, float percent = 0);
+    void loadTexture(const std::string& file, TextureResType type = TextureResType::LOCAL);
+    const std::string& getFile() const { return file_; }
+    // Clamped to 0–100.
+    void setPercent(float percent);
+    float getPercent() const { return percent_; }
+    void setDirection(Direction d) { direction_ = d; }
+    Direction getDirection() const { return direction_; }
+
+    std::string describeKind() const override { return "LoadingBar"; }
+    void describe(std::string& out) const override;
+
+protected:
+    Widget* createCloneInstance() const override { return LoadingBar::create(); }
+    void copySpecialProperties(const Widget* source) override;
+
+private:
+    std::string file_;
+    float percent_ = 100;
+    Direction direction_ = Direction::LEFT;
+};
+
+}  // namespace ui
+}  // namespace engine

@@ -1,0 +1,165 @@
+// The kit's preferences file: typed values through their text, the file's shape, surviving a new
+// process, and never losing the file (a failed flush, an unreadable file, a key that would break it).
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Preferences.h"
+#include "tests/core/kit2/kit2.h"
+
+extern char** environ;
+
+namespace {
+
+const char* kFolderVariable = "KIT2_PREFS_FOLDER";
+
+class Prefs : public ::testing::Test {
+protected:
+    void SetUp() override { device.start(); }
+    zelto::Preferences* prefs() { return zelto::Preferences::getInstance(); }
+    std::string file() const { return device.writable.file("ZeltoPrefs.xml"); }
+    kit2::Device device;
+};
+
+TEST_F(Prefs, FirstStartGivesDefaultsAndAnEmptyFlushReadsBack) {
+    EXPECT_EQ(7, prefs()->getValue("gametimes", 7));
+    EXPECT_EQ("d", prefs()->getValue<std::string>("name", "d"));
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_TRUE(prefs()->flush());
+    const std::string text = device.writable.read("ZeltoPrefs.xml");
+    EXPECT_NE(std::string::npos, text.find("<?xml version=\"1.0\" encoding=\"utf-8\"?>")) << text;
+    EXPECT_EQ(std::string::npos, text.find("<root")) << text;
+    prefs()->init();
+    EXPECT_EQ(7, prefs()->getValue("gametimes", 7));
+    EXPECT_FALSE(std::filesystem::exists(file() + ".bad"));
+}
+
+TEST_F(Prefs, ValuesThroughTheirText) {
+    EXPECT_TRUE(prefs()->setValue("UserAgreementAccept", true));
+    EXPECT_TRUE(prefs()->setValue<long>("big", 5000000000L));
+    EXPECT_TRUE(prefs()->setValue<unsigned int>("u", 4000000000u));
+    EXPECT_TRUE(prefs()->setValue("neg", -12));
+    EXPECT_TRUE(prefs()->setValue<std::string>("ad.banner.pos", "top & <left>"));
+    EXPECT_TRUE(prefs()->setValue("ad", std::string("parent text")));
+    struct TextCase {
+        const char* text;
+        int asInt;
+        bool asBool;
+    };
+    for (const TextCase& c : {TextCase{"12ab", 5, false}, TextCase{" 42 ", 42, false}, TextCase{"1", 1, true},
+                              TextCase{"0", 0, false}, TextCase{"true", 5, true}, TextCase{"yes", 5, false}}) {
+        ASSERT_TRUE(prefs()->setValue<std::string>("t", c.text));
+        EXPECT_EQ(c.asInt, prefs()->getValue("t", 5)) << c.text;
+        EXPECT_EQ(c.asBool, prefs()->getValue("t", false)) << c.text;
+    }
+    EXPECT_TRUE(prefs()->getValue("UserAgreementAccept", false));
+    EXPECT_EQ(5, prefs()->getValue("UserAgreementAccept", 5));
+    EXPECT_EQ(5000000000LL, prefs()->getValue<long long>("big", 0));
+    EXPECT_EQ(5, prefs()->getValue("big", 5));   // does not fit an int
+    EXPECT_EQ(-12LL, prefs()->getValue<long long>("neg", 0));
+    EXPECT_EQ("top & <left>", prefs()->getValue<std::string>("ad.banner.pos", ""));
+    EXPECT_EQ("parent text", prefs()->getValue<std::string>("ad", "x"));
+
+    ASSERT_TRUE(prefs()->flush());
+    const std::string text = device.writable.read("ZeltoPrefs.xml");
+    EXPECT_NE(std::string::npos, text.find("<root><UserAgreementAccept>true</UserAgreementAccept>")) << text;
+    EXPECT_NE(std::string::npos, text.find("<banner><pos>top &amp; &lt;left&gt;</pos></banner>")) << text;
+    EXPECT_EQ(std::string::npos, text.find('\n', text.find("<root>"))) << "no indentation: " << text;
+}
+
+TEST_F(Prefs, ElementWithOnlyChildrenReadsAsEmptyText) {
+    ASSERT_TRUE(prefs()->setValue("group.item", 3));
+    EXPECT_EQ("", prefs()->getValue<std::string>("group", "default"));
+    EXPECT_EQ(3, prefs()->getValue("group.item", 0));
+}
+
+TEST_F(Prefs, ValuesSurviveANewProcess) {
+    ASSERT_TRUE(prefs()->setValue("gametimes", std::string("3600")));
+    ASSERT_TRUE(prefs()->setValue("UserAgreementAccept", true));
+    ASSERT_TRUE(prefs()->setValue<long>("ConfigAD.time", 1700000000123L));
+    ASSERT_TRUE(prefs()->flush());
+
+    // A second run of this program, in a fresh process, over the same folder.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.push_back(*e);
+    env.push_back(std::string(kFolderVariable) + "=" + device.writable.path());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=PrefsReread.SeesTheValuesOfAnEarlierProcess";
+    char* argv[] = {&self[0], &filter[0], nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(0, ::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()));
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_TRUE(device.writable.exists("reread.ok"));
+}
+
+// Run by the case above in a fresh process over its folder; on its own it has nothing to read.
+TEST(PrefsReread, SeesTheValuesOfAnEarlierProcess) {
+    const char* folder = std::getenv(kFolderVariable);
+    if (!folder) GTEST_SKIP() << "started by Prefs.ValuesSurviveANewProcess";
+    gbtest::jvm();
+    gbtest::setBehaviour("CoreManagerNative.getWritablePath", folder);
+    auto* prefs = zelto::Preferences::getInstance();
+    EXPECT_EQ(std::string(folder) + "/ZeltoPrefs.xml", prefs->getFilePath());
+    EXPECT_EQ(3600, prefs->getValue("gametimes", 0));
+    EXPECT_TRUE(prefs->getValue("UserAgreementAccept", false));
+    EXPECT_EQ(1700000000123LL, prefs->getValue<long long>("ConfigAD.time", 0));
+    // Tells the first process that this one ran and saw everything.
+    if (!::testing::Test::HasFailure()) {
+        std::FILE* ok = std::fopen((std::string(folder) + "/reread.ok").c_str(), "w");
+        if (ok) std::fclose(ok);
+    }
+}
+
+TEST_F(Prefs, UnreadableFileIsKeptAsideAndTheStoreStartsAfresh) {
+    device.writable.write("ZeltoPrefs.xml", "<?xml version=\"1.0\"?><root><a>1</a");
+    EXPECT_EQ(9, prefs()->getValue("a", 9));
+    EXPECT_EQ("<?xml version=\"1.0\"?><root><a>1</a", device.writable.read("ZeltoPrefs.xml.bad"));
+    ASSERT_TRUE(prefs()->setValue("b", 2));
+    ASSERT_TRUE(prefs()->flush());
+    prefs()->init();
+    EXPECT_EQ(2, prefs()->getValue("b", 0));
+}
+
+TEST_F(Prefs, FailedFlushLeavesThePreviousFileIntact) {
+    ASSERT_TRUE(prefs()->setValue("coins", 10));
+    ASSERT_TRUE(prefs()->flush());
+    const std::string before = device.writable.read("ZeltoPrefs.xml");
+    // The new file cannot be made beside the old one.
+    std::filesystem::create_directory(file() + ".tmp");
+    ASSERT_TRUE(prefs()->setValue("coins", 20));
+    EXPECT_FALSE(prefs()->flush());
+    EXPECT_EQ(before, device.writable.read("ZeltoPrefs.xml"));
+    std::filesystem::remove(file() + ".tmp");
+    EXPECT_TRUE(prefs()->flush());
+    prefs()->init();
+    EXPECT_EQ(20, prefs()->getValue("coins", 0));
+}
+
+TEST_F(Prefs, KeysThatWouldBreakTheFileAreRefused) {
+    ASSERT_TRUE(prefs()->setValue("kept", 1));
+    for (const char* key : {"two words", "a/b", "a>b", "why?", "", "a..b", "end.", "<xmlattr>"})
+        EXPECT_FALSE(prefs()->setValue(key, 5)) << key;
+    EXPECT_TRUE(prefs()->setValue("pos_1-main:2", 5));
+    EXPECT_TRUE(prefs()->setValue("20240101", 6));
+    ASSERT_TRUE(prefs()->flush());
+    prefs()->init();
+    EXPECT_EQ(1, prefs()->getValue("kept", 0));
+    EXPECT_EQ(5, prefs()->getValue("pos_1-main:2", 0));
+    EXPECT_EQ(6, prefs()->getValue("20240101", 0));
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// Search paths, resolution directories, the full-path cache, name rules, the Java-given folders
+// and file and folder operations of the kit's file layer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/FileUtils.h"
+#include "tests/core/kit2/kit2.h"
+
+namespace {
+
+using List = std::vector<std::string>;
+
+class Search : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device.start();
+        files = zelto::FileUtils::getInstance();
+    }
+    kit2::Device device;
+    zelto::FileUtils* files = nullptr;
+};
+
+TEST_F(Search, SearchPathAndResolutionLists) {
+    EXPECT_EQ(List{"assets/"}, files->getSearchPaths());
+    EXPECT_EQ(List{""}, files->getSearchResolutionsOrder());
+    struct Case {
+        List given;
+        List expected;
+    };
+    for (const Case& c : {Case{{}, {"assets/"}}, Case{{"res"}, {"assets/res/", "assets/"}},
+                          Case{{"/data/x"}, {"/data/x/", "assets/"}}, Case{{"assets/", "a/"}, {"assets/", "assets/a/"}}}) {
+        files->setSearchPaths(c.given);
+        EXPECT_EQ(c.expected, files->getSearchPaths());
+    }
+    files->setSearchResolutionsOrder({"hd"});
+    EXPECT_EQ((List{"hd/", ""}), files->getSearchResolutionsOrder());
+    files->setSearchResolutionsOrder({"", "sd/"});
+    EXPECT_EQ((List{"", "sd/"}), files->getSearchResolutionsOrder());
+    files->addSearchResolutionsOrder("xhd", true);
+    EXPECT_EQ((List{"xhd/", "", "sd/"}), files->getSearchResolutionsOrder());
+    files->addSearchPath("first", true);
+    files->addSearchPath("/last", false);
+    EXPECT_EQ((List{"assets/first/", "assets/", "assets/a/", "/last/"}), files->getSearchPaths());
+}
+
+TEST_F(Search, ResolutionOrderAndTheCache) {
+    device.assets.write("res/hd/pic.png", "res hd");
+    device.assets.write("res/pic.png", "res");
+    device.assets.write("pic.png", "root");
+    device.assets.write("ui/icon.png", "root ui");
+    const std::string onDisk = device.writable.write("extra/ui/icon.png", "extra ui");
+
+    EXPECT_EQ("assets/pic.png", files->fullPathForFilename("pic.png"));
+    files->setSearchPaths({"res"});
+    EXPECT_EQ("assets/res/pic.png", files->fullPathForFilename("pic.png"));
+    files->setSearchResolutionsOrder({"hd"});
+    EXPECT_EQ("assets/res/hd/pic.png", files->fullPathForFilename("pic.png"));
+    EXPECT_EQ("res hd", files->getFileData("pic.png"));
+
+    // Adding a search path keeps what is cached; replacing the list empties the cache.
+    files->addSearchPath(device.writable.path() + "/extra", true);
+    EXPECT_EQ("assets/res/hd/pic.png", files->fullPathForFilename("pic.png"));
+    EXPECT_EQ(onDisk, files->fullPathForFilename("ui/icon.png"));
+    std::filesystem::remove(onDisk);
+    EXPECT_EQ(onDisk, files->fullPathForFilename("ui/icon.png"));
+    files->purgeCachedEntries();
+    EXPECT_EQ("assets/ui/icon.png", files->fullPathForFilename("ui/icon.png"));
+    files->setSearchPaths({});
+    EXPECT_EQ("assets/pic.png", files->fullPathForFilename("pic.png"));
+    EXPECT_EQ("", files->fullPathForFilename("nowhere.png"));
+    EXPECT_FALSE(files->isFileExist("nowhere.png"));
+    EXPECT_EQ("/abs/none.png", files->fullPathForFilename("/abs/none.png"));
+}
+
+TEST_F(Search, NameRules) {
+    struct Case {
+        const char* name;
+        const char* normalised;
+    };
+    for (const Case& c : {Case{"a/b/../c.png", "a/c.png"}, Case{"../c.png", "../c.png"}, Case{"a/b.png", "a/b.png"},
+                          Case{"a/../../c.png", "../c.png"}, Case{"a/b/c/../../d", "a/d"}})
+        EXPECT_EQ(c.normalised, files->getNewFilename(c.name)) << c.name;
+    EXPECT_EQ("ui/a/c.png", files->fullPathFromRelativeFile("a/b/../c.png", "ui/layout.json"));
+    EXPECT_EQ("c.png", files->fullPathFromRelativeFile("c.png", "layout.json"));
+    EXPECT_EQ(".png", files->getFileExtension("Dir/Pic.PNG"));
+    EXPECT_EQ("", files->getFileExtension("Dir/README"));
+    EXPECT_TRUE(files->isAbsolutePath("assets/x"));
+    EXPECT_TRUE(files->isAbsolutePath("/x"));
+    EXPECT_FALSE(files->isAbsolutePath("x/assets/"));
+}
+
+TEST_F(Search, WritablePathComesFromJavaOnce) {
+    gbtest::clearJournal();
+    const std::string expected = device.writable.path() + "/";
+    EXPECT_EQ(expected, files->getWritablePath());
+    EXPECT_EQ(expected, files->getWritablePath());
+    EXPECT_EQ(1u, gbtest::journalOf("com/libZelto/CoreManagerNative", "getWritablePath").size());
+    // No external folder on this device: the writable one stands in.
+    EXPECT_EQ(expected, files->getExternalPath());
+}
+
+TEST_F(Search, FilesAndFolders) {
+    const std::string base = files->getWritablePath();
+    EXPECT_TRUE(files->createDirectory(base + "a/b/c/"));
+    EXPECT_TRUE(files->isDirectoryExist(base + "a/b/c/"));
+    EXPECT_TRUE(files->writeStringToFile("hello", base + "a/b/c/f.txt"));
+    EXPECT_EQ("hello", files->getFileData(base + "a/b/c/f.txt"));
+    EXPECT_EQ(5, files->getFileSize(base + "a/b/c/f.txt"));
+    EXPECT_EQ(-1, files->getFileSize(base + "a/none.txt"));
+    EXPECT_TRUE(files->renameFile(base + "a/b/c/", "f.txt", "g.txt"));
+    EXPECT_TRUE(files->isFileExist(base + "a/b/c/g.txt"));
+    EXPECT_FALSE(files->renameFile(base + "a/none", base + "a/other"));
+    EXPECT_FALSE(files->removeDirectory(base + "a"));
+    EXPECT_TRUE(files->isDirectoryExist(base + "a/b/"));
+    EXPECT_TRUE(files->removeDirectory(base + "a/"));
+    EXPECT_FALSE(files->isDirectoryExist(base + "a/"));
+    EXPECT_FALSE(files->removeFile(base + "a/b/c/g.txt"));
+    // A write that cannot store every byte is a failure.
+    EXPECT_FALSE(files->writeDataToFile("bytes", "/dev/full"));
+    EXPECT_FALSE(files->writeDataToFile("bytes", base + "no/such/folder/f"));
+}
+
+TEST_F(Search, PackagedAssetFolders) {
+    device.assets.write("levels/one.csv", "1");
+    device.assets.write("levels/two.csv", "2");
+    EXPECT_TRUE(files->isDirectoryExist("levels"));
+    EXPECT_FALSE(files->isDirectoryExist("nolevels"));
+    EXPECT_EQ("assets/levels/", files->fullPathForDirectory("levels"));
+    EXPECT_EQ((List{"one.csv", "two.csv"}), files->listFiles("levels"));
+    device.writable.write("d/x.txt", "x");
+    const List onDisk = files->listFiles(device.writable.path() + "/d/");
+    EXPECT_EQ(3u, onDisk.size());   // ".", ".." and the file
+    EXPECT_NE(onDisk.end(), std::find(onDisk.begin(), onDisk.end(), device.writable.path() + "/d/x.txt"));
+}
+
+}  // namespace
