@@ -66,7 +66,9 @@ std::map<std::string, std::shared_ptr<const BitmapFontMetrics>>& fonts() {
     return m;
 }
 
-std::shared_ptr<const BitmapFontMetrics> loadFont(const std::string& file) {
+}  // namespace
+
+std::shared_ptr<const BitmapFontMetrics> BitmapFontMetrics::load(const std::string& file) {
     FileUtils* fu = FileUtils::getInstance();
     const std::string full = fu->fullPathForFilename(file);
     if (full.empty()) return nullptr;
@@ -78,6 +80,8 @@ std::shared_ptr<const BitmapFontMetrics> loadFont(const std::string& file) {
     fonts()[full] = metrics;
     return metrics;
 }
+
+namespace {
 
 template <class T, class Init>
 T* made(T* object, Init init) {
@@ -140,7 +144,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign) {
-    auto font = loadFont(fntFile);
+    auto font = BitmapFontMetrics::load(fntFile);
     if (!font) {
         android::logPrint(android::LOG_WARN, "Label", "cannot read bitmap font %s", fntFile.c_str());
         return nullptr;

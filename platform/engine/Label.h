@@ -19,6 +19,9 @@ struct BitmapFontMetrics {
     std::map<unsigned long, float> advances;   // code point -> xadvance
     // Parsed from the text of a .fnt file; false when it has no "common" line.
     static bool parse(const std::string& text, BitmapFontMetrics* out);
+    // The metrics of a .fnt file read through FileUtils, parsed once per full path; null when
+    // the file is missing or not a font.
+    static std::shared_ptr<const BitmapFontMetrics> load(const std::string& file);
 };
 
 class Label : public Node {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture.h"
 
@@ -49,56 +50,6 @@ void quote(std::string& out, const char* key, const std::string& v) {
     out += "=\"";
     out += v;
     out += "\"";
-}
-
-// Bitmap-font metrics of one ".fnt" file, cached by name.
-struct FntMetrics {
-    float lineHeight = 0;
-    std::map<unsigned, float> advance;
-};
-
-const FntMetrics* fntMetrics(const std::string& file) {
-    static std::mutex mu;
-    static std::map<std::string, FntMetrics> cache;
-    std::lock_guard<std::mutex> lock(mu);
-    auto it = cache.find(file);
-    if (it != cache.end()) return &it->second;
-    std::string text;
-    if (!FileUtils::getInstance()->getContents(file, &text)) return nullptr;
-    FntMetrics m;
-    std::istringstream in(text);
-    std::string line;
-    auto field = [](const std::string& l, const char* key, float* v) {
-        std::string k = std::string(" ") + key + "=";
-        size_t p = (" " + l).find(k);
-        if (p == std::string::npos) return false;
-        *v = static_cast<float>(std::atof(l.c_str() + p + k.size() - 1));
-        return true;
-    };
-    while (std::getline(in, line)) {
-        if (line.compare(0, 7, "common ") == 0) {
-            field(line, "lineHeight", &m.lineHeight);
-        } else if (line.compare(0, 5, "char ") == 0) {
-            float id = 0, adv = 0;
-            if (field(line, "id", &id) && field(line, "xadvance", &adv)) m.advance[static_cast<unsigned>(id)] = adv;
-        }
-    }
-    return &cache.emplace(file, std::move(m)).first->second;
-}
-
-// Code points of UTF-8 text (bad bytes count as one each).
-std::vector<unsigned> codePoints(const std::string& s) {
-    std::vector<unsigned> r;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        if (i + n > s.size()) n = 1;
-        unsigned cp = n == 1 ? c : c & (0x7F >> n);
-        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        r.push_back(cp);
-        i += n;
-    }
-    return r;
 }
 
 }  // namespace
@@ -234,21 +185,7 @@ bool Text::init() {
     return true;
 }
 
-Size Text::measure(const std::string& text, float fontSize) {
-    float width = 0, line = 0;
-    int lines = 1;
-    for (unsigned cp : codePoints(text)) {
-        if (cp == '\n') {
-            width = std::max(width, line);
-            line = 0;
-            ++lines;
-            continue;
-        }
-        line += (cp < 0x80 ? 0.5f : 1.0f) * fontSize;
-    }
-    width = std::max(width, line);
-    return Size(width, fontSize * lines);
-}
+Size Text::measure(const std::string& text, float fontSize) { return Label::measureSystemText(text, fontSize); }
 
 void Text::setString(const std::string& text) {
     text_ = text;
@@ -315,25 +252,8 @@ void TextBMFont::setString(const std::string& text) {
 
 void TextBMFont::adaptSize() {
     if (!ignoreSize_) return;
-    const FntMetrics* m = fnt_.empty() ? nullptr : fntMetrics(fnt_);
-    if (!m) {
-        Widget::setContentSize(Size());
-        return;
-    }
-    float width = 0, line = 0;
-    int lines = 1;
-    for (unsigned cp : codePoints(text_)) {
-        if (cp == '\n') {
-            width = std::max(width, line);
-            line = 0;
-            ++lines;
-            continue;
-        }
-        auto it = m->advance.find(cp);
-        if (it != m->advance.end()) line += it->second;
-    }
-    width = std::max(width, line);
-    Widget::setContentSize(Size(width, m->lineHeight * lines));
+    auto font = fnt_.empty() ? nullptr : BitmapFontMetrics::load(fnt_);
+    Widget::setContentSize(font ? Label::measureBitmapText(text_, *font) : Size());
 }
 
 void TextBMFont::copySpecialProperties(const Widget* source) {
@@ -381,8 +301,7 @@ void TextAtlas::setString(const std::string& text) {
 
 void TextAtlas::adaptSize() {
     if (!ignoreSize_) return;
-    Widget::setContentSize(Size(static_cast<float>(itemW_) * static_cast<float>(codePoints(text_).size()),
-                                static_cast<float>(itemH_)));
+    Widget::setContentSize(Label::measureCharMapText(text_, itemW_, itemH_));
 }
 
 void TextAtlas::copySpecialProperties(const Widget* source) {

@@ -103,4 +103,6 @@ TEST(SceneSwitch, FadeTransitionEntersTheNewSceneAtOnceAndRetiresTheOldOneAfterI
     gbtest::tap(Vec2(10, 10));
     EXPECT_EQ(touches, 1);
     EXPECT_EQ(d->getSceneStackSize(), 1u);
+    EXPECT_EQ(ledger::count<ProbeScene>(), 1u);   // the outgoing scene and the transition are freed
+    EXPECT_EQ(ledger::count<TransitionScene>(), 0u);
 }

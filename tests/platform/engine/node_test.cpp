@@ -226,3 +226,19 @@ TEST(NodeLife, DumpShowsOneNodeALine) {
               "Node \"root\" tag=-1 pos=(0,0) size=(0x0) visible\n"
               "  Node \"\" tag=3 pos=(1.5,2) size=(10x20) hidden\n");
 }
+
+TEST(NodeLife, RemoveAllChildrenExitsAndCleansEachAndFreesThem) {
+    Log log;
+    auto* scene = gbtest::enterScene(Scene::create());
+    auto* p = Node::create();
+    scene->addChild(p);
+    p->addChild(ProbeNode::create("a", &log), 1);
+    p->addChild(ProbeNode::create("b", &log), 0);
+    gbtest::frames(1);
+    const std::size_t before = ledger::count<ProbeNode>();
+    log.clear();
+    p->removeAllChildren();
+    EXPECT_EQ(log, (Log{"b.exit", "b.cleanup", "a.exit", "a.cleanup"}));
+    EXPECT_EQ(p->getChildrenCount(), 0u);
+    EXPECT_EQ(ledger::count<ProbeNode>(), before - 2);
+}
