@@ -171,22 +171,26 @@ bool FileUtilsAndroid::isDirectoryExistInternal(const std::string& dirPath) {
     return d && d->getNextFileName() != nullptr;
 }
 
-std::size_t FileUtilsAndroid::readFileNormal(const std::string& filename, unsigned char* buffer, std::size_t size) {
-    const std::string full = fullPathForFilename(filename);
-    if (!full.empty() && full[0] == '/') return FileUtils::readFileNormal(filename, buffer, size);
+// The packaged asset behind a resolved name, with the log lines of a packaged read.
+static std::unique_ptr<android::Asset> openPackaged(const std::string& requested, const std::string& full) {
     const std::string relative = withoutRoot(full);
-    log2("FileLog", "filename = %s", filename.c_str());
+    log2("FileLog", "filename = %s", requested.c_str());
     log2("FileLog", "relative path = %s", relative.c_str());
     android::AssetManager* m = manager();
     if (!m) {
         android::logPrint(android::LOG_DEBUG, kTag, "... FileUtilsAndroid::assetmanager is nullptr");
-        return 0;
+        return nullptr;
     }
     std::unique_ptr<android::Asset> asset = relative.empty() ? nullptr : m->open(relative);
-    if (!asset) {
-        log2("FileLog", "asset is nullptr");
-        return 0;
-    }
+    if (!asset) log2("FileLog", "asset is nullptr");
+    return asset;
+}
+
+std::size_t FileUtilsAndroid::readFileNormal(const std::string& filename, unsigned char* buffer, std::size_t size) {
+    const std::string full = fullPathForFilename(filename);
+    if (!full.empty() && full[0] == '/') return FileUtils::readFileNormal(filename, buffer, size);
+    std::unique_ptr<android::Asset> asset = openPackaged(filename, full);
+    if (!asset) return 0;
     const off64_t length = asset->getLength();
     if (!buffer || length < 0 || static_cast<std::uint64_t>(length) > size) return 0;
     size_t done = 0;
@@ -201,19 +205,8 @@ std::size_t FileUtilsAndroid::readFileNormal(const std::string& filename, unsign
 std::int64_t FileUtilsAndroid::getFileSizeNormal(const std::string& filepath) {
     const std::string full = fullPathForFilename(filepath);
     if (!full.empty() && full[0] == '/') return FileUtils::getFileSizeNormal(full);
-    const std::string relative = withoutRoot(full);
-    log2("FileLog", "filename = %s", filepath.c_str());
-    log2("FileLog", "relative path = %s", relative.c_str());
-    android::AssetManager* m = manager();
-    if (!m) {
-        android::logPrint(android::LOG_DEBUG, kTag, "... FileUtilsAndroid::assetmanager is nullptr");
-        return 0;
-    }
-    std::unique_ptr<android::Asset> asset = relative.empty() ? nullptr : m->open(relative);
-    if (!asset) {
-        log2("FileLog", "asset is nullptr");
-        return 0;
-    }
+    std::unique_ptr<android::Asset> asset = openPackaged(filepath, full);
+    if (!asset) return 0;
     return static_cast<std::int64_t>(asset->getLength());
 }
 

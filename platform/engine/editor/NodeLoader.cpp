@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/engine/Scene.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
@@ -132,12 +133,7 @@ void applyLayoutLook(ui::Layout* l, const NodeDesc& d) {
 Node* makeKind(const NodeDesc& d) {
     const std::string& t = d.type;
     if (t == "Node") return Node::create();
-    if (t == "Layer") {
-        Node* n = Node::create();
-        n->setIgnoreAnchorPointForPosition(true);
-        n->setAnchorPoint(Vec2(0.5f, 0.5f));
-        return n;
-    }
+    if (t == "Layer") return Layer::create();
     if (t == "Sprite") {
         Sprite* s = nullptr;
         if (!d.image.empty()) s = d.image.plist ? Sprite::createWithSpriteFrameName(d.image.file) : Sprite::create(d.image.file);
