@@ -8,6 +8,17 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/EventDispatcher.h"
 
+namespace {
+
+// Rounds up, but a quotient within float noise of a whole number is that number: 384 x 681.6
+// over a 640 x 1136 design must give 640 wide, not 641 (681.6 is not exact in float).
+float ceilSnapped(float v) {
+    const float nearest = std::round(v);
+    return std::fabs(v - nearest) < 1e-3f * std::max(1.0f, std::fabs(v)) ? nearest : std::ceil(v);
+}
+
+}  // namespace
+
 namespace engine {
 namespace {
 GLContextAttrs& contextAttrs() {
@@ -72,11 +83,11 @@ void GLView::applyPolicy() {
             break;
         case ResolutionPolicy::FIXED_HEIGHT:
             scaleX_ = scaleY_ = sy;
-            design_.width = std::ceil(fw / sy);
+            design_.width = ceilSnapped(fw / sy);
             break;
         case ResolutionPolicy::FIXED_WIDTH:
             scaleX_ = scaleY_ = sx;
-            design_.height = std::ceil(fh / sx);
+            design_.height = ceilSnapped(fh / sx);
             break;
         case ResolutionPolicy::UNKNOWN:
             break;

@@ -45,13 +45,13 @@ Ref::~Ref() {
 }
 
 void Ref::retain() {
-    assert(refs_ > 0);
-    ++refs_;
+    assert(refs_.load(std::memory_order_relaxed) > 0);
+    refs_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Ref::release() {
-    assert(refs_ > 0);
-    if (--refs_ == 0) delete this;
+    assert(refs_.load(std::memory_order_relaxed) > 0);
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
 }
 
 Ref* Ref::autorelease() {

@@ -1,6 +1,7 @@
 // Reference-counted objects, the autorelease pool drained at the end of every frame, the
 // retaining vector, the reference-counted text, and a ledger of the live objects by type.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -17,13 +18,15 @@ public:
     void retain();
     void release();         // deletes the object when the count reaches 0
     Ref* autorelease();     // hands one reference to the pool (released at the end of the frame)
-    unsigned int getReferenceCount() const { return refs_; }
+    unsigned int getReferenceCount() const { return refs_.load(std::memory_order_relaxed); }
 
 protected:
     Ref();   // count starts at 1, owned by the creator
 
 private:
-    unsigned int refs_ = 1;
+    // Atomic: the HTTP client retains a request on the worker that sends it while the main
+    // thread releases it after the callback.
+    std::atomic<unsigned int> refs_{1};
 };
 
 // A timer callback given as a member function of the target: selector(&MyLayer::tick).

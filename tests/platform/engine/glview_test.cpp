@@ -42,8 +42,8 @@ TEST_P(Policies, SizesOriginAndScale) {
     EXPECT_NEAR(v->getScaleY(), c.scaleY, 1e-5) << what;
 }
 
-// 384 x 681.6 is not exact in float: the fixed-height width of a 640 x 1136 design is
-// ceil(640.00006) = 641, as the float formula gives.
+// 384 x 681.6 is not exact in float: the fixed-height width of a 640 x 1136 design is 640.00006
+// in float, which must still round up to 640, not 641.
 INSTANTIATE_TEST_SUITE_P(
     Frames, Policies,
     ::testing::Values(
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{{384, 681.6f}, {720, 1040}, 3, {586, 1040}, {586, 1040}, {0, 0}, 0.655385f, 0.655385f},
         PolicyCase{{384, 681.6f}, {720, 1040}, 4, {720, 1278}, {720, 1278}, {0, 0}, 0.533333f, 0.533333f},
         PolicyCase{{384, 681.6f}, {640, 1136}, 4, {640, 1136}, {640, 1136}, {0, 0}, 0.6f, 0.6f},
-        PolicyCase{{384, 681.6f}, {640, 1136}, 3, {641, 1136}, {641, 1136}, {0, 0}, 0.6f, 0.6f},
+        PolicyCase{{384, 681.6f}, {640, 1136}, 3, {640, 1136}, {640, 1136}, {0, 0}, 0.6f, 0.6f},
         PolicyCase{{1080, 1920}, {720, 1040}, 0, {720, 1040}, {720, 1040}, {0, 0}, 1.5f, 1.846154f},
         PolicyCase{{1080, 1920}, {720, 1040}, 1, {720, 1040}, {585, 1040}, {67.5f, 0}, 1.846154f, 1.846154f},
         PolicyCase{{1080, 1920}, {720, 1040}, 2, {720, 1040}, {720, 1040}, {0, 0}, 1.5f, 1.5f},
