@@ -3,7 +3,7 @@ BUILD_TYPE ?= RelWithDebInfo
 BUILD_DIR  ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
-RUN_ARGS   ?=
+RUN_ARGS   ?= --script assets/demo.play --dump-tree
 
 .PHONY: all setup configure build test run bench clean
 

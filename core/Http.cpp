@@ -10,6 +10,7 @@
 
 #include "core/Thread.h"
 #include "platform/clock.h"
+#include "platform/http_trace.h"
 
 namespace zelto {
 namespace http {
@@ -68,6 +69,7 @@ response perform(const std::string& url, const std::string* postBody, const opti
                 curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
             }
             long code = 0;
+            platform::noteHttpRequest(postBody ? "POST" : "GET", url);
             if (curl_easy_perform(curl) != CURLE_OK ||
                 curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code == 0) {
                 r.status = 500;

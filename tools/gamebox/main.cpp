@@ -19,6 +19,7 @@
 
 #include "platform/android/log.h"
 #include "platform/android/properties.h"
+#include "platform/http_trace.h"
 #include "tools/gamebox/driver.h"
 #include "tools/gamebox/script.h"
 #include "tools/host/jvm_host.h"
@@ -185,6 +186,11 @@ int main(int argc, char** argv) {
     const int level = o.logLevel;
     android::setLogHook([level](int p, const std::string& tag, const std::string& text) {
         if (p >= level) std::printf("[log] %c/%s: %s\n", android::priorityLetter(p), tag.c_str(), text.c_str());
+    });
+
+    platform::setHttpObserver([](const std::string& method, const std::string& url) {
+        std::printf("[http] %s %s\n", method.c_str(), url.c_str());
+        std::fflush(stdout);
     });
 
     host::JvmOptions jo;

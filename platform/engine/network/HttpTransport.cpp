@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "platform/http_trace.h"
+
 namespace engine {
 namespace network {
 namespace {
@@ -55,6 +57,7 @@ TransportResult curlTransport(const TransportRequest& request) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.empty() ? "" : reinterpret_cast<const char*>(request.body.data()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
     }
+    platform::noteHttpRequest(request.post ? "POST" : "GET", request.url);
     CURLcode rc = curl_easy_perform(curl);
     if (rc == CURLE_OK) {
         result.ok = true;
