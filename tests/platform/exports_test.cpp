@@ -30,4 +30,20 @@ TEST(ShippedLibrary, ExportsOnlyJniAndPlainEntryPoints) {
     EXPECT_GT(exported, 0);
 }
 
+TEST(ShippedLibrary, LoadsInTheJvmAndBindsItsExports) {
+    // A JVM of its own (not this process's), so the shipped copy's singletons stay apart.
+    std::string cmd = "java -cp '" + gbtest::binaryDir() + "/gamebox.jar:" + gbtest::binaryDir() +
+                      "/gamebox-tests.jar' -Dgamebox.library='" + gbtest::shippedLibraryPath() +
+                      "' gamebox.test.LoadShipped '" + gbtest::sourceDir() + "/assets' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[1024];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(pclose(p), 0) << out;
+    // The bootstrap called nativeSetAssetManager, which the JVM found in the shipped library.
+    EXPECT_NE(out.find("loaded"), std::string::npos) << out;
+}
+
 }  // namespace
