@@ -47,13 +47,9 @@ public:
             out.assign(m->GetString(), m->GetStringLength());
         }
     }
-    void num(const char* key, float& out) const {
-        if (auto* m = get(key)) {
-            if (!m->IsNumber()) bad(sub(key), "expected a number");
-            out = static_cast<float>(m->GetDouble());
-        }
-    }
-    void optNum(const char* key, std::optional<float>& out) const {
+    // The readers below fill a plain member or an optional one; an absent key leaves it as is.
+    template <class Out>
+    void num(const char* key, Out& out) const {
         if (auto* m = get(key)) {
             if (!m->IsNumber()) bad(sub(key), "expected a number");
             out = static_cast<float>(m->GetDouble());
@@ -65,13 +61,8 @@ public:
             out = m->GetInt();
         }
     }
-    void boolean(const char* key, bool& out) const {
-        if (auto* m = get(key)) {
-            if (!m->IsBool()) bad(sub(key), "expected true or false");
-            out = m->GetBool();
-        }
-    }
-    void optBool(const char* key, std::optional<bool>& out) const {
+    template <class Out>
+    void boolean(const char* key, Out& out) const {
         if (auto* m = get(key)) {
             if (!m->IsBool()) bad(sub(key), "expected true or false");
             out = m->GetBool();
@@ -88,19 +79,13 @@ public:
         }
         return r;
     }
-    void vec2(const char* key, std::optional<Vec2>& out) const {
+    template <class Out>
+    void vec2(const char* key, Out& out) const {
         auto r = numbers(key, 2, "[x, y]");
         if (!r.empty()) out = Vec2(r[0], r[1]);
     }
-    void vec2(const char* key, Vec2& out) const {
-        auto r = numbers(key, 2, "[x, y]");
-        if (!r.empty()) out = Vec2(r[0], r[1]);
-    }
-    void size(const char* key, std::optional<Size>& out) const {
-        auto r = numbers(key, 2, "[w, h]");
-        if (!r.empty()) out = Size(r[0], r[1]);
-    }
-    void size(const char* key, Size& out) const {
+    template <class Out>
+    void size(const char* key, Out& out) const {
         auto r = numbers(key, 2, "[w, h]");
         if (!r.empty()) out = Size(r[0], r[1]);
     }
@@ -142,6 +127,14 @@ public:
         if (m && !m->IsArray()) bad(sub(key), "expected an array");
         return m;
     }
+    // fn(Obj) for each object of an array member, in order, each named "key[i]" in messages.
+    template <class Fn>
+    void each(const char* key, Fn&& fn) const {
+        const JValue* a = array(key);
+        if (!a) return;
+        size_t i = 0;
+        for (auto& e : a->GetArray()) fn(Obj(e, sub(key) + "[" + std::to_string(i++) + "]"));
+    }
     void strings(const char* key, std::vector<std::string>& out) const {
         if (auto* a = array(key)) {
             for (auto& e : a->GetArray()) {
@@ -166,7 +159,7 @@ private:
     std::string path_;
 };
 
-void parseNode(const JValue& v, const std::string& path, NodeDesc& n);
+void parseNode(const Obj& o, NodeDesc& n);
 
 void parseLayoutParameter(const Obj& o, LayoutParamDesc& p) {
     o.choice("type", p.type, {"linear", "relative"});
@@ -188,20 +181,19 @@ void parseLayoutParameter(const Obj& o, LayoutParamDesc& p) {
 }
 
 void parseLayoutRule(const Obj& o, LayoutRuleDesc& r) {
-    o.optNum("pinLeft", r.pinLeft);
-    o.optNum("pinRight", r.pinRight);
-    o.optNum("pinTop", r.pinTop);
-    o.optNum("pinBottom", r.pinBottom);
-    o.optNum("percentX", r.percentX);
-    o.optNum("percentY", r.percentY);
-    o.optNum("percentWidth", r.percentWidth);
-    o.optNum("percentHeight", r.percentHeight);
+    o.num("pinLeft", r.pinLeft);
+    o.num("pinRight", r.pinRight);
+    o.num("pinTop", r.pinTop);
+    o.num("pinBottom", r.pinBottom);
+    o.num("percentX", r.percentX);
+    o.num("percentY", r.percentY);
+    o.num("percentWidth", r.percentWidth);
+    o.num("percentHeight", r.percentHeight);
     o.boolean("stretchWidth", r.stretchWidth);
     o.boolean("stretchHeight", r.stretchHeight);
 }
 
-void parseNode(const JValue& v, const std::string& path, NodeDesc& n) {
-    Obj o(v, path);
+void parseNode(const Obj& o, NodeDesc& n) {
     o.str("type", n.type);
     if (!isKnownNodeType(n.type)) bad(o.sub("type"), "unknown node type \"" + n.type + "\"");
     o.str("name", n.name);
@@ -211,7 +203,7 @@ void parseNode(const JValue& v, const std::string& path, NodeDesc& n) {
     o.vec2("position", n.position);
     o.vec2("anchor", n.anchor);
     o.size("size", n.size);
-    o.optBool("ignoreSize", n.ignoreSize);
+    o.boolean("ignoreSize", n.ignoreSize);
     if (auto* s = o.get("scale")) {
         if (s->IsNumber()) {
             n.scale = Vec2(static_cast<float>(s->GetDouble()), static_cast<float>(s->GetDouble()));
@@ -226,10 +218,10 @@ void parseNode(const JValue& v, const std::string& path, NodeDesc& n) {
     if (n.opacity < 0 || n.opacity > 255) bad(o.sub("opacity"), "must be 0-255");
     auto c = o.colour("color");
     if (!c.empty()) n.color = Color3B(static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2]));
-    o.optBool("cascadeOpacity", n.cascadeOpacity);
-    o.optBool("cascadeColor", n.cascadeColor);
-    o.optBool("ignoreAnchor", n.ignoreAnchor);
-    o.optBool("touchEnabled", n.touchEnabled);
+    o.boolean("cascadeOpacity", n.cascadeOpacity);
+    o.boolean("cascadeColor", n.cascadeColor);
+    o.boolean("ignoreAnchor", n.ignoreAnchor);
+    o.boolean("touchEnabled", n.touchEnabled);
     o.boolean("enabled", n.enabled);
     o.boolean("bright", n.bright);
     o.boolean("swallow", n.swallow);
@@ -301,13 +293,10 @@ void parseNode(const JValue& v, const std::string& path, NodeDesc& n) {
         parseLayoutRule(Obj(*lr, o.sub("layout")), r);
         n.layout = r;
     }
-    if (auto* ch = o.array("children")) {
-        size_t i = 0;
-        for (auto& c : ch->GetArray()) {
-            n.children.emplace_back();
-            parseNode(c, o.sub("children") + "[" + std::to_string(i++) + "]", n.children.back());
-        }
-    }
+    o.each("children", [&](const Obj& c) {
+        n.children.emplace_back();
+        parseNode(c, n.children.back());
+    });
 }
 
 const std::set<std::string>& trackProperties() {
@@ -316,11 +305,7 @@ const std::set<std::string>& trackProperties() {
 }
 
 void parseTracks(const Obj& o, std::vector<TrackDesc>& tracks, const char* atKey) {
-    const JValue* arr = o.array("tracks");
-    if (!arr) return;
-    size_t i = 0;
-    for (auto& tv : arr->GetArray()) {
-        Obj t(tv, o.sub("tracks") + "[" + std::to_string(i++) + "]");
+    o.each("tracks", [&](const Obj& t) {
         TrackDesc track;
         t.str("target", track.target);
         if (t.has("actionTag")) {
@@ -331,37 +316,32 @@ void parseTracks(const Obj& o, std::vector<TrackDesc>& tracks, const char* atKey
         if (track.target.empty() && !track.actionTag) bad(t.path(), "needs a target name or an actionTag");
         t.str("property", track.property);
         if (!trackProperties().count(track.property)) bad(t.sub("property"), "unknown property \"" + track.property + "\"");
-        const JValue* keys = t.array("keys");
-        size_t k = 0;
-        if (keys) {
-            for (auto& kv : keys->GetArray()) {
-                Obj key(kv, t.sub("keys") + "[" + std::to_string(k++) + "]");
-                KeyFrameDesc f;
-                if (!key.has(atKey)) bad(key.sub(atKey), "missing");
-                key.num(atKey, f.at);
-                key.boolean("tween", f.tween);
-                if (!key.has("value")) bad(key.sub("value"), "missing");
-                const std::string& p = track.property;
-                if (p == "position" || p == "scale") {
-                    f.numbers = key.numbers("value", 2, "[x, y]");
-                } else if (p == "rotation" || p == "opacity") {
-                    float x = 0;
-                    key.num("value", x);
-                    f.numbers = {x};
-                } else if (p == "color") {
-                    auto c = key.colour("value");
-                    f.numbers = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
-                } else if (p == "visible") {
-                    key.boolean("value", f.flag);
-                } else {
-                    key.image("value", f.image);
-                }
-                if (!track.keys.empty() && f.at < track.keys.back().at) bad(key.path(), "keys must be in order");
-                track.keys.push_back(std::move(f));
+        t.each("keys", [&](const Obj& key) {
+            KeyFrameDesc f;
+            if (!key.has(atKey)) bad(key.sub(atKey), "missing");
+            key.num(atKey, f.at);
+            key.boolean("tween", f.tween);
+            if (!key.has("value")) bad(key.sub("value"), "missing");
+            const std::string& p = track.property;
+            if (p == "position" || p == "scale") {
+                f.numbers = key.numbers("value", 2, "[x, y]");
+            } else if (p == "rotation" || p == "opacity") {
+                float x = 0;
+                key.num("value", x);
+                f.numbers = {x};
+            } else if (p == "color") {
+                auto c = key.colour("value");
+                f.numbers = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
+            } else if (p == "visible") {
+                key.boolean("value", f.flag);
+            } else {
+                key.image("value", f.image);
             }
-        }
+            if (!track.keys.empty() && f.at < track.keys.back().at) bad(key.path(), "keys must be in order");
+            track.keys.push_back(std::move(f));
+        });
         tracks.push_back(std::move(track));
-    }
+    });
 }
 
 void parseTimeline(const Obj& o, TimelineDesc& t) {
@@ -371,20 +351,16 @@ void parseTimeline(const Obj& o, TimelineDesc& t) {
     o.integer("duration", t.duration);
     if (t.fps <= 0) bad(o.sub("fps"), "must be positive");
     if (t.speed <= 0) bad(o.sub("speed"), "must be positive");
-    if (auto* arr = o.array("animations")) {
-        size_t i = 0;
-        for (auto& av : arr->GetArray()) {
-            Obj a(av, o.sub("animations") + "[" + std::to_string(i++) + "]");
-            AnimationRange r;
-            a.str("name", r.name);
-            a.integer("start", r.start);
-            a.integer("end", r.end);
-            if (r.name.empty()) bad(a.sub("name"), "missing");
-            if (r.end < r.start || r.start < 0) bad(a.path(), "needs 0 <= start <= end");
-            t.animations.push_back(r);
-            t.duration = std::max(t.duration, r.end);
-        }
-    }
+    o.each("animations", [&](const Obj& a) {
+        AnimationRange r;
+        a.str("name", r.name);
+        a.integer("start", r.start);
+        a.integer("end", r.end);
+        if (r.name.empty()) bad(a.sub("name"), "missing");
+        if (r.end < r.start || r.start < 0) bad(a.path(), "needs 0 <= start <= end");
+        t.animations.push_back(r);
+        t.duration = std::max(t.duration, r.end);
+    });
     parseTracks(o, t.tracks, "frame");
 }
 
@@ -407,6 +383,29 @@ std::string kindOf(const rapidjson::Document& doc) {
     auto it = doc.FindMember("kind");
     if (it == doc.MemberEnd() || !it->value.IsString()) return "";
     return it->value.GetString();
+}
+
+// Parses the text as a JSON object of the kind and reads it with read(top); the first fault
+// becomes the error.
+template <class Read>
+bool parseFile(const std::string& json, std::string* error, std::initializer_list<const char*> kinds, Read&& read) {
+    rapidjson::Document doc;
+    if (!parseDocument(json, doc, error)) return false;
+    try {
+        const std::string kind = kindOf(doc);
+        bool known = false;
+        std::string list;
+        for (const char* k : kinds) {
+            known = known || kind == k;
+            list += std::string(list.empty() ? "" : " or ") + "\"" + k + "\"";
+        }
+        if (!known) bad("kind", "expected " + list);
+        read(Obj(doc, ""), kind);
+        return true;
+    } catch (const FormatError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
 }
 
 void parseBone(const Obj& b, BoneDesc& bone) {
@@ -456,46 +455,30 @@ std::string fileKind(const std::string& json, std::string* error) {
 }
 
 bool parseNodeFile(const std::string& json, NodeFileDesc& out, std::string* error) {
-    rapidjson::Document doc;
-    if (!parseDocument(json, doc, error)) return false;
-    try {
-        Obj top(doc, "");
+    return parseFile(json, error, {"node", "legacyLayout"}, [&](const Obj& top, const std::string& kind) {
         NodeFileDesc f;
-        f.kind = kindOf(doc);
-        if (f.kind != "node" && f.kind != "legacyLayout") bad("kind", "expected \"node\" or \"legacyLayout\"");
+        f.kind = kind;
         top.size("designSize", f.designSize);
         const JValue* root = top.get("root");
         if (!root) bad("root", "missing");
-        parseNode(*root, "root", f.root);
+        parseNode(Obj(*root, "root"), f.root);
         if (auto* tl = top.get("timeline")) parseTimeline(Obj(*tl, "timeline"), f.timeline);
-        if (auto* anims = top.array("animations")) {
-            size_t i = 0;
-            for (auto& av : anims->GetArray()) {
-                Obj a(av, "animations[" + std::to_string(i++) + "]");
-                LegacyAnimationDesc d;
-                a.str("name", d.name);
-                if (d.name.empty()) bad(a.sub("name"), "missing");
-                a.num("time", d.time);
-                a.boolean("loop", d.loop);
-                if (d.time < 0) bad(a.sub("time"), "must not be negative");
-                parseTracks(a, d.tracks, "time");
-                f.legacyAnimations.push_back(std::move(d));
-            }
-        }
+        top.each("animations", [&](const Obj& a) {
+            LegacyAnimationDesc d;
+            a.str("name", d.name);
+            if (d.name.empty()) bad(a.sub("name"), "missing");
+            a.num("time", d.time);
+            a.boolean("loop", d.loop);
+            if (d.time < 0) bad(a.sub("time"), "must not be negative");
+            parseTracks(a, d.tracks, "time");
+            f.legacyAnimations.push_back(std::move(d));
+        });
         out = std::move(f);
-        return true;
-    } catch (const FormatError& e) {
-        if (error) *error = e.what();
-        return false;
-    }
+    });
 }
 
 bool parseArmatureFile(const std::string& json, ArmatureFileDesc& out, std::string* error) {
-    rapidjson::Document doc;
-    if (!parseDocument(json, doc, error)) return false;
-    try {
-        Obj top(doc, "");
-        if (kindOf(doc) != "armature") bad("kind", "expected \"armature\"");
+    return parseFile(json, error, {"armature"}, [&](const Obj& top, const std::string&) {
         ArmatureFileDesc f;
         top.strings("images", f.images);
         top.strings("sheets", f.sheets);
@@ -503,100 +486,67 @@ bool parseArmatureFile(const std::string& json, ArmatureFileDesc& out, std::stri
         if (f.frameRate <= 0) bad("frameRate", "must be positive");
         const JValue* arms = top.array("armatures");
         if (!arms || arms->Size() == 0) bad("armatures", "at least one armature is needed");
-        size_t i = 0;
-        for (auto& av : arms->GetArray()) {
-            Obj a(av, "armatures[" + std::to_string(i++) + "]");
+        top.each("armatures", [&](const Obj& a) {
             ArmatureDesc d;
             a.str("name", d.name);
             if (d.name.empty()) bad(a.sub("name"), "missing");
             a.size("size", d.size);
             a.vec2("anchor", d.anchor);
-            if (auto* bones = a.array("bones")) {
-                size_t b = 0;
-                for (auto& bv : bones->GetArray()) {
-                    BoneDesc bone;
-                    parseBone(Obj(bv, a.sub("bones") + "[" + std::to_string(b++) + "]"), bone);
-                    d.bones.push_back(bone);
+            a.each("bones", [&](const Obj& b) {
+                BoneDesc bone;
+                parseBone(b, bone);
+                d.bones.push_back(bone);
+            });
+            a.each("movements", [&](const Obj& mo) {
+                MovementDesc md;
+                mo.str("name", md.name);
+                if (md.name.empty()) bad(mo.sub("name"), "missing");
+                if (mo.has("duration")) {
+                    mo.num("duration", md.duration);
+                } else if (mo.has("frames")) {
+                    float frames = 0;
+                    mo.num("frames", frames);
+                    md.duration = frames / f.frameRate;
+                } else {
+                    bad(mo.path(), "needs duration (seconds) or frames");
                 }
-            }
-            if (auto* moves = a.array("movements")) {
-                size_t m = 0;
-                for (auto& mv : moves->GetArray()) {
-                    Obj mo(mv, a.sub("movements") + "[" + std::to_string(m++) + "]");
-                    MovementDesc md;
-                    mo.str("name", md.name);
-                    if (md.name.empty()) bad(mo.sub("name"), "missing");
-                    if (mo.has("duration")) {
-                        mo.num("duration", md.duration);
-                    } else if (mo.has("frames")) {
-                        float frames = 0;
-                        mo.num("frames", frames);
-                        md.duration = frames / f.frameRate;
-                    } else {
-                        bad(mo.path(), "needs duration (seconds) or frames");
-                    }
-                    if (md.duration < 0) bad(mo.path(), "duration must not be negative");
-                    mo.boolean("loop", md.loop);
-                    mo.integer("blend", md.blend);
-                    d.movements.push_back(md);
-                }
-            }
+                if (md.duration < 0) bad(mo.path(), "duration must not be negative");
+                mo.boolean("loop", md.loop);
+                mo.integer("blend", md.blend);
+                d.movements.push_back(md);
+            });
             f.armatures.push_back(std::move(d));
-        }
+        });
         out = std::move(f);
-        return true;
-    } catch (const FormatError& e) {
-        if (error) *error = e.what();
-        return false;
-    }
+    });
 }
 
 bool parseSkeletonFile(const std::string& json, SkeletonFileDesc& out, std::string* error) {
-    rapidjson::Document doc;
-    if (!parseDocument(json, doc, error)) return false;
-    try {
-        Obj top(doc, "");
-        if (kindOf(doc) != "skeleton") bad("kind", "expected \"skeleton\"");
+    return parseFile(json, error, {"skeleton"}, [&](const Obj& top, const std::string&) {
         SkeletonFileDesc f;
         top.size("size", f.size);
-        if (auto* bones = top.array("bones")) {
-            size_t b = 0;
-            for (auto& bv : bones->GetArray()) {
-                BoneDesc bone;
-                parseBone(Obj(bv, "bones[" + std::to_string(b++) + "]"), bone);
-                f.bones.push_back(bone);
-            }
-        }
-        if (auto* slots = top.array("slots")) {
-            size_t s = 0;
-            for (auto& sv : slots->GetArray()) {
-                Obj so(sv, "slots[" + std::to_string(s++) + "]");
-                SkeletonSlotDesc slot;
-                so.str("name", slot.name);
-                so.str("bone", slot.bone);
-                so.str("attachment", slot.attachment);
-                f.slots.push_back(slot);
-            }
-        }
-        const JValue* anims = top.array("animations");
-        if (anims) {
-            size_t a = 0;
-            for (auto& av : anims->GetArray()) {
-                Obj ao(av, "animations[" + std::to_string(a++) + "]");
-                SkeletonAnimationDesc d;
-                ao.str("name", d.name);
-                if (d.name.empty()) bad(ao.sub("name"), "missing");
-                ao.num("duration", d.duration);
-                if (d.duration < 0) bad(ao.sub("duration"), "must not be negative");
-                f.animations.push_back(d);
-            }
-        }
+        top.each("bones", [&](const Obj& b) {
+            BoneDesc bone;
+            parseBone(b, bone);
+            f.bones.push_back(bone);
+        });
+        top.each("slots", [&](const Obj& so) {
+            SkeletonSlotDesc slot;
+            so.str("name", slot.name);
+            so.str("bone", slot.bone);
+            so.str("attachment", slot.attachment);
+            f.slots.push_back(slot);
+        });
+        top.each("animations", [&](const Obj& ao) {
+            SkeletonAnimationDesc d;
+            ao.str("name", d.name);
+            if (d.name.empty()) bad(ao.sub("name"), "missing");
+            ao.num("duration", d.duration);
+            if (d.duration < 0) bad(ao.sub("duration"), "must not be negative");
+            f.animations.push_back(d);
+        });
         out = std::move(f);
-        return true;
-    } catch (const FormatError& e) {
-        if (error) *error = e.what();
-        return false;
-    }
+    });
 }
 
 std::vector<std::string> atlasPages(const std::string& atlasText) {

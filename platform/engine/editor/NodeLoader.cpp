@@ -130,6 +130,12 @@ void applyLayoutLook(ui::Layout* l, const NodeDesc& d) {
     if (!d.backgroundImage.empty()) l->setBackGroundImage(d.backgroundImage.file, resType(d.backgroundImage));
 }
 
+void applyScrollLook(ui::ScrollView* v, const NodeDesc& d) {
+    applyLayoutLook(v, d);
+    v->setDirection(directionOf(d.direction, ui::ScrollView::Direction::VERTICAL));
+    v->setBounceEnabled(d.bounce);
+}
+
 Node* makeKind(const NodeDesc& d) {
     const std::string& t = d.type;
     if (t == "Node") return Node::create();
@@ -194,16 +200,12 @@ Node* makeKind(const NodeDesc& d) {
     }
     if (t == "ScrollView") {
         auto* v = ui::ScrollView::create();
-        applyLayoutLook(v, d);
-        v->setDirection(directionOf(d.direction, ui::ScrollView::Direction::VERTICAL));
-        v->setBounceEnabled(d.bounce);
+        applyScrollLook(v, d);
         return v;
     }
     if (t == "ListView") {
         auto* v = ui::ListView::create();
-        applyLayoutLook(v, d);
-        v->setDirection(directionOf(d.direction, ui::ScrollView::Direction::VERTICAL));
-        v->setBounceEnabled(d.bounce);
+        applyScrollLook(v, d);
         v->setItemsMargin(d.itemsMargin);
         static const std::map<std::string, ui::ListView::Gravity> g = {
             {"left", ui::ListView::Gravity::LEFT},
@@ -470,48 +472,55 @@ Node* Timeline::resolve(const TrackDesc& t) const {
     return n;
 }
 
+namespace {
+
+// Puts a track's value at `at` (frames or seconds, in the unit of its keys) on the node: numeric
+// properties interpolated between the key at or before `at` and the next one, visibility and
+// images switched at their key. Before the first key the node keeps its look.
+void applyTrack(Node* n, const TrackDesc& t, double at) {
+    const KeyFrameDesc* a = nullptr;
+    const KeyFrameDesc* b = nullptr;
+    for (const auto& k : t.keys) {
+        if (k.at <= at + 1e-6)
+            a = &k;
+        else {
+            b = &k;
+            break;
+        }
+    }
+    if (!a) return;
+    float u = 0;
+    if (b && a->tween && b->at > a->at) u = static_cast<float>((at - a->at) / (b->at - a->at));
+    auto lerp = [&](size_t i) {
+        float x = a->numbers.size() > i ? a->numbers[i] : 0;
+        if (!b || !a->tween || b->numbers.size() <= i) return x;
+        return x + (b->numbers[i] - x) * u;
+    };
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::max(0.0f, std::min(255.0f, v)))); };
+    const std::string& p = t.property;
+    if (p == "position") n->setPosition(Vec2(lerp(0), lerp(1)));
+    else if (p == "scale") n->setScale(lerp(0), lerp(1));
+    else if (p == "rotation") n->setRotation(lerp(0));
+    else if (p == "opacity") n->setOpacity(byte(lerp(0)));
+    else if (p == "color") n->setColor(Color3B(byte(lerp(0)), byte(lerp(1)), byte(lerp(2))));
+    else if (p == "visible") n->setVisible(a->flag);
+    else if (p == "frame") {
+        if (auto* s = dynamic_cast<Sprite*>(n)) {
+            if (a->image.plist)
+                s->setSpriteFrame(a->image.file);
+            else
+                s->setTexture(a->image.file);
+        }
+    }
+}
+
+}  // namespace
+
 void Timeline::applyFrame(double frame) {
     if (!target_) return;
     for (const TrackDesc& t : file_->timeline.tracks) {
         if (t.keys.empty()) continue;
-        Node* n = resolve(t);
-        if (!n) continue;
-        // The key at or before the frame, and the next one.
-        const KeyFrameDesc* a = nullptr;
-        const KeyFrameDesc* b = nullptr;
-        for (const auto& k : t.keys) {
-            if (k.at <= frame + 1e-6)
-                a = &k;
-            else {
-                b = &k;
-                break;
-            }
-        }
-        if (!a) continue;   // before the first key the node keeps its look
-        float u = 0;
-        if (b && a->tween && b->at > a->at) u = static_cast<float>((frame - a->at) / (b->at - a->at));
-        auto lerp = [&](size_t i) {
-            float x = a->numbers.size() > i ? a->numbers[i] : 0;
-            if (!b || !a->tween || b->numbers.size() <= i) return x;
-            return x + (b->numbers[i] - x) * u;
-        };
-        const std::string& p = t.property;
-        if (p == "position") n->setPosition(Vec2(lerp(0), lerp(1)));
-        else if (p == "scale") n->setScale(lerp(0), lerp(1));
-        else if (p == "rotation") n->setRotation(lerp(0));
-        else if (p == "opacity") n->setOpacity(static_cast<std::uint8_t>(std::lround(std::max(0.0f, std::min(255.0f, lerp(0))))));
-        else if (p == "color")
-            n->setColor(Color3B(static_cast<std::uint8_t>(std::lround(lerp(0))), static_cast<std::uint8_t>(std::lround(lerp(1))),
-                                static_cast<std::uint8_t>(std::lround(lerp(2)))));
-        else if (p == "visible") n->setVisible(a->flag);
-        else if (p == "frame") {
-            if (auto* s = dynamic_cast<Sprite*>(n)) {
-                if (a->image.plist)
-                    s->setSpriteFrame(a->image.file);
-                else
-                    s->setTexture(a->image.file);
-            }
-        }
+        if (Node* n = resolve(t)) applyTrack(n, t, frame);
     }
 }
 
@@ -579,34 +588,7 @@ private:
         if (!target_) return;
         for (const TrackDesc& tr : anim_->tracks) {
             if (tr.keys.empty() || tr.target.empty()) continue;
-            Node* n = ui::Helper::seekNodeByName(target_, tr.target);
-            if (!n) continue;
-            const KeyFrameDesc* a = nullptr;
-            const KeyFrameDesc* b = nullptr;
-            for (const auto& k : tr.keys) {
-                if (k.at <= time + 1e-6)
-                    a = &k;
-                else {
-                    b = &k;
-                    break;
-                }
-            }
-            if (!a) continue;
-            float u = (b && a->tween && b->at > a->at) ? static_cast<float>((time - a->at) / (b->at - a->at)) : 0;
-            auto lerp = [&](size_t i) {
-                float x = a->numbers.size() > i ? a->numbers[i] : 0;
-                if (!b || !a->tween || b->numbers.size() <= i) return x;
-                return x + (b->numbers[i] - x) * u;
-            };
-            const std::string& p = tr.property;
-            if (p == "position") n->setPosition(Vec2(lerp(0), lerp(1)));
-            else if (p == "scale") n->setScale(lerp(0), lerp(1));
-            else if (p == "rotation") n->setRotation(lerp(0));
-            else if (p == "opacity") n->setOpacity(static_cast<std::uint8_t>(std::lround(std::max(0.0f, std::min(255.0f, lerp(0))))));
-            else if (p == "color")
-                n->setColor(Color3B(static_cast<std::uint8_t>(std::lround(lerp(0))), static_cast<std::uint8_t>(std::lround(lerp(1))),
-                                    static_cast<std::uint8_t>(std::lround(lerp(2)))));
-            else if (p == "visible") n->setVisible(a->flag);
+            if (Node* n = ui::Helper::seekNodeByName(target_, tr.target)) applyTrack(n, tr, time);
         }
     }
 

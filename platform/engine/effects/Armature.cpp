@@ -7,6 +7,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/effects/ParticleSystem.h"
+#include "platform/engine/ui/Create.h"
 
 namespace engine {
 
@@ -99,10 +100,8 @@ std::shared_ptr<const editor::ArmatureDesc> ArmatureData::findArmature(const std
 // ---- Bone
 
 Bone* Bone::create(const std::string& name) {
-    auto* b = new Bone();
-    b->init();
+    Bone* b = initAutoreleased(new Bone());
     b->setName(name);
-    b->autorelease();
     return b;
 }
 
@@ -176,13 +175,7 @@ void ArmatureAnimation::advance(float dt) {
 Armature* Armature::create(const std::string& name) {
     auto desc = ArmatureData::getInstance()->findArmature(name);
     if (!desc) return nullptr;
-    auto* a = new Armature();
-    if (!a->initWithDesc(desc)) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
+    return initAutoreleased(new Armature(), [&](Armature* a) { return a->initWithDesc(desc); });
 }
 
 Armature::~Armature() = default;

@@ -5,25 +5,16 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
+#include "platform/engine/ui/Create.h"
 
 namespace engine {
 
-namespace {
-template <class T>
-T* make() {
-    auto* n = new T();
-    n->init();
-    n->autorelease();
-    return n;
-}
-}  // namespace
-
 // ---- ClippingNode
 
-ClippingNode* ClippingNode::create() { return make<ClippingNode>(); }
+ClippingNode* ClippingNode::create() { return initAutoreleased(new ClippingNode()); }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
-    ClippingNode* c = make<ClippingNode>();
+    ClippingNode* c = initAutoreleased(new ClippingNode());
     c->setStencil(stencil);
     return c;
 }
@@ -60,7 +51,7 @@ void ClippingNode::cleanup() {
 
 // ---- DrawNode
 
-DrawNode* DrawNode::create() { return make<DrawNode>(); }
+DrawNode* DrawNode::create() { return initAutoreleased(new DrawNode()); }
 
 void DrawNode::drawSolidPoly(const Vec2* points, unsigned count, const Color4F& fill) {
     Primitive p{Primitive::Kind::SOLID_POLY, std::vector<Vec2>(points, points + count), fill, 0, Color4F(), 0, 0, 0};
@@ -107,7 +98,7 @@ void DrawNode::describe(std::string& out) const {
 // ---- ProgressTimer
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    ProgressTimer* p = make<ProgressTimer>();
+    ProgressTimer* p = initAutoreleased(new ProgressTimer());
     p->setAnchorPoint(Vec2(0.5f, 0.5f));
     p->setSprite(sprite);
     return p;
@@ -160,15 +151,12 @@ ProgressFromTo* ProgressFromTo::create(float duration, float fromPercent, float 
     return a;
 }
 
+// Keeps its own starting percentage.
 void ProgressFromTo::startWithTarget(Node* target) { ActionInterval::startWithTarget(target); }
-
-void ProgressFromTo::update(float t) {
-    if (auto* p = dynamic_cast<ProgressTimer*>(target_)) p->setPercentage(from_ + (to_ - from_) * t);
-}
 
 // ---- GridNode, Ripple3D
 
-GridNode* GridNode::create() { return make<GridNode>(); }
+GridNode* GridNode::create() { return initAutoreleased(new GridNode()); }
 
 Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& position, float radius, unsigned waves,
                            float amplitude) {
@@ -190,7 +178,7 @@ void Ripple3D::startWithTarget(Node* target) {
 
 // ---- VideoView
 
-VideoView* VideoView::create() { return make<VideoView>(); }
+VideoView* VideoView::create() { return initAutoreleased(new VideoView()); }
 
 void VideoView::describe(std::string& out) const {
     if (!file_.empty()) out += " file=\"" + file_ + "\"";

@@ -112,15 +112,14 @@ protected:
     float from_ = 0, to_ = 0;
 };
 
-class ProgressFromTo : public ActionInterval {
+// The same from a given percentage.
+class ProgressFromTo : public ProgressTo {
 public:
     static ProgressFromTo* create(float duration, float fromPercent, float toPercent);
     void startWithTarget(Node* target) override;
-    void update(float t) override;
 
 private:
     ProgressFromTo() = default;
-    float from_ = 0, to_ = 0;
 };
 
 // A node that can run grid effects.

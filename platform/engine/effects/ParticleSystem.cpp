@@ -4,6 +4,7 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Scheduler.h"
+#include "platform/engine/ui/Create.h"
 
 namespace engine {
 
@@ -15,13 +16,7 @@ float num(const ValueMap& m, const char* key, float def = 0) {
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plist) {
-    auto* p = new ParticleSystem();
-    if (!p->initWithFile(plist)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return initAutoreleased(new ParticleSystem(), [&](ParticleSystem* p) { return p->initWithFile(plist); });
 }
 
 bool ParticleSystem::initWithFile(const std::string& plist) {

@@ -5,6 +5,7 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ui/Create.h"
 
 namespace engine {
 
@@ -24,8 +25,7 @@ SkeletonNode* SkeletonNode::createWithJsonFile(const std::string& json, const st
         log("skeleton: atlas \"%s\" missing or without pages", atlas.c_str());
         return nullptr;
     }
-    auto* s = new SkeletonNode();
-    s->init();
+    SkeletonNode* s = initAutoreleased(new SkeletonNode());
     s->json_ = json;
     s->atlas_ = atlas;
     desc->size = desc->size * scale;
@@ -34,7 +34,6 @@ SkeletonNode* SkeletonNode::createWithJsonFile(const std::string& json, const st
     s->setContentSize(desc->size);
     s->setAnchorPoint(Vec2(0.5f, 0.5f));
     s->setCascadeOpacityEnabled(true);
-    s->autorelease();
     return s;
 }
 

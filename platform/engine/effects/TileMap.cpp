@@ -4,6 +4,7 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ui/Create.h"
 
 namespace engine {
 
@@ -23,8 +24,7 @@ TileMap* TileMap::create(const std::string& tmxFile) {
         log("tmx: \"%s\": %s", tmxFile.c_str(), why.c_str());
         return nullptr;
     }
-    auto* map = new TileMap();
-    map->init();
+    TileMap* map = initAutoreleased(new TileMap());
     map->map_ = m;
     map->mapSize_ = Size(static_cast<float>(m.width), static_cast<float>(m.height));
     map->tileSize_ = Size(static_cast<float>(m.tileWidth), static_cast<float>(m.tileHeight));
@@ -39,7 +39,6 @@ TileMap* TileMap::create(const std::string& tmxFile) {
         map->addChild(layer, z++, l.name);
         layer->release();
     }
-    map->autorelease();
     return map;
 }
 

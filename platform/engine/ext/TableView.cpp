@@ -5,6 +5,7 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/ui/Create.h"
 
 namespace engine {
 namespace ext {
@@ -20,13 +21,7 @@ bool visibleInTree(const Node* n) {
 // ---- ScrollView
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
-    auto* v = new ScrollView();
-    if (!v->initWithViewSize(viewSize, container)) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return initAutoreleased(new ScrollView(), [&](ScrollView* v) { return v->initWithViewSize(viewSize, container); });
 }
 
 bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
@@ -155,24 +150,18 @@ void ScrollView::onTouchCancelled(Touch* touch) {
 // ---- TableViewCell
 
 TableViewCell* TableViewCell::create() {
-    auto* c = new TableViewCell();
-    c->init();
-    c->autorelease();
-    return c;
+    return initAutoreleased(new TableViewCell());
 }
 
 // ---- TableView
 
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSize) {
-    auto* t = new TableView();
-    if (!t->initWithViewSize(viewSize, nullptr)) {
-        delete t;
-        return nullptr;
-    }
-    t->dataSource_ = dataSource;
-    t->setDirection(Direction::VERTICAL);
-    t->autorelease();
-    return t;
+    return initAutoreleased(new TableView(), [&](TableView* t) {
+        if (!t->initWithViewSize(viewSize, nullptr)) return false;
+        t->dataSource_ = dataSource;
+        t->setDirection(Direction::VERTICAL);
+        return true;
+    });
 }
 
 TableView::~TableView() = default;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/engine/Node.h"
+#include "platform/engine/ui/ScrollView.h"
 
 namespace engine {
 class TouchListener;
@@ -25,7 +26,8 @@ public:
 class ScrollView : public Node {
 public:
     enum class Direction { NONE = -1, HORIZONTAL = 0, VERTICAL = 1, BOTH = 2 };
-    static constexpr float kDragThreshold = 7.0f;
+    // The same drag rule as the widget scroll containers.
+    static constexpr float kDragThreshold = ui::DragContainer::kDragThreshold;
 
     static ScrollView* create(const Size& viewSize, Node* container = nullptr);
     ~ScrollView() override;

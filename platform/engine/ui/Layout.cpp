@@ -3,18 +3,12 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/engine/ui/Create.h"
+
 namespace engine {
 namespace ui {
 
-Layout* Layout::create() {
-    auto* l = new Layout();
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
-}
+Layout* Layout::create() { return initAutoreleased(new Layout()); }
 
 bool Layout::init() {
     if (!Widget::init()) return false;
@@ -187,24 +181,28 @@ void Layout::layoutRelative() {
 
 // ---- helper
 
-Widget* Helper::seekWidgetByName(Widget* root, const std::string& name) {
+namespace {
+
+// Depth-first pre-order over widget descendants, root included.
+template <class Match>
+Widget* seekWidget(Widget* root, const Match& match) {
     if (!root) return nullptr;
-    if (root->getName() == name) return root;
+    if (match(root)) return root;
     for (Node* c : root->getChildren()) {
         if (auto* w = dynamic_cast<Widget*>(c))
-            if (Widget* r = seekWidgetByName(w, name)) return r;
+            if (Widget* r = seekWidget(w, match)) return r;
     }
     return nullptr;
 }
 
+}  // namespace
+
+Widget* Helper::seekWidgetByName(Widget* root, const std::string& name) {
+    return seekWidget(root, [&](const Widget* w) { return w->getName() == name; });
+}
+
 Widget* Helper::seekWidgetByTag(Widget* root, int tag) {
-    if (!root) return nullptr;
-    if (root->getTag() == tag) return root;
-    for (Node* c : root->getChildren()) {
-        if (auto* w = dynamic_cast<Widget*>(c))
-            if (Widget* r = seekWidgetByTag(w, tag)) return r;
-    }
-    return nullptr;
+    return seekWidget(root, [&](const Widget* w) { return w->getTag() == tag; });
 }
 
 Node* Helper::seekNodeByName(Node* root, const std::string& name) {
@@ -259,16 +257,7 @@ void Helper::doLayout(Node* node) {
 namespace engine {
 namespace ui {
 
-Node* cloneNode(const Node* src) {
-    if (!src) return nullptr;
-    Node* n = nullptr;
-    if (auto* s = dynamic_cast<const Sprite*>(src)) {
-        SpriteFrame* f = s->getSpriteFrame();
-        n = f ? Sprite::createWithSpriteFrame(f) : Sprite::create();
-    } else {
-        n = Node::create();
-        n->setContentSize(src->getContentSize());
-    }
+void copyNodeProperties(const Node* src, Node* n) {
     n->setName(src->getName());
     n->setTag(src->getTag());
     n->setLocalZOrder(src->getLocalZOrder());
@@ -282,12 +271,27 @@ Node* cloneNode(const Node* src) {
     n->setColor(src->getColor());
     n->setCascadeOpacityEnabled(src->isCascadeOpacityEnabled());
     n->setCascadeColorEnabled(src->isCascadeColorEnabled());
-    for (Node* child : src->getChildren()) {
-        auto* w = dynamic_cast<Widget*>(child);
-        Node* c = w ? w->clone() : cloneNode(child);
-        if (c) n->addChild(c, c->getLocalZOrder());
+}
+
+Node* cloneNode(const Node* src) {
+    if (!src) return nullptr;
+    if (auto* w = dynamic_cast<const Widget*>(src)) return w->clone();
+    Node* n = nullptr;
+    if (auto* s = dynamic_cast<const Sprite*>(src)) {
+        SpriteFrame* f = s->getSpriteFrame();
+        n = f ? Sprite::createWithSpriteFrame(f) : Sprite::create();
+    } else {
+        n = Node::create();
+        n->setContentSize(src->getContentSize());
     }
+    copyNodeProperties(src, n);
+    addClonedChildren(src, n);
     return n;
+}
+
+void addClonedChildren(const Node* from, Node* to) {
+    for (Node* child : from->getChildren())
+        if (Node* c = cloneNode(child)) to->addChild(c, c->getLocalZOrder());
 }
 
 }  // namespace ui

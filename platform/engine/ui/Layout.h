@@ -99,8 +99,13 @@ public:
     static void doLayout(Node* node);
 };
 
-// Copies a node that is not a widget (plain node, sprite, label...) for Widget::clone.
+// What Widget::clone copies of any node: a widget by its clone(), another node (plain node,
+// sprite...) as a node of its kind with the node properties and cloned children.
 Node* cloneNode(const Node* node);
+// Name, tag, z, position, anchor, scale, rotation, visibility, opacity, colour and cascade flags.
+void copyNodeProperties(const Node* from, Node* to);
+// Adds to `to` a clone of each child of `from`, in order, at the child's z.
+void addClonedChildren(const Node* from, Node* to);
 
 }  // namespace ui
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/EventDispatcher.h"
+#include "platform/engine/ui/Create.h"
 
 namespace engine {
 namespace ui {
@@ -15,17 +16,73 @@ const char* const kPageScrollKey = "ui.PageView.scroll";
 float clampf(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
 }  // namespace
 
+// ---- DragContainer
+
+bool DragContainer::onTouchBegan(Touch* touch, Event* event) {
+    bool claimed = Widget::onTouchBegan(touch, event);
+    if (claimed) handleGesture(TouchEventType::BEGAN, this, touch);
+    return claimed;
+}
+
+void DragContainer::onTouchMoved(Touch* touch, Event* event) {
+    handleGesture(TouchEventType::MOVED, this, touch);
+    Widget::onTouchMoved(touch, event);
+}
+
+void DragContainer::onTouchEnded(Touch* touch, Event* event) {
+    handleGesture(TouchEventType::ENDED, this, touch);
+    Widget::onTouchEnded(touch, event);
+}
+
+void DragContainer::onTouchCancelled(Touch* touch, Event* event) {
+    handleGesture(TouchEventType::CANCELED, this, touch);
+    Widget::onTouchCancelled(touch, event);
+}
+
+void DragContainer::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
+    if (!isTouchEnabled() || !isEnabled()) return;
+    handleGesture(type, sender, touch);
+}
+
+void DragContainer::handleGesture(TouchEventType type, Widget* sender, Touch* touch) {
+    const Vec2 loc = touch->getLocation();
+    switch (type) {
+        case TouchEventType::BEGAN:
+            tracking_ = true;
+            dragging_ = false;
+            touchStart_ = loc;
+            onGestureBegan();
+            break;
+        case TouchEventType::MOVED:
+            if (!tracking_) return;
+            if (!dragging_ && isBeyondDragThreshold(loc - touchStart_)) {
+                dragging_ = true;
+                onDragStarted();
+                if (sender != this) sender->markTouchStolen();
+            }
+            if (dragging_) onDragMoved(loc - touchStart_);
+            break;
+        case TouchEventType::ENDED:
+        case TouchEventType::CANCELED:
+            if (!tracking_) return;
+            tracking_ = false;
+            if (dragging_) {
+                dragging_ = false;
+                onDragEnded();
+            }
+            break;
+    }
+}
+
+float DragContainer::LinearMove::advance(float dt) {
+    elapsed += dt;
+    if (time <= 0 || elapsed >= time - 1e-6) return 1;
+    return static_cast<float>(std::min(1.0, elapsed / time));
+}
+
 // ---- ScrollView
 
-ScrollView* ScrollView::create() {
-    auto* v = new ScrollView();
-    if (!v->init()) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
-}
+ScrollView* ScrollView::create() { return initAutoreleased(new ScrollView()); }
 
 bool ScrollView::init() {
     if (!Layout::init()) return false;
@@ -121,15 +178,12 @@ void ScrollView::startAutoScroll(const Vec2& target, float time, const std::func
     autoScrolling_ = true;
     autoFrom_ = inner_->getPosition();
     autoTo_ = target;
-    autoElapsed_ = 0;
-    autoTime_ = time;
+    autoMove_.start(time);
     autoDone_ = onDone;
     schedule(
         [this](float dt) {
-            autoElapsed_ += dt;
-            double t = autoTime_ <= 0 ? 1 : std::min(1.0, autoElapsed_ / autoTime_);
-            if (autoElapsed_ >= autoTime_ - 1e-6) t = 1;
-            inner_->setPosition(autoFrom_ + (autoTo_ - autoFrom_) * static_cast<float>(t));
+            const float t = autoMove_.advance(dt);
+            inner_->setPosition(autoFrom_ + (autoTo_ - autoFrom_) * t);
             onContainerMoved();
             if (t >= 1) {
                 std::function<void()> done = autoDone_;
@@ -162,67 +216,13 @@ Node* ScrollView::getChildByName(const std::string& name) const { return inner_-
 const RefVector<Node>& ScrollView::getChildren() const { return inner_->getChildren(); }
 std::size_t ScrollView::getChildrenCount() const { return inner_->getChildrenCount(); }
 
-bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
-    bool claimed = Widget::onTouchBegan(touch, event);
-    if (claimed) handleGesture(TouchEventType::BEGAN, this, touch);
-    return claimed;
-}
-
-void ScrollView::onTouchMoved(Touch* touch, Event* event) {
-    handleGesture(TouchEventType::MOVED, this, touch);
-    Widget::onTouchMoved(touch, event);
-}
-
-void ScrollView::onTouchEnded(Touch* touch, Event* event) {
-    handleGesture(TouchEventType::ENDED, this, touch);
-    Widget::onTouchEnded(touch, event);
-}
-
-void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
-    handleGesture(TouchEventType::CANCELED, this, touch);
-    Widget::onTouchCancelled(touch, event);
-}
-
-void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
-    if (!isTouchEnabled() || !isEnabled()) return;
-    handleGesture(type, sender, touch);
-}
-
-void ScrollView::handleGesture(TouchEventType type, Widget* sender, Touch* touch) {
-    const Vec2 loc = touch->getLocation();
-    switch (type) {
-        case TouchEventType::BEGAN:
-            tracking_ = true;
-            dragging_ = false;
-            touchStart_ = loc;
-            innerAtStart_ = inner_->getPosition();
-            break;
-        case TouchEventType::MOVED: {
-            if (!tracking_) return;
-            if (!dragging_ && loc.distance(touchStart_) > kDragThreshold) {
-                dragging_ = true;
-                stopAutoScroll();
-                if (sender != this) sender->markTouchStolen();
-            }
-            if (!dragging_) return;
-            Vec2 d = loc - touchStart_;
-            if (direction_ == Direction::VERTICAL) d.x = 0;
-            if (direction_ == Direction::HORIZONTAL) d.y = 0;
-            if (direction_ == Direction::NONE) d = Vec2();
-            inner_->setPosition(clampPosition(innerAtStart_ + d));
-            onContainerMoved();
-            break;
-        }
-        case TouchEventType::ENDED:
-        case TouchEventType::CANCELED:
-            if (!tracking_) return;
-            tracking_ = false;
-            if (dragging_) {
-                dragging_ = false;
-                onDragEnded();
-            }
-            break;
-    }
+void ScrollView::onDragMoved(const Vec2& delta) {
+    Vec2 d = delta;
+    if (direction_ == Direction::VERTICAL) d.x = 0;
+    if (direction_ == Direction::HORIZONTAL) d.y = 0;
+    if (direction_ == Direction::NONE) d = Vec2();
+    inner_->setPosition(clampPosition(innerAtStart_ + d));
+    onContainerMoved();
 }
 
 void ScrollView::copySpecialProperties(const Widget* source) {
@@ -237,25 +237,12 @@ void ScrollView::copySpecialProperties(const Widget* source) {
 
 void ScrollView::copyClonedWidgetChildren(const Widget* source) {
     auto* v = dynamic_cast<const ScrollView*>(source);
-    if (!v) return;
-    for (Node* child : v->inner_->getChildren()) {
-        auto* w = dynamic_cast<Widget*>(child);
-        Node* c = w ? w->clone() : cloneNode(child);
-        if (c) addChild(c, c->getLocalZOrder(), c->getTag());
-    }
+    if (v) addClonedChildren(v->inner_, this);
 }
 
 // ---- ListView
 
-ListView* ListView::create() {
-    auto* v = new ListView();
-    if (!v->init()) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
-}
+ListView* ListView::create() { return initAutoreleased(new ListView()); }
 
 bool ListView::init() {
     if (!ScrollView::init()) return false;
@@ -396,15 +383,7 @@ void ListView::copyClonedWidgetChildren(const Widget* source) {
 
 // ---- PageView
 
-PageView* PageView::create() {
-    auto* v = new PageView();
-    if (!v->init()) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
-}
+PageView* PageView::create() { return initAutoreleased(new PageView()); }
 
 bool PageView::init() {
     if (!Layout::init()) return false;
@@ -486,13 +465,11 @@ void PageView::settleTo(long index) {
     scrolling_ = true;
     scrollFrom_ = offset_;
     scrollTo_ = offsetOf(index);
-    scrollElapsed_ = 0;
+    scrollMove_.start(kScrollTime);
     schedule(
         [this](float dt) {
-            scrollElapsed_ += dt;
-            double t = std::min(1.0, scrollElapsed_ / kScrollTime);
-            if (scrollElapsed_ >= kScrollTime - 1e-6) t = 1;
-            offset_ = scrollFrom_ + (scrollTo_ - scrollFrom_) * static_cast<float>(t);
+            const float t = scrollMove_.advance(dt);
+            offset_ = scrollFrom_ + (scrollTo_ - scrollFrom_) * t;
             layoutPages();
             if (t >= 1) {
                 scrolling_ = false;
@@ -507,72 +484,26 @@ void PageView::settleTo(long index) {
         kPageScrollKey);
 }
 
-bool PageView::onTouchBegan(Touch* touch, Event* event) {
-    bool claimed = Widget::onTouchBegan(touch, event);
-    if (claimed) handleGesture(TouchEventType::BEGAN, this, touch);
-    return claimed;
+void PageView::onDragStarted() {
+    unschedule(kPageScrollKey);
+    scrolling_ = false;
 }
 
-void PageView::onTouchMoved(Touch* touch, Event* event) {
-    handleGesture(TouchEventType::MOVED, this, touch);
-    Widget::onTouchMoved(touch, event);
+void PageView::onDragMoved(const Vec2& delta) {
+    const float minOffset = offsetOf(std::max(0L, static_cast<long>(pages_.size()) - 1));
+    offset_ = clampf(offsetAtStart_ + delta.x, minOffset, 0);
+    layoutPages();
 }
 
-void PageView::onTouchEnded(Touch* touch, Event* event) {
-    handleGesture(TouchEventType::ENDED, this, touch);
-    Widget::onTouchEnded(touch, event);
-}
-
-void PageView::onTouchCancelled(Touch* touch, Event* event) {
-    handleGesture(TouchEventType::CANCELED, this, touch);
-    Widget::onTouchCancelled(touch, event);
-}
-
-void PageView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
-    if (!isTouchEnabled() || !isEnabled()) return;
-    handleGesture(type, sender, touch);
-}
-
-void PageView::handleGesture(TouchEventType type, Widget* sender, Touch* touch) {
-    const Vec2 loc = touch->getLocation();
-    switch (type) {
-        case TouchEventType::BEGAN:
-            tracking_ = true;
-            dragging_ = false;
-            touchStart_ = loc;
-            offsetAtStart_ = offset_;
-            break;
-        case TouchEventType::MOVED:
-            if (!tracking_) return;
-            if (!dragging_ && std::fabs(loc.x - touchStart_.x) > ScrollView::kDragThreshold) {
-                dragging_ = true;
-                unschedule(kPageScrollKey);
-                scrolling_ = false;
-                if (sender != this) sender->markTouchStolen();
-            }
-            if (dragging_) {
-                const float minOffset = offsetOf(std::max(0L, static_cast<long>(pages_.size()) - 1));
-                offset_ = clampf(offsetAtStart_ + (loc.x - touchStart_.x), minOffset, 0);
-                layoutPages();
-            }
-            break;
-        case TouchEventType::ENDED:
-        case TouchEventType::CANCELED: {
-            if (!tracking_) return;
-            tracking_ = false;
-            if (!dragging_) return;
-            dragging_ = false;
-            // A drag of more than a quarter page turns to the neighbour in its direction.
-            const float w = getContentSize().width;
-            const float moved = offset_ - offsetOf(current_);
-            long target = current_;
-            if (w > 0 && moved < -w / 4) target = current_ + 1;
-            if (w > 0 && moved > w / 4) target = current_ - 1;
-            target = std::max(0L, std::min(target, static_cast<long>(pages_.size()) - 1));
-            if (!pages_.empty()) settleTo(target);
-            break;
-        }
-    }
+void PageView::onDragEnded() {
+    // A drag of more than a quarter page turns to the neighbour in its direction.
+    const float w = getContentSize().width;
+    const float moved = offset_ - offsetOf(current_);
+    long target = current_;
+    if (w > 0 && moved < -w / 4) target = current_ + 1;
+    if (w > 0 && moved > w / 4) target = current_ - 1;
+    target = std::max(0L, std::min(target, static_cast<long>(pages_.size()) - 1));
+    if (!pages_.empty()) settleTo(target);
 }
 
 void PageView::copySpecialProperties(const Widget* source) {

@@ -1,6 +1,7 @@
 // Scroll containers: the scroll view with its inner container and percent mapping, the list view
 // that lays items out eagerly, and the page view. Rules: docs/engine-ui.md ("Scroll containers").
 #pragma once
+#include <cmath>
 #include <functional>
 
 #include "platform/engine/ui/Layout.h"
@@ -8,10 +9,52 @@
 namespace engine {
 namespace ui {
 
-class ScrollView : public Layout {
+// What the scroll view and the page view share. Their own touches and their descendants' go
+// through one gesture: a move of more than kDragThreshold from the start becomes a drag, which
+// takes the touch over from the descendant it began on (its release becomes CANCELED).
+class DragContainer : public Layout {
+public:
+    static constexpr float kDragThreshold = 7.0f;
+
+    bool isDragging() const { return dragging_; }
+    bool isClippingEnabledForTouch() const override { return true; }
+    void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
+
+protected:
+    DragContainer() = default;
+    bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
+    void onTouchEnded(Touch* touch, Event* event) override;
+    void onTouchCancelled(Touch* touch, Event* event) override;
+
+    // The gesture's steps; delta is the finger's move from the start of the gesture.
+    virtual void onGestureBegan() {}
+    virtual bool isBeyondDragThreshold(const Vec2& delta) const { return delta.length() > kDragThreshold; }
+    virtual void onDragStarted() {}
+    virtual void onDragMoved(const Vec2& delta) = 0;
+    virtual void onDragEnded() {}
+
+    // Linear progress of a move over a time, one step per frame: exactly 1 at the end.
+    struct LinearMove {
+        double elapsed = 0, time = 0;
+        void start(double t) {
+            elapsed = 0;
+            time = t;
+        }
+        float advance(float dt);
+    };
+
+private:
+    void handleGesture(TouchEventType type, Widget* sender, Touch* touch);
+
+    bool tracking_ = false;
+    bool dragging_ = false;
+    Vec2 touchStart_;
+};
+
+class ScrollView : public DragContainer {
 public:
     enum class Direction { NONE, VERTICAL, HORIZONTAL, BOTH };
-    static constexpr float kDragThreshold = 7.0f;
 
     static ScrollView* create();
     bool init() override;
@@ -41,7 +84,6 @@ public:
     float getScrolledPercentVertical() const;
     float getScrolledPercentHorizontal() const;
     bool isAutoScrolling() const { return autoScrolling_; }
-    bool isDragging() const { return dragging_; }
 
     void setBounceEnabled(bool on) { bounce_ = on; }
     bool isBounceEnabled() const { return bounce_; }
@@ -61,9 +103,6 @@ public:
     const RefVector<Node>& getChildren() const;
     std::size_t getChildrenCount() const;
 
-    bool isClippingEnabledForTouch() const override { return true; }
-    void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
-
     std::string describeKind() const override { return "ScrollView"; }
 
 protected:
@@ -75,14 +114,9 @@ protected:
     Node* layoutTarget() override { return inner_; }
     Size layoutSize() const override;
 
-    bool onTouchBegan(Touch* touch, Event* event) override;
-    void onTouchMoved(Touch* touch, Event* event) override;
-    void onTouchEnded(Touch* touch, Event* event) override;
-    void onTouchCancelled(Touch* touch, Event* event) override;
-
-    // Gesture handling shared by the container's own touches and its children's.
-    void handleGesture(TouchEventType type, Widget* sender, Touch* touch);
-    virtual void onDragEnded() {}
+    void onGestureBegan() override { innerAtStart_ = inner_->getPosition(); }
+    void onDragStarted() override { stopAutoScroll(); }
+    void onDragMoved(const Vec2& delta) override;
     // Clamp of the container position to the scrollable range.
     Vec2 clampPosition(const Vec2& p) const;
     void startAutoScroll(const Vec2& target, float time, const std::function<void()>& onDone = {});
@@ -94,13 +128,10 @@ protected:
     bool bounce_ = false;
 
 private:
-    bool tracking_ = false;
-    bool dragging_ = false;
-    Vec2 touchStart_;
     Vec2 innerAtStart_;
     bool autoScrolling_ = false;
     Vec2 autoFrom_, autoTo_;
-    double autoElapsed_ = 0, autoTime_ = 0;
+    LinearMove autoMove_;
     std::function<void()> autoDone_;
 };
 
@@ -152,7 +183,7 @@ private:
     bool laying_ = false;
 };
 
-class PageView : public Layout {
+class PageView : public DragContainer {
 public:
     enum class EventType { TURNING = 0 };
     using PageViewCallback = std::function<void(Ref*, EventType)>;
@@ -176,8 +207,6 @@ public:
     void addEventListener(const PageViewCallback& cb) { callback_ = cb; }
     bool isScrolling() const { return scrolling_; }
 
-    bool isClippingEnabledForTouch() const override { return true; }
-    void interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) override;
     std::string describeKind() const override { return "PageView"; }
 
     static constexpr float kScrollTime = 0.3f;
@@ -188,14 +217,15 @@ protected:
     void copySpecialProperties(const Widget* source) override;
     void copyClonedWidgetChildren(const Widget* source) override;
     void onSizeChanged() override;
-    bool onTouchBegan(Touch* touch, Event* event) override;
-    void onTouchMoved(Touch* touch, Event* event) override;
-    void onTouchEnded(Touch* touch, Event* event) override;
-    void onTouchCancelled(Touch* touch, Event* event) override;
+    // Pages follow the finger horizontally only.
+    void onGestureBegan() override { offsetAtStart_ = offset_; }
+    bool isBeyondDragThreshold(const Vec2& delta) const override { return std::fabs(delta.x) > kDragThreshold; }
+    void onDragStarted() override;
+    void onDragMoved(const Vec2& delta) override;
+    void onDragEnded() override;
 
 private:
     void layoutPages();
-    void handleGesture(TouchEventType type, Widget* sender, Touch* touch);
     void settleTo(long index);
     float offsetOf(long index) const;
 
@@ -203,11 +233,10 @@ private:
     long current_ = 0;
     float offset_ = 0;   // x shift of the pages (0 shows page 0)
     PageViewCallback callback_;
-    bool tracking_ = false, dragging_ = false, scrolling_ = false;
-    Vec2 touchStart_;
+    bool scrolling_ = false;
     float offsetAtStart_ = 0;
     float scrollFrom_ = 0, scrollTo_ = 0;
-    double scrollElapsed_ = 0;
+    LinearMove scrollMove_;
 };
 
 }  // namespace ui

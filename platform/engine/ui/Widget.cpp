@@ -1,6 +1,7 @@
 #include "platform/engine/ui/Widget.h"
 
 #include "platform/engine/EventDispatcher.h"
+#include "platform/engine/ui/Create.h"
 #include "platform/engine/ui/Layout.h"
 
 namespace engine {
@@ -17,10 +18,14 @@ LayoutParameter* LayoutParameter::create() {
     return p;
 }
 
+void LayoutParameter::changed() const {
+    if (owner_) owner_->notifyParentLayout();
+}
+
 void LayoutParameter::setMargin(const Margin& m) {
     if (m == margin_) return;
     margin_ = m;
-    if (owner_) owner_->onChildLayoutChanged();
+    changed();
 }
 
 LayoutParameter* LayoutParameter::clone() const {
@@ -37,7 +42,7 @@ LinearLayoutParameter* LinearLayoutParameter::create() {
 
 void LinearLayoutParameter::setGravity(LinearGravity g) {
     gravity_ = g;
-    if (owner_) owner_->onChildLayoutChanged();
+    changed();
 }
 
 LayoutParameter* LinearLayoutParameter::clone() const {
@@ -55,15 +60,18 @@ RelativeLayoutParameter* RelativeLayoutParameter::create() {
 
 void RelativeLayoutParameter::setAlign(RelativeAlign a) {
     align_ = a;
-    if (owner_) owner_->onChildLayoutChanged();
+    changed();
 }
 
 void RelativeLayoutParameter::setRelativeToWidgetName(const std::string& name) {
     relativeTo_ = name;
-    if (owner_) owner_->onChildLayoutChanged();
+    changed();
 }
 
-void RelativeLayoutParameter::setRelativeName(const std::string& name) { relativeName_ = name; }
+void RelativeLayoutParameter::setRelativeName(const std::string& name) {
+    relativeName_ = name;
+    changed();
+}
 
 LayoutParameter* RelativeLayoutParameter::clone() const {
     auto* p = create();
@@ -87,15 +95,7 @@ Widget::~Widget() {
     }
 }
 
-Widget* Widget::create() {
-    auto* w = new Widget();
-    if (!w->init()) {
-        delete w;
-        return nullptr;
-    }
-    w->autorelease();
-    return w;
-}
+Widget* Widget::create() { return initAutoreleased(new Widget()); }
 
 bool Widget::init() {
     if (!Node::init()) return false;
@@ -294,19 +294,7 @@ Widget* Widget::createCloneInstance() const { return Widget::create(); }
 void Widget::copySpecialProperties(const Widget*) {}
 
 void Widget::copyProperties(const Widget* src) {
-    setName(src->getName());
-    setTag(src->getTag());
-    setLocalZOrder(src->getLocalZOrder());
-    setPosition(src->getPosition());
-    setAnchorPoint(src->getAnchorPoint());
-    setIgnoreAnchorPointForPosition(src->isIgnoreAnchorPointForPosition());
-    setScale(src->getScaleX(), src->getScaleY());
-    setRotation(src->getRotation());
-    setVisible(src->isVisible());
-    setOpacity(src->getOpacity());
-    setColor(src->getColor());
-    setCascadeOpacityEnabled(src->isCascadeOpacityEnabled());
-    setCascadeColorEnabled(src->isCascadeColorEnabled());
+    copyNodeProperties(src, this);
     ignoreSize_ = src->ignoreSize_;
     Node::setContentSize(src->getContentSize());
     setSwallowTouches(src->swallow_);
@@ -321,17 +309,7 @@ void Widget::copyProperties(const Widget* src) {
     onPressStateChanged();
 }
 
-void Widget::copyClonedWidgetChildren(const Widget* src) {
-    for (Node* child : src->getChildren()) {
-        if (auto* w = dynamic_cast<Widget*>(child)) {
-            Widget* c = w->clone();
-            if (c) addChild(c, c->getLocalZOrder());
-        } else {
-            Node* c = cloneNode(child);
-            if (c) addChild(c, c->getLocalZOrder());
-        }
-    }
-}
+void Widget::copyClonedWidgetChildren(const Widget* src) { addClonedChildren(src, this); }
 
 Widget* Widget::clone() const {
     Widget* w = createCloneInstance();

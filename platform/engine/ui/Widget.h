@@ -44,8 +44,10 @@ protected:
     LayoutParameter() = default;
     friend class Widget;
     void copyTo(LayoutParameter* other) const { other->margin_ = margin_; }
+    // The owner's parent lays it out again.
+    void changed() const;
     Margin margin_;
-    Widget* owner_ = nullptr;   // notified when the margin changes
+    Widget* owner_ = nullptr;   // the widget this parameter places
 };
 
 class LinearLayoutParameter : public LayoutParameter {
@@ -178,6 +180,8 @@ public:
 
     // For layouts: a child's parameter or size changed.
     virtual void onChildLayoutChanged() {}
+    // Tells the parent layout that this widget's size or layout parameter changed.
+    void notifyParentLayout();
 
 protected:
     Widget();
@@ -189,7 +193,6 @@ protected:
     // Look changes (pressed, disabled, normal).
     virtual void onPressStateChanged() {}
     virtual void onSizeChanged() {}
-    void notifyParentLayout();
 
     virtual bool onTouchBegan(Touch* touch, Event* event);
     virtual void onTouchMoved(Touch* touch, Event* event);

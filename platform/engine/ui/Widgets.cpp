@@ -32,17 +32,6 @@ bool imageSize(const std::string& file, TextureResType type, Size* out) {
 
 namespace {
 
-template <class T>
-T* make() {
-    auto* w = new T();
-    if (!w->init()) {
-        delete w;
-        return nullptr;
-    }
-    w->autorelease();
-    return w;
-}
-
 void quote(std::string& out, const char* key, const std::string& v) {
     if (v.empty()) return;
     out += " ";
@@ -56,18 +45,15 @@ void quote(std::string& out, const char* key, const std::string& v) {
 
 // ---- Button
 
-Button* Button::create() { return make<Button>(); }
-
 Button* Button::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                        TextureResType type) {
-    Button* b = make<Button>();
+    Button* b = create();
     if (b) b->loadTextures(normal, pressed, disabled, type);
     return b;
 }
 
 bool Button::init() {
-    if (!Widget::init()) return false;
-    ignoreSize_ = true;
+    if (!ContentWidget::init()) return false;
     setTouchEnabled(true);
     return true;
 }
@@ -118,18 +104,10 @@ void Button::describe(std::string& out) const {
 
 // ---- ImageView
 
-ImageView* ImageView::create() { return make<ImageView>(); }
-
 ImageView* ImageView::create(const std::string& file, TextureResType type) {
-    ImageView* v = make<ImageView>();
+    ImageView* v = create();
     if (v) v->loadTexture(file, type);
     return v;
-}
-
-bool ImageView::init() {
-    if (!Widget::init()) return false;
-    ignoreSize_ = true;
-    return true;
 }
 
 void ImageView::loadTexture(const std::string& file, TextureResType type) {
@@ -168,21 +146,13 @@ void ImageView::describe(std::string& out) const {
 
 // ---- Text
 
-Text* Text::create() { return make<Text>(); }
-
 Text* Text::create(const std::string& text, const std::string& font, float size) {
-    Text* t = make<Text>();
+    Text* t = create();
     if (!t) return nullptr;
     t->font_ = font;
     t->fontSize_ = size;
     t->setString(text);
     return t;
-}
-
-bool Text::init() {
-    if (!Widget::init()) return false;
-    ignoreSize_ = true;
-    return true;
 }
 
 Size Text::measure(const std::string& text, float fontSize) { return Label::measureSystemText(text, fontSize); }
@@ -224,20 +194,12 @@ void Text::describe(std::string& out) const {
 
 // ---- TextBMFont
 
-TextBMFont* TextBMFont::create() { return make<TextBMFont>(); }
-
 TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFile) {
-    TextBMFont* t = make<TextBMFont>();
+    TextBMFont* t = create();
     if (!t) return nullptr;
     t->fnt_ = fntFile;
     t->setString(text);
     return t;
-}
-
-bool TextBMFont::init() {
-    if (!Widget::init()) return false;
-    ignoreSize_ = true;
-    return true;
 }
 
 void TextBMFont::setFntFile(const std::string& file) {
@@ -270,19 +232,11 @@ void TextBMFont::describe(std::string& out) const {
 
 // ---- TextAtlas
 
-TextAtlas* TextAtlas::create() { return make<TextAtlas>(); }
-
 TextAtlas* TextAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                              const std::string& startChar) {
-    TextAtlas* t = make<TextAtlas>();
+    TextAtlas* t = create();
     if (t) t->setProperty(text, charMapFile, itemWidth, itemHeight, startChar);
     return t;
-}
-
-bool TextAtlas::init() {
-    if (!Widget::init()) return false;
-    ignoreSize_ = true;
-    return true;
 }
 
 void TextAtlas::setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
@@ -321,24 +275,16 @@ void TextAtlas::describe(std::string& out) const {
 
 // ---- LoadingBar
 
-LoadingBar* LoadingBar::create() { return make<LoadingBar>(); }
-
 LoadingBar* LoadingBar::create(const std::string& file, float percent) {
     return create(file, TextureResType::LOCAL, percent);
 }
 
 LoadingBar* LoadingBar::create(const std::string& file, TextureResType type, float percent) {
-    LoadingBar* b = make<LoadingBar>();
+    LoadingBar* b = create();
     if (!b) return nullptr;
     b->loadTexture(file, type);
     b->setPercent(percent);
     return b;
-}
-
-bool LoadingBar::init() {
-    if (!Widget::init()) return false;
-    ignoreSize_ = true;
-    return true;
 }
 
 void LoadingBar::loadTexture(const std::string& file, TextureResType type) {

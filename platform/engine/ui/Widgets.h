@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "platform/engine/ui/Create.h"
 #include "platform/engine/ui/Widget.h"
 
 namespace engine {
@@ -12,11 +13,26 @@ namespace ui {
 // Size of an image file (LOCAL) or sprite frame (PLIST); false when it cannot be found.
 bool imageSize(const std::string& file, TextureResType type, Size* out);
 
-class Button : public Widget {
+// What the kinds below share: create(), clones of their own kind, and a content size that
+// follows their image or text until a size is set.
+template <class Kind>
+class ContentWidget : public Widget {
 public:
-    Button() = default;
+    static Kind* create() { return initAutoreleased(new Kind()); }
+    bool init() override {
+        if (!Widget::init()) return false;
+        ignoreSize_ = true;
+        return true;
+    }
+
+protected:
+    Widget* createCloneInstance() const override { return create(); }
+};
+
+class Button : public ContentWidget<Button> {
+public:
+    using ContentWidget::create;
     bool init() override;
-    static Button* create();
     static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",
                           TextureResType type = TextureResType::LOCAL);
     void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
@@ -40,7 +56,6 @@ public:
     void describe(std::string& out) const override;
 
 protected:
-    Widget* createCloneInstance() const override { return Button::create(); }
     void copySpecialProperties(const Widget* source) override;
 
 private:
@@ -51,11 +66,9 @@ private:
     Rect capInsets_;
 };
 
-class ImageView : public Widget {
+class ImageView : public ContentWidget<ImageView> {
 public:
-    ImageView() = default;
-    bool init() override;
-    static ImageView* create();
+    using ContentWidget::create;
     static ImageView* create(const std::string& file, TextureResType type = TextureResType::LOCAL);
     void loadTexture(const std::string& file, TextureResType type = TextureResType::LOCAL);
     const std::string& getFile() const { return file_; }
@@ -72,7 +85,6 @@ public:
     void describe(std::string& out) const override;
 
 protected:
-    Widget* createCloneInstance() const override { return ImageView::create(); }
     void copySpecialProperties(const Widget* source) override;
 
 private:
@@ -83,13 +95,11 @@ private:
     Rect capInsets_;
 };
 
-class Text : public Widget {
+class Text : public ContentWidget<Text> {
 public:
-    Text() = default;
-    bool init() override;
+    using ContentWidget::create;
     enum class HAlign { LEFT, CENTER, RIGHT };
     enum class VAlign { TOP, CENTER, BOTTOM };
-    static Text* create();
     static Text* create(const std::string& text, const std::string& font, float size);
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
@@ -110,7 +120,6 @@ public:
     void describe(std::string& out) const override;
 
 protected:
-    Widget* createCloneInstance() const override { return Text::create(); }
     void copySpecialProperties(const Widget* source) override;
 
 private:
@@ -122,11 +131,9 @@ private:
     VAlign vAlign_ = VAlign::TOP;
 };
 
-class TextBMFont : public Widget {
+class TextBMFont : public ContentWidget<TextBMFont> {
 public:
-    TextBMFont() = default;
-    bool init() override;
-    static TextBMFont* create();
+    using ContentWidget::create;
     static TextBMFont* create(const std::string& text, const std::string& fntFile);
     void setFntFile(const std::string& file);
     const std::string& getFntFile() const { return fnt_; }
@@ -137,7 +144,6 @@ public:
     void describe(std::string& out) const override;
 
 protected:
-    Widget* createCloneInstance() const override { return TextBMFont::create(); }
     void copySpecialProperties(const Widget* source) override;
 
 private:
@@ -145,11 +151,9 @@ private:
     std::string text_, fnt_;
 };
 
-class TextAtlas : public Widget {
+class TextAtlas : public ContentWidget<TextAtlas> {
 public:
-    TextAtlas() = default;
-    bool init() override;
-    static TextAtlas* create();
+    using ContentWidget::create;
     static TextAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
                              const std::string& startChar);
     void setProperty(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
@@ -162,7 +166,6 @@ public:
     void describe(std::string& out) const override;
 
 protected:
-    Widget* createCloneInstance() const override { return TextAtlas::create(); }
     void copySpecialProperties(const Widget* source) override;
 
 private:
@@ -171,12 +174,10 @@ private:
     int itemW_ = 0, itemH_ = 0;
 };
 
-class LoadingBar : public Widget {
+class LoadingBar : public ContentWidget<LoadingBar> {
 public:
-    LoadingBar() = default;
-    bool init() override;
+    using ContentWidget::create;
     enum class Direction { LEFT, RIGHT };
-    static LoadingBar* create();
     static LoadingBar* create(const std::string& file, float percent = 0);
     static LoadingBar* create(const std::string& file, TextureResType type, float percent = 0);
     void loadTexture(const std::string& file, TextureResType type = TextureResType::LOCAL);
@@ -191,7 +192,6 @@ public:
     void describe(std::string& out) const override;
 
 protected:
-    Widget* createCloneInstance() const override { return LoadingBar::create(); }
     void copySpecialProperties(const Widget* source) override;
 
 private:
