@@ -162,16 +162,6 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
 }
 
 namespace {
-// Keeps a listener's node alive through its callback, which may remove (and free) it.
-struct HoldNode {
-    explicit HoldNode(const EventListener* l) : node(l->getAssociatedNode()) {
-        if (node) node->retain();
-    }
-    ~HoldNode() {
-        if (node) node->release();
-    }
-    Node* node;
-};
 
 // Draw order: children with z < 0, the node, then children with z >= 0 (children are sorted).
 void visitInDrawOrder(Node* n, int& counter, std::uint64_t pass, void (*mark)(Node*, int, std::uint64_t)) {
@@ -259,7 +249,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 if (!usable(l) || !l->onTouchBegan) continue;
                 bool claimed;
                 {
-                    HoldNode hold(l);
+                    RefGuard hold(l->getAssociatedNode());   // the callback may remove and free its node
                     claimed = l->onTouchBegan(touch, event);
                 }
                 if (claimed && l->registered_) {
@@ -276,7 +266,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             const bool finishing = code != EventTouch::EventCode::MOVED;
             if (finishing) l->claimed_.erase(it);
             if (!usable(l)) continue;
-            HoldNode hold(l);
+            RefGuard hold(l->getAssociatedNode());
             if (code == EventTouch::EventCode::MOVED) {
                 if (l->onTouchMoved) l->onTouchMoved(touch, event);
             } else if (code == EventTouch::EventCode::ENDED) {
@@ -303,7 +293,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 case EventTouch::EventCode::ENDED: fn = &l->onTouchesEnded; break;
                 case EventTouch::EventCode::CANCELLED: fn = &l->onTouchesCancelled; break;
             }
-            HoldNode hold(l);
+            RefGuard hold(l->getAssociatedNode());
             if (*fn) (*fn)(rest, event);
         }
     }
@@ -318,7 +308,7 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event) {
         if (event->isStopped()) break;
         auto* l = static_cast<KeyboardListener*>(base);
         if (!usable(l)) continue;
-        HoldNode hold(l);
+        RefGuard hold(l->getAssociatedNode());
         auto& fn = event->isPressed() ? l->onKeyPressed : l->onKeyReleased;
         if (fn) fn(event->getKeyCode(), event);
     }
@@ -336,7 +326,7 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
         if (event.isStopped()) break;
         auto* l = static_cast<CustomListener*>(base);
         if (!usable(l) || !l->onEvent) continue;
-        HoldNode hold(l);
+        RefGuard hold(l->getAssociatedNode());
         l->onEvent(&event);
     }
     endDispatch();

@@ -83,16 +83,6 @@ std::shared_ptr<const BitmapFontMetrics> BitmapFontMetrics::load(const std::stri
 
 namespace {
 
-template <class T, class Init>
-T* made(T* object, Init init) {
-    if (init(object)) {
-        object->autorelease();
-        return object;
-    }
-    object->release();
-    return nullptr;
-}
-
 }  // namespace
 
 bool BitmapFontMetrics::parse(const std::string& text, BitmapFontMetrics* out) {
@@ -125,20 +115,20 @@ bool BitmapFontMetrics::parse(const std::string& text, BitmapFontMetrics* out) {
 Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 Label* Label::create() {
-    return made(new Label(), [](Label* l) {
+    return initAutoreleased(new Label(), [](Label* l) {
         return l->initWith(Kind::SYSTEM, "", "", 12, Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP);
     });
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    return made(new Label(),
+    return initAutoreleased(new Label(),
                 [&](Label* l) { return l->initWith(Kind::TTF, text, fontFile, fontSize, dimensions, hAlign, vAlign); });
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    return made(new Label(), [&](Label* l) {
+    return initAutoreleased(new Label(), [&](Label* l) {
         return l->initWith(Kind::SYSTEM, text, font, fontSize, dimensions, hAlign, vAlign);
     });
 }
@@ -149,7 +139,7 @@ Label* Label::createWithBMFont(const std::string& fntFile, const std::string& te
         android::logPrint(android::LOG_WARN, "Label", "cannot read bitmap font %s", fntFile.c_str());
         return nullptr;
     }
-    return made(new Label(), [&](Label* l) {
+    return initAutoreleased(new Label(), [&](Label* l) {
         l->bmFont_ = font;
         return l->initWith(Kind::BMFONT, text, fntFile, 0, Size::ZERO, hAlign, TextVAlignment::TOP);
     });
@@ -160,7 +150,7 @@ Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, i
         android::logPrint(android::LOG_WARN, "Label", "cannot load char map %s", charMapFile.c_str());
         return nullptr;
     }
-    return made(new Label(), [&](Label* l) {
+    return initAutoreleased(new Label(), [&](Label* l) {
         l->itemWidth_ = itemWidth;
         l->itemHeight_ = itemHeight;
         l->startChar_ = startCharMap;

@@ -8,29 +8,6 @@
 namespace engine {
 namespace {
 
-template <class T, class Init>
-T* made(T* object, Init init) {
-    if (init(object)) {
-        object->autorelease();
-        return object;
-    }
-    object->release();
-    return nullptr;
-}
-
-// Keeps an object alive through a callback that may remove or release it.
-struct Hold {
-    explicit Hold(Ref* r) : ref(r) {
-        if (ref) ref->retain();
-    }
-    ~Hold() {
-        if (ref) ref->release();
-    }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-    Ref* ref;
-};
-
 int& fontSize() {
     static int size = 32;
     return size;
@@ -53,7 +30,7 @@ MenuItem::MenuItem() {
 MenuItem* MenuItem::create() { return create(MenuCallback()); }
 
 MenuItem* MenuItem::create(const MenuCallback& callback) {
-    return made(new MenuItem(), [&](MenuItem* m) { return m->initWithCallback(callback); });
+    return initAutoreleased(new MenuItem(), [&](MenuItem* m) { return m->initWithCallback(callback); });
 }
 
 bool MenuItem::initWithCallback(const MenuCallback& callback) {
@@ -64,7 +41,7 @@ bool MenuItem::initWithCallback(const MenuCallback& callback) {
 
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
-    Hold hold(this);
+    RefGuard hold(this);
     MenuCallback cb = callback_;   // the callback may replace itself
     cb(this);
 }
@@ -76,7 +53,7 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, const MenuC
 }
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled, const MenuCallback& callback) {
-    return made(new MenuItemSprite(),
+    return initAutoreleased(new MenuItemSprite(),
                 [&](MenuItemSprite* m) { return m->initWithImages(normal, selected, disabled, callback); });
 }
 
@@ -151,7 +128,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
     if (!normal) return nullptr;
     Sprite* selected = selectedFile.empty() ? nullptr : Sprite::create(selectedFile);
     Sprite* disabled = disabledFile.empty() ? nullptr : Sprite::create(disabledFile);
-    return made(new MenuItemImage(), [&](MenuItemImage* m) {
+    return initAutoreleased(new MenuItemImage(), [&](MenuItemImage* m) {
         m->normalFile_ = normalFile;
         return m->initWithImages(normal, selected, disabled, callback);
     });
@@ -162,7 +139,7 @@ void MenuItemImage::describe(std::string& out) const { out += "file=" + normalFi
 // ---- MenuItemLabel
 
 MenuItemLabel* MenuItemLabel::create(Node* label, const MenuCallback& callback) {
-    return made(new MenuItemLabel(), [&](MenuItemLabel* m) { return m->initWithLabel(label, callback); });
+    return initAutoreleased(new MenuItemLabel(), [&](MenuItemLabel* m) { return m->initWithLabel(label, callback); });
 }
 
 MenuItemLabel* MenuItemLabel::create(Node* label) { return create(label, MenuCallback()); }
@@ -214,7 +191,7 @@ void MenuItemLabel::setEnabled(bool on) {
 
 MenuItemFont* MenuItemFont::create(const std::string& text, const MenuCallback& callback) {
     Label* label = Label::createWithSystemFont(text, fontName(), static_cast<float>(fontSize()));
-    return made(new MenuItemFont(), [&](MenuItemFont* m) { return m->initWithLabel(label, callback); });
+    return initAutoreleased(new MenuItemFont(), [&](MenuItemFont* m) { return m->initWithLabel(label, callback); });
 }
 
 MenuItemFont* MenuItemFont::create(const std::string& text) { return create(text, MenuCallback()); }
@@ -230,7 +207,7 @@ Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithAr
 Menu* Menu::createWithItem(MenuItem* item) { return createWithArray({item}); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    return made(new Menu(), [&](Menu* m) { return m->initWithArray(items); });
+    return initAutoreleased(new Menu(), [&](Menu* m) { return m->initWithArray(items); });
 }
 
 Menu::~Menu() {
@@ -296,7 +273,7 @@ bool Menu::touchBegan(Touch* touch) {
         if (!n->isVisible()) return false;
     MenuItem* item = itemForTouch(touch);
     if (!item) return false;
-    Hold hold(this);
+    RefGuard hold(this);
     tracking_ = true;
     trackedTouch_ = touch->getID();
     select(item);
@@ -305,13 +282,13 @@ bool Menu::touchBegan(Touch* touch) {
 
 void Menu::touchMoved(Touch* touch) {
     if (!tracking_ || touch->getID() != trackedTouch_) return;
-    Hold hold(this);
+    RefGuard hold(this);
     select(itemForTouch(touch));
 }
 
 void Menu::touchEnded(Touch* touch) {
     if (!tracking_ || touch->getID() != trackedTouch_) return;
-    Hold hold(this);
+    RefGuard hold(this);
     // The release point decides, so a finger that left the item without a move event does not
     // activate it.
     select(itemForTouch(touch));
@@ -319,14 +296,14 @@ void Menu::touchEnded(Touch* touch) {
     tracking_ = false;
     trackedTouch_ = -1;
     if (!item) return;
-    Hold holdItem(item);
+    RefGuard holdItem(item);
     select(nullptr);
     item->activate();
 }
 
 void Menu::touchCancelled() {
     if (!tracking_) return;
-    Hold hold(this);
+    RefGuard hold(this);
     tracking_ = false;
     trackedTouch_ = -1;
     select(nullptr);

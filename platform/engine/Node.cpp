@@ -23,12 +23,6 @@ namespace {
 std::uint64_t g_graphVersion = 1;
 std::uint64_t g_arrival = 0;
 
-struct Hold {
-    explicit Hold(Ref* r) : ref(r) { ref->retain(); }
-    ~Hold() { ref->release(); }
-    Ref* ref;
-};
-
 }  // namespace
 
 std::uint64_t Node::graphVersion() { return g_graphVersion; }
@@ -71,7 +65,7 @@ void Node::addChild(Node* child, int localZOrder) {
     if (child == this) return;
     insertChild(child, localZOrder);
     if (running_) {
-        Hold hold(child);
+        RefGuard hold(child);
         child->onEnter();
         if (child->parent_ == this && running_) child->onEnterTransitionDidFinish();
     }
@@ -107,7 +101,7 @@ void Node::insertChild(Node* child, int z) {
 
 void Node::detachChild(std::size_t index, bool cleanup) {
     Node* child = children_.at(index);
-    Hold hold(child);
+    RefGuard hold(child);
     if (running_ && child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -192,7 +186,7 @@ void Node::setLocalZOrder(int z) {
         return;
     }
     Node* p = parent_;
-    Hold hold(this);
+    RefGuard hold(this);
     long at = p->children_.getIndex(this);
     p->children_.erase(static_cast<std::size_t>(at));
     p->insertChild(this, z);

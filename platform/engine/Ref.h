@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,40 @@ private:
     // thread releases it after the callback.
     std::atomic<unsigned int> refs_{1};
 };
+
+// Keeps an object alive for a scope: callbacks may remove and release what they were called on.
+class RefGuard {
+public:
+    explicit RefGuard(Ref* r) : r_(r) {
+        if (r_) r_->retain();
+    }
+    ~RefGuard() {
+        if (r_) r_->release();
+    }
+    RefGuard(const RefGuard&) = delete;
+    RefGuard& operator=(const RefGuard&) = delete;
+
+private:
+    Ref* r_;
+};
+
+// The common end of create() factories: the new object's init runs; when it fails the object
+// is deleted and null returned, otherwise it goes to the autorelease pool. Called from inside
+// the kind's own create(), so protected constructors and init functions stay reachable.
+template <class T, class Init>
+T* initAutoreleased(T* object, Init&& init) {
+    if (!std::forward<Init>(init)(object)) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+template <class T>
+T* initAutoreleased(T* object) {
+    return initAutoreleased(object, [](T* o) { return o->init(); });
+}
 
 // A timer callback given as a member function of the target: selector(&MyLayer::tick).
 using Selector = void (Ref::*)(float);

@@ -5,16 +5,6 @@
 namespace engine {
 namespace {
 
-template <class T, class Init>
-T* made(T* object, Init init) {
-    if (init(object)) {
-        object->autorelease();
-        return object;
-    }
-    object->release();
-    return nullptr;
-}
-
 Rect wholeOf(Texture* t) { return t ? Rect(Vec2(), t->getContentSize()) : Rect(); }
 
 std::string sourceOfFrame(const SpriteFrame* f) {
@@ -31,25 +21,25 @@ Sprite::~Sprite() {
 }
 
 Sprite* Sprite::create() {
-    return made(new Sprite(), [](Sprite* s) { return s->init(); });
+    return initAutoreleased(new Sprite(), [](Sprite* s) { return s->init(); });
 }
 Sprite* Sprite::create(const std::string& file) {
-    return made(new Sprite(), [&](Sprite* s) { return s->initWithFile(file); });
+    return initAutoreleased(new Sprite(), [&](Sprite* s) { return s->initWithFile(file); });
 }
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    return made(new Sprite(), [&](Sprite* s) { return s->initWithFile(file, rect); });
+    return initAutoreleased(new Sprite(), [&](Sprite* s) { return s->initWithFile(file, rect); });
 }
 Sprite* Sprite::createWithTexture(Texture* texture) {
-    return made(new Sprite(), [&](Sprite* s) { return texture && s->initWithTexture(texture); });
+    return initAutoreleased(new Sprite(), [&](Sprite* s) { return texture && s->initWithTexture(texture); });
 }
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
-    return made(new Sprite(), [&](Sprite* s) { return texture && s->initWithTexture(texture, rect); });
+    return initAutoreleased(new Sprite(), [&](Sprite* s) { return texture && s->initWithTexture(texture, rect); });
 }
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return made(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return initAutoreleased(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return made(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+    return initAutoreleased(new Sprite(), [&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
 bool Sprite::init() {
@@ -196,20 +186,20 @@ NineSliceSprite::~NineSliceSprite() {
 }
 
 NineSliceSprite* NineSliceSprite::create() {
-    return made(new NineSliceSprite(), [](NineSliceSprite* s) { return s->init(); });
+    return initAutoreleased(new NineSliceSprite(), [](NineSliceSprite* s) { return s->init(); });
 }
 NineSliceSprite* NineSliceSprite::create(const std::string& file) {
-    return made(new NineSliceSprite(), [&](NineSliceSprite* s) { return s->initWithFile(file, Rect(), Rect()); });
+    return initAutoreleased(new NineSliceSprite(), [&](NineSliceSprite* s) { return s->initWithFile(file, Rect(), Rect()); });
 }
 NineSliceSprite* NineSliceSprite::create(const std::string& file, const Rect& rect, const Rect& capInsets) {
-    return made(new NineSliceSprite(), [&](NineSliceSprite* s) { return s->initWithFile(file, rect, capInsets); });
+    return initAutoreleased(new NineSliceSprite(), [&](NineSliceSprite* s) { return s->initWithFile(file, rect, capInsets); });
 }
 NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& name) {
     return createWithSpriteFrameName(name, Rect());
 }
 NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
     SpriteFrame* f = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    return made(new NineSliceSprite(), [&](NineSliceSprite* s) { return s->initWithSpriteFrame(f, capInsets); });
+    return initAutoreleased(new NineSliceSprite(), [&](NineSliceSprite* s) { return s->initWithSpriteFrame(f, capInsets); });
 }
 
 bool NineSliceSprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets) {

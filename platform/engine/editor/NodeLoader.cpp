@@ -19,7 +19,6 @@
 namespace engine {
 namespace editor {
 
-using ui::RefGuard;
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/effects/ParticleSystem.h"
-#include "platform/engine/ui/Create.h"
 
 namespace engine {
 

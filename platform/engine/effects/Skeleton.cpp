@@ -5,7 +5,6 @@
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/ui/Create.h"
 
 namespace engine {
 

@@ -5,7 +5,6 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
 #include "platform/engine/Event.h"
-#include "platform/engine/ui/Create.h"
 
 namespace engine {
 namespace ext {

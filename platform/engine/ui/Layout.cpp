@@ -3,7 +3,6 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/engine/ui/Create.h"
 
 namespace engine {
 namespace ui {

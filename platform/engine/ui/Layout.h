@@ -8,22 +8,6 @@
 namespace engine {
 namespace ui {
 
-// Keeps an object alive for a scope (callbacks may remove and release it).
-class RefGuard {
-public:
-    explicit RefGuard(Ref* r) : r_(r) {
-        if (r_) r_->retain();
-    }
-    ~RefGuard() {
-        if (r_) r_->release();
-    }
-    RefGuard(const RefGuard&) = delete;
-    RefGuard& operator=(const RefGuard&) = delete;
-
-private:
-    Ref* r_;
-};
-
 class Layout : public Widget {
 public:
     enum class Type { ABSOLUTE, VERTICAL, HORIZONTAL, RELATIVE };

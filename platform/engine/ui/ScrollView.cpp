@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/engine/EventDispatcher.h"
-#include "platform/engine/ui/Create.h"
 
 namespace engine {
 namespace ui {

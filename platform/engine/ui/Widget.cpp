@@ -1,7 +1,6 @@
 #include "platform/engine/ui/Widget.h"
 
 #include "platform/engine/EventDispatcher.h"
-#include "platform/engine/ui/Create.h"
 #include "platform/engine/ui/Layout.h"
 
 namespace engine {

@@ -4,7 +4,6 @@
 #pragma once
 #include <string>
 
-#include "platform/engine/ui/Create.h"
 #include "platform/engine/ui/Widget.h"
 
 namespace engine {
