@@ -31,13 +31,7 @@ void Node::bumpGraph() { ++g_graphVersion; }
 Node::Node() = default;
 
 Node* Node::create() {
-    auto* n = new Node;
-    if (!n->init()) {
-        delete n;
-        return nullptr;
-    }
-    n->autorelease();
-    return n;
+    return initAutoreleased(new Node);
 }
 
 bool Node::init() { return true; }

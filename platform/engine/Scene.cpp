@@ -8,13 +8,7 @@
 namespace engine {
 
 Scene* Scene::create() {
-    auto* s = new Scene;
-    if (!s->init()) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return initAutoreleased(new Scene);
 }
 
 bool Scene::init() {
@@ -25,13 +19,7 @@ bool Scene::init() {
 }
 
 Layer* Layer::create() {
-    auto* l = new Layer;
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return initAutoreleased(new Layer);
 }
 
 bool Layer::init() {
@@ -103,13 +91,7 @@ void Layer::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 void Layer::onTouchesCancelled(const std::vector<Touch*>&, Event*) {}
 
 LayerColor* LayerColor::create() {
-    auto* l = new LayerColor;
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return initAutoreleased(new LayerColor);
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
@@ -118,13 +100,7 @@ LayerColor* LayerColor::create(const Color4B& color) {
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* l = new LayerColor;
-    if (!l->initWithColor(color, width, height)) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return initAutoreleased(new LayerColor, [&](LayerColor* o) { return o->initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() {
