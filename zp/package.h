@@ -85,6 +85,7 @@ public:
     int getFileIndex(const char* filename) const;
     int getFileIndex(u64 nameHash) const;
     u32 getFileAvailableSize(u64 nameHash) const;
+    u64 getFileOffset(u32 index) const { return entry(index).byteOffset; }
     bool setFileAvailableSize(u64 nameHash, u32 size);
 
     std::recursive_mutex& mutex() { return mutex_; }

@@ -117,6 +117,8 @@ bool Package::addFile(const char* filename, const char* externalFilename, u32 fi
     if (!src) return false;
     const u64 hash = stringHash(filename);
     int oldIndex = -1;
+    // A packed file can outgrow its size by its offset table when no chunk shrinks, so its place
+    // is chosen for the most it may take; the data end moves back to what it really took.
     const u64 need = (flag & FILE_COMPRESS) ? maxCompressedSize(fileSize, chunkSize) : fileSize;
     if (need > 0xFFFFFFFFull || !prepareInsert(filename, hash, oldIndex)) {
         std::fclose(src);
@@ -349,6 +351,7 @@ void Package::removeDeletedEntries() {
 }
 
 bool Package::defrag(Callback callback, void* callbackParam) {
+    // A package opened from a stream has no file name to write the compacted copy beside.
     if (readonly_ || filename_.empty()) return false;
     Lock lock(mutex_);
     if (dirty_) return false;

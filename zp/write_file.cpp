@@ -18,8 +18,10 @@ u32 WriteFile::write(const u8* buffer, u32 count) {
     count = std::min(count, fileSize_ - writePos_);
     if (count == 0) return 0;
     std::lock_guard<std::recursive_mutex> lock(package_->mutex());
-    // The entry may have been removed or replaced since the handle was made: write nothing then.
-    if (package_->getFileIndex(nameHash_) < 0) {
+    // The entry may have been removed, replaced or moved by defrag since the handle was made: the
+    // live entry of that name must still own this area, else nothing is written.
+    const int index = package_->getFileIndex(nameHash_);
+    if (index < 0 || package_->getFileOffset(static_cast<u32>(index)) != offset_) {
         fileSize_ = 0;
         return 0;
     }

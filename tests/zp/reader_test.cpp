@@ -127,6 +127,32 @@ TEST_F(ReaderTest, EachDataLayoutReadsBackWholeAndInSlices) {
     p->closeFile(single);
 }
 
+TEST_F(ReaderTest, PackedFileWithNoStoredBytesIsEmptyAndUnknownFlagBitsAreCarried) {
+    Fixture fx;
+    FixtureFile hollow = plainFile("hollow", "");
+    hollow.flags = kCompressed;
+    hollow.unpacked = 5000;
+    FixtureFile flagged = plainFile("flagged", "xyz");
+    flagged.flags = 0x100;
+    fx.files = {hollow, flagged};
+    auto p = openFixture(fx);
+    ASSERT_TRUE(p);
+    zp::IReadFile* h = p->openFile("hollow");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->size(), 0u);
+    zp::u8 buf[8];
+    EXPECT_EQ(h->read(buf, 8), 0u);
+    p->closeFile(h);
+    zp::u32 flag = 0;
+    ASSERT_TRUE(p->getFileInfo("flagged", nullptr, nullptr, &flag));
+    EXPECT_EQ(flag, 0x100u);
+    h = p->openFile("flagged");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->flag(), 0x100u);
+    p->closeFile(h);
+    EXPECT_EQ(readAll(*p, "flagged"), "xyz");
+}
+
 TEST_F(ReaderTest, SeekZeroRereadsFromTheStartOnTheSameHandle) {
     Fixture fx;
     fx.files = {plainFile("a", "abcdef"), plainFile("b", "uvwxyz")};

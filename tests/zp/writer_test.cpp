@@ -210,6 +210,127 @@ TEST_F(WriterTest, AnIncompressibleChunkedFileDoesNotSpillIntoTheNextEntry) {
     EXPECT_EQ(find(entries, "fits")->dataOffset, 128u);
 }
 
+TEST_F(WriterTest, NewDataAndNewTablesKeepClearOfTheTablesTheHeaderNames) {
+    // The header on disk names the tables of the last flush until the next one is complete, so
+    // neither new files nor the next tables may go over them.
+    struct Span {
+        zp::u64 begin, end;
+        bool overlaps(zp::u64 b, zp::u64 e) const { return b < end && begin < e; }
+    };
+    auto tablesOnDisk = [&]() {
+        const std::string bytes = readFile(path());
+        return Span{get64(bytes, 0x18), get64(bytes, 0x20) + get32(bytes, 0x2C)};
+    };
+    {
+        auto p = zp::create(path().c_str(), 4096, 0);
+        ASSERT_TRUE(add(*p, "a", compressible(100), 0));
+    }
+    const Span first = tablesOnDisk();
+    {
+        auto p = zp::open(path().c_str(), 0);
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(add(*p, "big", compressible(10000), zp::FILE_COMPRESS));   // goes behind the tables
+        ASSERT_TRUE(add(*p, "big2", compressible(9000, 2), zp::FILE_COMPRESS));
+        ASSERT_TRUE(add(*p, "small", "8 bytes!", 0));   // would fit where the tables are
+        EXPECT_EQ(readAll(*p, "small"), "8 bytes!");
+    }
+    auto entries = parseArchive(readFile(path()));
+    for (const ParsedEntry& e : entries)
+        EXPECT_FALSE(first.overlaps(e.dataOffset, e.dataOffset + e.storedSize)) << e.name;
+    const ParsedEntry* big = find(entries, "big");
+    const ParsedEntry* big2 = find(entries, "big2");
+    ASSERT_TRUE(big && big2);
+    EXPECT_EQ(big2->dataOffset, big->dataOffset + big->storedSize) << "the data end follows the packed size";
+
+    // Tables after removing the last file: over its area when they fit before the old tables,
+    // else behind the old tables.
+    struct Case {
+        const char* what;
+        zp::u32 tailSize;
+        bool behindOldTables;
+    } cases[] = {{"large file removed", 5000, false}, {"tiny file removed", 4, true}};
+    for (const Case& c : cases) {
+        {
+            auto p = zp::create(path().c_str(), 4096, 0);
+            ASSERT_TRUE(add(*p, "keep", compressible(100), 0));
+            ASSERT_TRUE(add(*p, "tail", compressible(c.tailSize, 3), 0));
+        }
+        const Span old = tablesOnDisk();
+        {
+            auto p = zp::open(path().c_str(), 0);
+            ASSERT_TRUE(p->removeFile("tail"));
+        }   // purged and flushed
+        const Span now = tablesOnDisk();
+        EXPECT_FALSE(old.overlaps(now.begin, now.end)) << c.what;
+        EXPECT_EQ(now.begin, c.behindOldTables ? old.end : 228u) << c.what;
+        auto p = zp::open(path().c_str(), zp::OPEN_READONLY);
+        ASSERT_TRUE(p) << c.what;
+        EXPECT_EQ(p->getFileCount(), 1u) << c.what;
+        EXPECT_EQ(readAll(*p, "keep"), compressible(100)) << c.what;
+    }
+}
+
+TEST_F(WriterTest, ManyFilesAddedInOneSessionAreAllFound) {
+    // Past 64 entries the hash table has to grow; empty files go in front and shift every index.
+    auto p = zp::create(path().c_str(), 4096, 0);
+    for (int i = 0; i < 150; ++i) {
+        ASSERT_TRUE(add(*p, "d" + std::to_string(i), std::to_string(i), 0)) << i;
+        ASSERT_TRUE(add(*p, "e" + std::to_string(i), "", 0)) << i;
+    }
+    EXPECT_EQ(p->getFileCount(), 300u);
+    auto expectAll = [](zp::IPackage& pkg, const char* stage) {
+        for (int i = 0; i < 150; ++i) {
+            EXPECT_EQ(readAll(pkg, ("d" + std::to_string(i)).c_str()), std::to_string(i)) << stage << " " << i;
+            EXPECT_TRUE(pkg.hasFile(("e" + std::to_string(i)).c_str())) << stage << " " << i;
+        }
+    };
+    expectAll(*p, "same session");
+    p.reset();
+    p = zp::open(path().c_str(), zp::OPEN_READONLY);
+    ASSERT_TRUE(p);
+    expectAll(*p, "reopened");
+}
+
+TEST_F(WriterTest, StaleWriteHandlesLeaveTheCurrentEntryAlone) {
+    // A handle over an area that no longer belongs to the live entry of its name writes nothing.
+    {
+        auto p = zp::create(path().c_str(), 4096, 0);
+        ASSERT_TRUE(add(*p, "pad", "012345", 0));   // as long as "a": compaction moves "b" to where "a" was
+        ASSERT_TRUE(add(*p, "a", "abcdef", 0));
+        ASSERT_TRUE(add(*p, "b", "uvwxyz", 0));
+        ASSERT_TRUE(p->removeFile("pad"));
+    }   // purged: a gap at the start
+    const std::string replacement = compressible(10000, 4);
+    struct Case {
+        const char* what;
+        bool replace;   // else compact
+    } cases[] = {{"replaced", true}, {"moved by defrag", false}};
+    for (const Case& c : cases) {
+        const std::string saved = readFile(path());
+        {
+            auto p = zp::open(path().c_str(), 0);
+            ASSERT_TRUE(p) << c.what;
+            zp::IWriteFile* w = p->openFileToWrite("a");
+            ASSERT_NE(w, nullptr) << c.what;
+            if (c.replace) {
+                ASSERT_TRUE(add(*p, "a", replacement, zp::FILE_COMPRESS)) << c.what;
+            } else {
+                ASSERT_TRUE(p->defrag(nullptr, nullptr)) << c.what;
+            }
+            EXPECT_EQ(w->write(reinterpret_cast<const zp::u8*>("QQ"), 2), 0u) << c.what;
+            EXPECT_EQ(w->size(), 0u) << c.what;
+            p->closeFile(w);
+            EXPECT_EQ(readAll(*p, "a"), c.replace ? replacement : "abcdef") << c.what;
+            EXPECT_EQ(readAll(*p, "b"), "uvwxyz") << c.what;
+        }
+        auto p = zp::open(path().c_str(), zp::OPEN_READONLY);
+        ASSERT_TRUE(p) << c.what;
+        EXPECT_EQ(readAll(*p, "a"), c.replace ? replacement : "abcdef") << c.what;
+        EXPECT_EQ(readAll(*p, "b"), "uvwxyz") << c.what;
+        writeFile(path(), saved);
+    }
+}
+
 TEST_F(WriterTest, RemoveFlushAndCleanState) {
     auto p = zp::create(path().c_str(), 4096, 0);
     EXPECT_FALSE(p->removeFile("absent"));
@@ -295,11 +416,16 @@ TEST_F(WriterTest, WriteHandlesFillReservedAreas) {
     EXPECT_EQ(gone->write(reinterpret_cast<const zp::u8*>("Q"), 1), 0u);
     EXPECT_EQ(gone->size(), 0u);
     p->closeFile(gone);
+    p->closeFile(p->createFile("reserved", 4, 4, 8192, 0));   // a chunk size only counts when packed
     p.reset();
 
     p = zp::open(path().c_str(), zp::OPEN_READONLY);
     EXPECT_EQ(readAll(*p, "made"), data);
     EXPECT_FALSE(p->hasFile("plain"));
+    const auto entries = parseArchive(readFile(path()));
+    ASSERT_TRUE(find(entries, "made") && find(entries, "reserved"));
+    EXPECT_EQ(find(entries, "made")->chunkSize, 4096u);
+    EXPECT_EQ(find(entries, "reserved")->chunkSize, 0u);
 }
 
 TEST_F(WriterTest, ReadOnlyPackagesRefuseEveryWrite) {
@@ -319,6 +445,7 @@ TEST_F(WriterTest, ReadOnlyPackagesRefuseEveryWrite) {
     EXPECT_FALSE(p->flush());
     EXPECT_FALSE(p->defrag(nullptr, nullptr));
     EXPECT_FALSE(p->writeFileUserData("a", ud, 4));
+    EXPECT_FALSE(p->readFileUserData("a", ud, 4));
     EXPECT_FALSE(p->dirty());
     p.reset();
     EXPECT_EQ(readFile(path()), before);
@@ -332,13 +459,20 @@ TEST_F(WriterTest, DefragCompactsOnlyACleanPackage) {
     ASSERT_TRUE(add(*p, "f3", incompressible(7000)));   // replaced: old area stays until the purge
     EXPECT_FALSE(p->defrag(nullptr, nullptr)) << "dirty";
     ASSERT_TRUE(p->flush());
-    std::vector<std::string> seen;
-    auto record = [](const char* name, zp::u32, void* param) {
-        static_cast<std::vector<std::string>*>(param)->push_back(name);
+    std::vector<std::pair<std::string, zp::u32>> seen;
+    auto record = [](const char* name, zp::u32 size, void* param) {
+        static_cast<std::vector<std::pair<std::string, zp::u32>>*>(param)->emplace_back(name, size);
         return true;
     };
     ASSERT_TRUE(p->defrag(record, &seen));
-    EXPECT_EQ(seen.size(), p->getFileCount());
+    ASSERT_EQ(seen.size(), p->getFileCount());
+    for (zp::u32 i = 0; i < seen.size(); ++i) {   // entry order, with the unpacked size
+        char name[16];
+        zp::u32 size = 0;
+        ASSERT_TRUE(p->getFileInfo(i, name, sizeof(name), &size));
+        EXPECT_EQ(seen[i], std::make_pair(std::string(name), size));
+    }
+    EXPECT_NE(std::find(seen.begin(), seen.end(), std::make_pair(std::string("f0"), 5000u)), seen.end());
     EXPECT_FALSE(dir_.exists("w.zpk_"));
     for (int i : {0, 2, 4}) EXPECT_EQ(readAll(*p, ("f" + std::to_string(i)).c_str()), compressible(5000 + i * 1000, i));
     EXPECT_EQ(readAll(*p, "f3"), incompressible(7000));
