@@ -477,7 +477,9 @@ int FileUtils::mountManifestArchives(const std::string& manifestJson, const std:
             log("archive %s does not match its digest; not mounted", path.c_str());
             continue;
         }
-        if (registry->addZpkFile(path) != 0) continue;
+        // Already mounted (-2) still moves to the front: the manifest now names it as current.
+        const int result = registry->addZpkFile(path);
+        if (result != 0 && result != -2) continue;
         std::vector<std::string> order{path};
         for (const auto& p : registry->getZpkPaths())
             if (p != path) order.push_back(p);

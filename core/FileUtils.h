@@ -78,7 +78,7 @@ public:
     // Mounts downloaded archives listed in a hot-update manifest ahead of the packaged ones, but
     // only those whose bytes match the "md5" the manifest gives for them: an archive holds
     // scripts, so one that cannot be checked is not mounted. storagePath is put in front of each
-    // asset's path. Returns how many were mounted.
+    // asset's path; one mounted earlier is moved to the front too. Returns how many were put first.
     int mountManifestArchives(const std::string& manifestJson, const std::string& storagePath);
 
 protected:

@@ -13,7 +13,6 @@
 #include "core/FileUtils.h"
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/FileUtils.h"
-#include "platform/engine/FileUtils.h"
 #include "tests/core/kit2/kit2.h"
 #include "zp/FileUtils.h"
 
@@ -170,6 +169,13 @@ TEST_F(Archives, OpenedFileDescriptorReadsThePackedBytes) {
     EXPECT_EQ(-1, registry->getOpenedFile("sound/none.mp3").fd);
     EXPECT_EQ("", registry->getOpenedFile("sound/none.mp3").path);
     EXPECT_TRUE(std::filesystem::is_empty(device.writable.path()));
+
+    // A miss is not remembered: once an archive holding the sound is mounted, it is found.
+    kit2::makeArchive(device.assets.file("late.zpk"), {{"sound/none.mp3", "late sound"}});
+    ASSERT_EQ(0, registry->addZpkFile("late.zpk"));
+    const zp::OpenedFileInfo late = registry->getOpenedFile("sound/none.mp3");
+    ASSERT_GE(late.fd, 0);
+    EXPECT_EQ("late sound", readFd(late.fd, late.start, late.length));
 }
 
 TEST_F(Archives, JavaGetsDescriptorAndFileData) {
@@ -212,6 +218,14 @@ TEST_F(Archives, JavaGetsDescriptorAndFileData) {
     EXPECT_EQ(sound, copy);
     EXPECT_EQ(nullptr, env->CallStaticObjectMethod(core, data, env->NewStringUTF("res.zpk"),
                                                    env->NewStringUTF("sfx/none.wav")));
+
+    // An archive nobody mounted yet is mounted by the call itself.
+    kit2::makeArchive(device.assets.file("plugins.zpk"), {{"list.txt", "a,b"}});
+    bytes = static_cast<jbyteArray>(
+        env->CallStaticObjectMethod(core, data, env->NewStringUTF("plugins.zpk"), env->NewStringUTF("list.txt")));
+    ASSERT_NE(nullptr, bytes);
+    EXPECT_EQ(3, env->GetArrayLength(bytes));
+    EXPECT_TRUE(registry->isFileExist("plugins.zpk", "list.txt"));
 }
 
 TEST_F(Archives, EngineReadsMountsAndPlaysThroughTheKit) {
@@ -261,6 +275,20 @@ TEST_F(Archives, DownloadedArchivesGoFirstOnlyWhenTheirDigestMatches) {
     EXPECT_EQ((std::vector<std::string>{update, "res.zpk"}), registry->getZpkPaths());
     EXPECT_EQ("downloaded", files->getFileData("ui/title.txt"));
     EXPECT_FALSE(registry->isFileExist(forged, "ui/title.txt"));
+}
+
+TEST_F(Archives, DownloadedArchiveMountedEarlierMovesToTheFront) {
+    const std::string update = kit2::makeArchive(device.writable.file("update.zpk"), {{"ui/title.txt", "downloaded"}});
+    kit2::makeArchive(device.assets.file("res.zpk"), {{"ui/title.txt", "packaged"}});
+    ASSERT_EQ(0, registry->addZpkFile(update));
+    ASSERT_EQ(0, registry->addZpkFile("res.zpk"));
+    registry->setZpkPaths({"res.zpk", update});
+    const std::string manifest =
+        R"({"assets":{"update.zpk":{"md5":")" + md5Hex(device.writable.read("update.zpk")) + R"("}}})";
+
+    EXPECT_EQ(1, files->mountManifestArchives(manifest, device.writable.path() + "/"));
+    EXPECT_EQ((std::vector<std::string>{update, "res.zpk"}), registry->getZpkPaths());
+    EXPECT_EQ("downloaded", files->getFileData("ui/title.txt"));
 }
 
 TEST_F(Archives, LookupsOnWorkersWhileTheMainThreadChangesTheConfiguration) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Preferences.h"
@@ -147,6 +148,27 @@ TEST_F(Prefs, FailedFlushLeavesThePreviousFileIntact) {
     EXPECT_TRUE(prefs()->flush());
     prefs()->init();
     EXPECT_EQ(20, prefs()->getValue("coins", 0));
+}
+
+TEST_F(Prefs, WorkersSetReadAndFlushTogether) {
+    // The ad and online-service workers write their counters while the main thread flushes.
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([this, w] {
+            for (int i = 0; i < 200; ++i) {
+                const std::string key = "w" + std::to_string(w) + ".k" + std::to_string(i);
+                prefs()->setValue(key, i);
+                if (prefs()->getValue(key, -1) != i) ADD_FAILURE() << key;
+                if (i % 25 == 0) prefs()->flush();
+            }
+        });
+    for (auto& t : workers) t.join();
+    ASSERT_TRUE(prefs()->flush());
+    prefs()->init();
+    for (int w = 0; w < 4; ++w)
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(i, prefs()->getValue("w" + std::to_string(w) + ".k" + std::to_string(i), -1)) << w << " " << i;
+    EXPECT_FALSE(std::filesystem::exists(file() + ".bad"));
 }
 
 TEST_F(Prefs, KeysThatWouldBreakTheFileAreRefused) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/FileUtils.h"
+#include "platform/android/log.h"
 #include "tests/core/kit2/kit2.h"
 
 namespace {
@@ -70,6 +71,9 @@ TEST_F(Search, ResolutionOrderAndTheCache) {
     EXPECT_EQ("assets/pic.png", files->fullPathForFilename("pic.png"));
     EXPECT_EQ("", files->fullPathForFilename("nowhere.png"));
     EXPECT_FALSE(files->isFileExist("nowhere.png"));
+    // A miss is not cached: the file is found as soon as it is there.
+    device.assets.write("nowhere.png", "now here");
+    EXPECT_EQ("assets/nowhere.png", files->fullPathForFilename("nowhere.png"));
     EXPECT_EQ("/abs/none.png", files->fullPathForFilename("/abs/none.png"));
 }
 
@@ -98,6 +102,58 @@ TEST_F(Search, WritablePathComesFromJavaOnce) {
     EXPECT_EQ(1u, gbtest::journalOf("com/libZelto/CoreManagerNative", "getWritablePath").size());
     // No external folder on this device: the writable one stands in.
     EXPECT_EQ(expected, files->getExternalPath());
+}
+
+TEST_F(Search, JavaFolderAnswers) {
+    // No answer yet: nothing is cached, so a later answer is taken.
+    gbtest::setBehaviour("CoreManagerNative.getWritablePath", "");
+    EXPECT_EQ("", files->getWritablePath());
+    gbtest::setBehaviour("CoreManagerNative.getWritablePath", device.writable.path());
+    EXPECT_EQ(device.writable.path() + "/", files->getWritablePath());
+
+    gbtest::setBehaviour("CoreManagerNative.getExternalPath", "/sdcard/ext");
+    gbtest::clearJournal();
+    EXPECT_EQ("/sdcard/ext/", files->getExternalPath());
+    EXPECT_EQ("/sdcard/ext/", files->getExternalPath());
+    EXPECT_EQ(1u, gbtest::journalOf("com/libZelto/CoreManagerNative", "getExternalPath").size());
+}
+
+TEST_F(Search, PlainReadIntoASmallerBufferReadsNothing) {
+    const std::string onDisk = device.writable.write("big.bin", std::string(100, 'D'));
+    device.assets.write("big.bin", std::string(100, 'A'));
+    for (const std::string& name : {onDisk, std::string("big.bin")}) {
+        std::string guard(64, '#');
+        EXPECT_EQ(0u, files->readFileNormal(name, reinterpret_cast<unsigned char*>(&guard[0]), guard.size())) << name;
+        EXPECT_EQ(std::string(64, '#'), guard) << name;
+        std::string fits(100, '#');
+        EXPECT_EQ(100u, files->readFile(name, reinterpret_cast<unsigned char*>(&fits[0]), fits.size())) << name;
+        EXPECT_EQ(std::string(100, name == onDisk ? 'D' : 'A'), fits) << name;
+    }
+}
+
+TEST_F(Search, InvalidArgumentsAndFailuresAreLogged) {
+    const std::string base = files->getWritablePath();
+    gbtest::LogCapture log;
+    EXPECT_TRUE(files->writeDataToFile("", base + "empty.txt"));   // logged, and written all the same
+    EXPECT_TRUE(device.writable.exists("empty.txt"));
+    files->isDirectoryExist("");
+    files->renameFile(base + "none", base + "other");
+    files->removeDirectory(base + "dir");
+    struct Line {
+        const char* tag;
+        std::string fragment;
+    };
+    for (const Line& l : {Line{"zelto assert", "function:writeDataToFile line:"},
+                          Line{"zelto assert", "Invalid parameters."},
+                          Line{"zelto assert", "function:isDirectoryExist line:"},
+                          Line{"zelto assert", "Invalid path"},
+                          Line{"zelto", "Fail to rename file " + base + "none to " + base + "other !Error code is -1"},
+                          Line{"zelto", "Fail to remove directory, path must terminate with '/': " + base + "dir"}})
+        EXPECT_TRUE(log.contains(l.fragment, l.tag)) << l.tag << ": " << l.fragment;
+    bool errorLevel = false;
+    for (const auto& line : log.lines())
+        if (line.tag == "zelto assert") errorLevel = line.priority == android::LOG_ERROR;
+    EXPECT_TRUE(errorLevel);
 }
 
 TEST_F(Search, FilesAndFolders) {

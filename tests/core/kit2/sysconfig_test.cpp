@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "core/FileUtils.h"
 #include "core/SysConfig.h"
 #include "core/Utils.h"
+#include "platform/clock.h"
 #include "platform/android/properties.h"
 #include "tests/core/kit2/kit2.h"
 #include "zp/FileUtils.h"
@@ -35,7 +39,12 @@ TEST_F(Identity, ValuesComeFromTheJavaSideFilesAndProperties) {
     device.assets.write("ConfigZelto.xml", "<ConfigZelto><SupportGames>1,2,5</SupportGames></ConfigZelto>");
     device.assets.write("feedata.xml", "<?xml version=\"1.0\"?><data><appid>300009</appid></data>");
 
+    gbtest::LogCapture log;
     zelto::SysConfig* c = config();
+    for (const char* id : {"netState", "extpath", "wrtpath", "imsi", "imei", "lsn", "macaddress", "mobile", "appid",
+                           "appkey", "prjid", "mmid", "paytimes", "package", "appname", "version", "app_installed",
+                           "channel"})
+        EXPECT_TRUE(log.contains("jmethodID_get_" + std::string(id) + " = ", "SysConfigLog")) << id;
     EXPECT_EQ("/sdcard/game/", c->getExtPath());
     EXPECT_EQ("/data/files/", c->getWritablePath());
     EXPECT_EQ("4600123", c->getImsi());
@@ -144,6 +153,31 @@ TEST_F(Identity, GenerateSignExport) {
     env->ReleaseStringUTFChars(out, text);
 }
 
+TEST(IdentityWithoutJava, ValuesStayEmptyUntilAnInitWithJava) {
+    // The kit asked before the library reached a Java VM: nothing from Java, and no failure.
+    kit2::Device device;
+    device.assets.write("ConfigZelto.xml", "<ConfigZelto><SupportGames>4</SupportGames></ConfigZelto>");
+    zelto::SysConfig* c = zelto::SysConfig::getInstance();
+    EXPECT_EQ("", c->getImei());
+    EXPECT_EQ("", c->getExtPath());
+    EXPECT_EQ("", c->getMmAppid());
+    EXPECT_EQ(0, c->getNetState());
+    EXPECT_FALSE(c->get_app_installed("com.other.app"));
+    EXPECT_EQ(0, c->get_ElapsedRealtime());
+    EXPECT_EQ("", c->getAdvertisingId());
+    EXPECT_EQ(-1, c->getOrganicType());
+
+    device.start();
+    gbtest::setBehaviour("Utils.get_imei", "imei-late");
+    gbtest::setBehaviour("Utils.get_ext_path", "/sdcard/late");
+    c->init();
+    EXPECT_EQ("imei-late", c->getImei());
+    EXPECT_EQ("/sdcard/late/", c->getExtPath());
+    EXPECT_EQ("4", c->getSupportGames());
+    EXPECT_EQ("null", c->getMmAppid());
+    EXPECT_EQ(1, c->getNetState());
+}
+
 // The base class's own rules, on an identity whose country and values a test sets.
 class FixedIdentity : public zelto::SysConfig {
 public:
@@ -164,9 +198,12 @@ TEST(IdentityRules, EmptyAppJsonAndDate) {
               "\"tavoAppKey\" : \"\",\"mmChannel\" : \"\",\"version\" : \"\",\"packageName\" : \"\"}",
               id.genAppJsonString());
     EXPECT_EQ(0, id.getPayTimes());
-    const std::string date = id.getDateString();
-    ASSERT_EQ(14u, date.size());
-    EXPECT_EQ(std::string::npos, date.find_first_not_of("0123456789"));
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    platform::testing::useManualClock(1798383845);   // 2026-12-27 15:04:05 UTC
+    EXPECT_EQ("20261227150405", id.getDateString());
+    platform::testing::setWallSeconds(1767229509);   // 2026-01-01 01:05:09 UTC
+    EXPECT_EQ("20260101010509", id.getDateString());
 }
 
 }  // namespace
