@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -48,6 +49,7 @@ TEST(JavaBridge, WorkerThreadsReachAppClassesAndAreDetachedAtTheirEnd) {
     const jint before = javaThreadCount(mainEnv);
     jint during = 0;
     bool found = false;
+    gbtest::LogCapture log;
     std::thread worker([&] {
         JNIEnv* env = JNIHelper::getEnv();
         ASSERT_NE(env, nullptr);
@@ -65,6 +67,12 @@ TEST(JavaBridge, WorkerThreadsReachAppClassesAndAreDetachedAtTheirEnd) {
     auto toasts = gbtest::journalOf("com/libZelto/CoreManagerNative", "makeText");
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].args, std::vector<std::string>{"from a worker"});
+    // The trace a device log shows for a worker's first bridge call and for a toast.
+    const auto bridge = log.texts("JNIHelper");
+    EXPECT_NE(std::find(bridge.begin(), bridge.end(), "cacheEnv"), bridge.end());
+    EXPECT_NE(std::find(bridge.begin(), bridge.end(), "pthread_setspecific"), bridge.end());
+    EXPECT_EQ(log.texts("zelto"), (std::vector<std::string>{"makeText 11111111111111", "makeText 222222222222222",
+                                                            "makeText 33333333333333"}));
 }
 
 TEST(JavaBridge, StringMapSurvivesTheTripToAJavaHashMapAndBack) {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/Http.h"
 #include "core/Thread.h"
@@ -199,6 +200,50 @@ TEST(HttpBlocking, TimeOutOfTheGivenOptions) {
     EXPECT_EQ(r.body, "");
     EXPECT_GE(r.elapsed, 900000000LL);    // the whole second waited is counted
     EXPECT_LT(r.elapsed, 2400000000LL);   // and no more
+}
+
+// A loopback listener whose accept queue is full: further connection attempts get no answer, so
+// only the connect time-out ends them.
+class SilentListener {
+public:
+    SilentListener() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener_, 0) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            throw std::runtime_error("silent listener: no socket");
+        port_ = ntohs(a.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            int f = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            fillers_.push_back(f);
+        }
+    }
+    ~SilentListener() {
+        for (int f : fillers_) close(f);
+        close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::vector<int> fillers_;
+};
+
+TEST(HttpBlocking, ConnectTimeOutOfTheGivenOptions) {
+    SilentListener silent;
+    http::options o;
+    o.timeout = 20;
+    o.connecttimeout = 1;
+    http::response r = http::get(silent.url(), o);
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(r.body, "");
+    EXPECT_GE(r.elapsed, 900000000LL);     // the connect phase was given its second
+    EXPECT_LT(r.elapsed, 10000000000LL);   // and the transfer limit was not what ended it
 }
 
 TEST(HttpOptions, Defaults) {

@@ -101,6 +101,12 @@ TEST(Text, Utf8CountsAndCuts) {
     EXPECT_EQ(subUtfString(t, 2, 2), "");
     EXPECT_EQ(getUtf8Length("\xE4\xB8"), 1);   // cut short by the end: the last character
     EXPECT_EQ(getUtf8Length("\x80\x80"), 2);   // lone continuation bytes count one each
+    // Sequence length by lead byte, five- and six-byte forms included; 0xFE and 0xFF stand alone.
+    const std::pair<const char*, int> leads[] = {
+        {"\xC3\xA9" "a", 2},         {"\xF0\x9F\x98\x80" "a", 2}, {"\xF8\x80\x80\x80\x80" "a", 2},
+        {"\xFC\x80\x80\x80\x80\x80" "a", 2}, {"\xFE\xFF" "a", 3},
+    };
+    for (auto& l : leads) EXPECT_EQ(getUtf8Length(l.first), l.second) << l.first;
     EXPECT_EQ(getAscLength("ab\ncd"), 2);
     EXPECT_EQ(getUtf8Length(nullptr), 0);
     EXPECT_EQ(getStringLengthAdvance(nullptr), 0);
@@ -109,6 +115,8 @@ TEST(Text, Utf8CountsAndCuts) {
     EXPECT_EQ(subStringAdvance("ab\xE4\xB8\xAD\xE6\x96\x87", 6), "ab\xE4\xB8\xAD");   // not into the second
     EXPECT_EQ(subStringAdvance("ab\xE4\xB8\xAD", 4), "ab");
     EXPECT_EQ(subStringAdvance("abcdef", 4), "abcd");
+    // len below the ASCII count: the difference wraps as an unsigned number, (2^32 - 2) mod 3 = 2.
+    EXPECT_EQ(subStringAdvance("abcdef\xE4\xB8\xAD", 4), "ab");
     EXPECT_EQ(subStringAdvance("abc", 10), "abc");
     EXPECT_EQ(subStringAdvance(nullptr, 3), "");
 }
