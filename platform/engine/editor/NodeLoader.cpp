@@ -439,6 +439,8 @@ void Timeline::step(float dt) {
         } else {
             frame_ = end_;
             playing_ = false;
+            // Finished: resume() must not start it again (and fire the callback twice).
+            stopped_ = true;
         }
         if (lastFrame_) {
             LastFrameCallback cb = lastFrame_;
@@ -509,6 +511,10 @@ void applyTrack(Node* n, const TrackDesc& t, double at) {
                 s->setSpriteFrame(a->image.file);
             else
                 s->setTexture(a->image.file);
+        } else if (auto* iv = dynamic_cast<ui::ImageView*>(n)) {
+            // The images of legacy layouts are image views.
+            if (iv->getFile() != a->image.file || iv->getTextureType() != resType(a->image))
+                iv->loadTexture(a->image.file, resType(a->image));
         }
     }
 }
@@ -547,7 +553,7 @@ namespace {
 class LegacyAnimationAction : public ActionInterval {
 public:
     static LegacyAnimationAction* create(const LegacyAnimationDesc* anim, std::shared_ptr<const NodeFileDesc> keep,
-                                         std::function<void()> onDone, std::function<void()> onEnd) {
+                                         std::function<void()> onDone, std::function<void(Action*)> onEnd) {
         auto* a = new LegacyAnimationAction();
         a->initWithDuration(std::max(anim->time, 0.0f));
         a->anim_ = anim;
@@ -569,7 +575,7 @@ public:
         ActionInterval::step(dt);
         if (ActionInterval::isDone() && !fired_) {
             fired_ = true;
-            if (onEnd_) onEnd_();
+            if (onEnd_) onEnd_(this);
             if (onDone_) {
                 std::function<void()> cb = onDone_;
                 cb();
@@ -593,7 +599,8 @@ private:
 
     const LegacyAnimationDesc* anim_ = nullptr;
     std::shared_ptr<const NodeFileDesc> keep_;
-    std::function<void()> onDone_, onEnd_;
+    std::function<void()> onDone_;
+    std::function<void(Action*)> onEnd_;
     double loopTime_ = 0;
     bool fired_ = false;
 };
@@ -652,11 +659,12 @@ void LegacyAnimations::play(const std::string& file, const std::string& name, co
     stop(file, name);
     std::string key = baseName(file);
     auto* action = LegacyAnimationAction::create(
-        anim, e.desc, onDone, [this, key, name]() {
+        anim, e.desc, onDone, [this, key, name](Action* ended) {
             auto f = entries_.find(key);
             if (f == entries_.end()) return;
             auto r = f->second.running.find(name);
-            if (r == f->second.running.end()) return;
+            // Only its own entry: after a new load of the file, the name may run on the new tree.
+            if (r == f->second.running.end() || r->second != ended) return;
             Action* a = r->second;
             f->second.running.erase(r);
             a->autorelease();

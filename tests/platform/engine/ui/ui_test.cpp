@@ -1,9 +1,13 @@
 // Widgets, scroll containers, table views, editor files, effects and async HTTP of the engine.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <thread>
 
+#include "platform/engine/Actions.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
@@ -11,6 +15,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/Sprite.h"
+#include "platform/engine/SpriteFrame.h"
 #include "platform/engine/editor/NodeLoader.h"
 #include "platform/engine/effects/Armature.h"
 #include "platform/engine/effects/Drawing.h"
@@ -61,6 +66,21 @@ gbtest::LoopbackServer::Reply replyWith(const std::string& body) {
     gbtest::LoopbackServer::Reply r;
     r.body = body;
     return r;
+}
+
+// A PNG header of the given size; pixels are never decoded.
+std::string pngHeader(unsigned w, unsigned h) {
+    std::string s("\x89PNG\r\n\x1a\n", 8);
+    auto be32 = [&s](unsigned v) {
+        for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    be32(13);
+    s += "IHDR";
+    be32(w);
+    be32(h);
+    s += std::string("\x08\x06\x00\x00\x00", 5);
+    be32(0);   // CRC
+    return s;
 }
 
 ui::Layout* panel(float w, float h) {
@@ -181,6 +201,48 @@ TEST_F(UiTest, DragInsideScrollViewCancelsTheChild) {
     EXPECT_FLOAT_EQ(sv->getInnerContainer()->getPositionY(), -740);
 }
 
+// ---- basic widgets
+
+TEST_F(UiTest, BasicWidgetSizesFollowImagesAndPercentsClamp) {
+    const std::string add = dir.write("Map/add_down.png", pngHeader(120, 60));
+    const std::string bg = dir.write("bg0.jpg.png", pngHeader(40, 30));
+    // A button takes the normal image's size, whether given once or three times.
+    EXPECT_EQ(ui::Button::create(add)->getContentSize(), Size(120, 60));
+    auto* b = ui::Button::create();
+    b->loadTextures(add, add, add);
+    EXPECT_EQ(b->getContentSize(), Size(120, 60));
+    auto* look = ui::Button::create(add, "p.png", "d.png");
+    look->setBright(false);
+    EXPECT_EQ(look->getShownFile(), "d.png");
+    look->setBright(true);
+    EXPECT_EQ(look->getShownFile(), add);
+
+    // An image view follows its image until a size is set, and again once told to follow.
+    auto* iv = ui::ImageView::create(add);
+    EXPECT_EQ(iv->getContentSize(), Size(120, 60));
+    iv->setContentSize(Size(530, 510));
+    iv->loadTexture(bg);
+    EXPECT_EQ(iv->getContentSize(), Size(530, 510));
+    iv->setFollowImageSize(true);
+    EXPECT_EQ(iv->getContentSize(), Size(40, 30));
+
+    // A text with a custom size keeps it whatever it shows.
+    auto* t = ui::Text::create("notice", "", 20);
+    EXPECT_EQ(t->getContentSize(), ui::Text::measure("notice", 20));
+    t->setTextAreaSize(Size(400, 30));
+    t->setString("a much longer notice than before");
+    EXPECT_EQ(t->getContentSize(), Size(400, 30));
+
+    struct Case {
+        float set, read;
+    } cases[] = {{-5, 0}, {0, 0}, {37.5f, 37.5f}, {100, 100}, {250, 100}};
+    auto* bar = ui::LoadingBar::create("ui/bar.png", 50);
+    for (auto c : cases) {
+        bar->setPercent(c.set);
+        EXPECT_FLOAT_EQ(bar->getPercent(), c.read) << c.set;
+    }
+}
+
 // ---- scroll view, list view, page view
 
 TEST_F(UiTest, ScrollViewPercentMapping) {
@@ -269,6 +331,49 @@ TEST_F(UiTest, PageViewClampsAndFiresTurningOnceWhenSettled) {
     EXPECT_EQ(turns.size(), 1u);
 }
 
+TEST_F(UiTest, PageViewDragsSettleWithOneTurningAndTouchOffLeavesPagesTouchable) {
+    auto* pv = ui::PageView::create();
+    pv->setContentSize(Size(600, 400));
+    for (int i = 0; i < 3; ++i) pv->addPage(panel(600, 400));
+    auto* b = ui::Button::create();
+    b->setContentSize(Size(100, 100));
+    b->setPosition(Vec2(300, 200));
+    pv->getPage(0)->addChild(b);
+    scene->addChild(pv);
+    std::vector<long> turns;
+    pv->addEventListener([&](Ref*, ui::PageView::EventType) { turns.push_back(pv->getCurrentPageIndex()); });
+    struct Case {
+        const char* name;
+        float dragTo;
+        long page;
+    } cases[] = {{"less than a quarter page stays", 200, 0}, {"more than a quarter turns", 100, 1}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.name);
+        pv->setCurrentPageIndex(0);
+        turns.clear();
+        down(500, 200);
+        move(c.dragTo + 200, 200);
+        up(c.dragTo + 200, 200);
+        EXPECT_TRUE(turns.empty());
+        frames(30);
+        EXPECT_EQ(turns, std::vector<long>{c.page});
+        EXPECT_FLOAT_EQ(pv->getPage(c.page)->getPositionX(), 0);
+    }
+    // Touch off: no dragging, and a child on a page still gets its whole gesture.
+    pv->setCurrentPageIndex(0);
+    pv->setTouchEnabled(false);
+    turns.clear();
+    std::vector<int> events;
+    record(b, events);
+    down(300, 200);
+    move(330, 200);
+    up(330, 200);
+    frames(30);
+    EXPECT_EQ(events, (std::vector<int>{0, 1, 2, 9}));
+    EXPECT_TRUE(turns.empty());
+    EXPECT_FLOAT_EQ(pv->getPage(0)->getPositionX(), 0);
+}
+
 // ---- table view
 
 namespace {
@@ -333,6 +438,16 @@ TEST_F(UiTest, TableViewFillsBottomUpShowsTopFirstAndReusesCells) {
     src.count = 0;
     t->reloadData();
     EXPECT_EQ(t->cellAtIndex(0), nullptr);
+
+    // Top-down: cell 0 at the top, so the first load shows the lowest indices.
+    Source down;
+    auto* td = ext::TableView::create(&down, Size(607, 377));
+    td->setVerticalFillOrder(ext::TableView::VerticalFillOrder::TOP_DOWN);
+    td->setBounceable(false);
+    td->reloadData();
+    EXPECT_EQ(td->offsetFromIndex(0), Vec2(0, 46 * 104));
+    EXPECT_EQ(td->offsetFromIndex(46), Vec2(0, 0));
+    EXPECT_EQ(down.requested, (std::vector<ssize_t>{0, 1, 2, 3}));
 }
 
 // ---- editor files and timelines
@@ -408,6 +523,33 @@ TEST_F(UiTest, TimelineCallbackMayRemoveTheNode) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+TEST_F(UiTest, FinishedTimelineFiresItsCallbackOnceEvenWhenResumed) {
+    std::string file = dir.write("y.csb", kNodeFile);
+    Node* root = editor::NodeLoader::createNode(file);
+    scene->addChild(root);
+    editor::Timeline* tl = editor::NodeLoader::createTimeline(file);
+    root->runAction(tl);
+    int calls = 0;
+    tl->setLastFrameCallback([&] { ++calls; });
+    tl->play("xingxinglibao", false);
+    frames(40);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(tl->isPlaying());
+    EXPECT_EQ(tl->getCurrentFrame(), 30);
+    tl->resume();
+    frames(10);
+    EXPECT_EQ(calls, 1);
+    // Paused mid-pass, it goes on from where it stood.
+    tl->play("xingxinglibao", false);
+    frames(10);
+    tl->pause();
+    frames(30);
+    EXPECT_EQ(calls, 1);
+    tl->resume();
+    frames(20);
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(UiTest, BrokenNodeFilesGiveNull) {
     EXPECT_EQ(editor::NodeLoader::createNode(dir.file("missing.csb")), nullptr);
     EXPECT_EQ(editor::NodeLoader::createNode(dir.write("a.csb", "{not json")), nullptr);
@@ -457,6 +599,103 @@ TEST_F(UiTest, LegacyAnimationsByBaseNameWithEndCallback) {
     EXPECT_EQ(done.size(), 2u);
 }
 
+TEST_F(UiTest, LegacyAnimationFrameKeysSwitchSpriteFramesAndImages) {
+    auto* cache = SpriteFrameCache::getInstance();
+    SpriteFrame* first = SpriteFrame::create("sheet.png", Rect(0, 0, 10, 20));
+    SpriteFrame* second = SpriteFrame::create("sheet.png", Rect(10, 0, 30, 40));
+    cache->addSpriteFrame(first, "light_1.png");
+    cache->addSpriteFrame(second, "light_2.png");
+    cache->addSpriteFrame(SpriteFrame::create("sheet.png", Rect(0, 40, 50, 50)), "bg5.jpg");
+    const std::string file = dir.write("UI_Layout/GameBuy_1.json", R"({
+      "kind": "legacyLayout",
+      "root": {"type": "Layout", "name": "root", "size": [640, 1136], "children": [
+        {"type": "Sprite", "name": "light", "image": {"file": "light_1.png", "type": "plist"}},
+        {"type": "ImageView", "name": "bg", "image": "bg0.jpg"}]},
+      "animations": [{"name": "change_text", "time": 0.5, "tracks": [
+        {"target": "light", "property": "frame", "keys": [
+          {"time": 0, "value": {"file": "light_1.png", "type": "plist"}},
+          {"time": 0.25, "value": {"file": "light_2.png", "type": "plist"}}]},
+        {"target": "bg", "property": "frame", "keys": [
+          {"time": 0, "value": "bg0.jpg"},
+          {"time": 0.25, "value": {"file": "bg5.jpg", "type": "plist"}}]}]}]
+    })");
+    ui::Widget* root = editor::LegacyLayoutLoader::load(file);
+    ASSERT_NE(root, nullptr);
+    scene->addChild(root);
+    auto* light = dynamic_cast<Sprite*>(ui::Helper::seekNodeByName(root, "light"));
+    auto* bg = dynamic_cast<ui::ImageView*>(ui::Helper::seekWidgetByName(root, "bg"));
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(bg, nullptr);
+    editor::LegacyAnimations::getInstance()->play("GameBuy_1.json", "change_text");
+    frames(10);
+    EXPECT_EQ(light->getSpriteFrame(), first);
+    EXPECT_EQ(bg->getFile(), "bg0.jpg");
+    frames(6);   // past 0.25 s: the images switch at the key
+    EXPECT_EQ(light->getSpriteFrame(), second);
+    EXPECT_EQ(light->getContentSize(), Size(30, 40));
+    EXPECT_EQ(bg->getFile(), "bg5.jpg");
+    EXPECT_EQ(bg->getTextureType(), ui::TextureResType::PLIST);
+    EXPECT_EQ(bg->getContentSize(), Size(50, 50));
+}
+
+TEST_F(UiTest, LegacyAnimationOfAnEarlierLoadDoesNotEndTheNewOne) {
+    const std::string file = dir.write("GameWin_1.json", R"({
+      "kind": "legacyLayout",
+      "root": {"type": "Layout", "name": "root", "size": [640, 1136]},
+      "animations": [{"name": "open", "time": 0.5}]
+    })");
+    auto* anims = editor::LegacyAnimations::getInstance();
+    std::vector<std::string> done;
+    scene->addChild(editor::LegacyLayoutLoader::load(file));
+    anims->play("GameWin_1.json", "open", [&] { done.push_back("old"); });
+    frames(15);
+    scene->addChild(editor::LegacyLayoutLoader::load(file));   // the new load replaces the entry
+    anims->play("GameWin_1.json", "open", [&] { done.push_back("new"); });
+    frames(20);   // the earlier one ends on its own tree
+    EXPECT_EQ(done, std::vector<std::string>{"old"});
+    EXPECT_TRUE(anims->isPlaying("GameWin_1.json", "open"));
+    anims->stop("GameWin_1.json", "open");
+    frames(30);
+    EXPECT_EQ(done, std::vector<std::string>{"old"});
+}
+
+// The checking tool, as a person runs it on a file written by hand.
+TEST_F(UiTest, EditcheckPrintsTheTreeAndFailsOnBadFiles) {
+    auto run = [](const std::string& file, std::string& out) {
+        std::string cmd = "'" + gbtest::binaryDir() + "/bin/editcheck' '" + file + "' 2>&1";
+        std::FILE* pipe = popen(cmd.c_str(), "r");
+        if (!pipe) return -1;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int status;
+        std::vector<std::string> lines;   // each must appear in the output
+    };
+    const std::vector<Case> cases = {
+        {"node file", kNodeFile, 0,
+         {": node", "  Node \"root\"", "    Button \"NextOne\" pos=(320, 200) size=220x90",
+          "    Text \"numfont\" text=\"%d\"", "    animation \"xingxinglibao_loop\" 31-60"}},
+        {"armature", R"({"kind": "armature", "armatures": [{"name": "guanzi", "movements": [
+            {"name": "daiji", "duration": 1, "loop": true}, {"name": "shouji", "frames": 30}]}]})",
+         0, {"armature \"guanzi\"", "movement 0 \"daiji\" 1s loop", "movement 1 \"shouji\" 0.5s"}},
+        {"wrong member type", R"({"kind": "legacyLayout", "root": {"children": [{}, {"position": [1, 2, 3]}]}})", 1,
+         {"root.children[1].position: expected [x, y]"}},
+        {"unknown kind", R"({"kind": "movie"})", 1, {"kind: unknown kind \"movie\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        EXPECT_EQ(run(dir.write(std::string(c.name) + ".json", c.text), out), c.status) << out;
+        for (const auto& line : c.lines) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    }
+}
+
 // ---- armatures and skeletons
 
 TEST_F(UiTest, ArmatureMovementEvents) {
@@ -494,6 +733,41 @@ TEST_F(UiTest, ArmatureMovementEvents) {
     frames(2);
 }
 
+TEST_F(UiTest, ArmatureFilesAsyncRemovalAndPooledArmatures) {
+    const std::string file = dir.write("UI_DB_XX.ExportJson", R"({"kind": "armature", "armatures": [
+      {"name": "UI_DB_XX", "movements": [{"name": "shengli", "frames": 30}]}]})");
+    auto* data = ArmatureData::getInstance();
+    std::vector<float> progress;
+    data->addFileAsync("", "", file, [&](float p) { progress.push_back(p); });
+    data->addFileAsync("", "", file, [&](float p) { progress.push_back(p); });   // known: nothing new
+    EXPECT_TRUE(progress.empty());   // never inside the call
+    frames(1);
+    EXPECT_EQ(progress, (std::vector<float>{0.5f, 1.0f}));
+
+    Armature* a = Armature::create("UI_DB_XX");
+    ASSERT_NE(a, nullptr);
+    a->retain();   // the pool's reference
+    data->removeFile(file);
+    EXPECT_EQ(Armature::create("UI_DB_XX"), nullptr);
+    // The armature made before keeps working; its handler puts it back in the pool.
+    std::vector<int> at;
+    int frameNo = 0;
+    a->getAnimation()->setMovementEventCallFunc([&](Armature* arm, MovementEventType t, const std::string& id) {
+        EXPECT_EQ(t, MovementEventType::COMPLETE);
+        EXPECT_EQ(id, "shengli");
+        at.push_back(frameNo);
+        arm->removeFromParentAndCleanup(false);
+    });
+    for (int round = 0; round < 2; ++round) {
+        scene->addChild(a);
+        a->getAnimation()->play("shengli");
+        for (frameNo = 1; frameNo <= 40; ++frameNo) frames(1);
+        EXPECT_EQ(a->getParent(), nullptr);
+    }
+    EXPECT_EQ(at, (std::vector<int>{30, 30}));   // played again from time 0
+    a->release();
+}
+
 TEST_F(UiTest, SkeletonTracksHandOverAndComplete) {
     std::string json = dir.write("s.json", R"({"kind": "skeleton", "size": [100, 200], "animations": [
         {"name": "01", "duration": 0.5}, {"name": "02", "duration": 0.25}]})");
@@ -522,6 +796,68 @@ TEST_F(UiTest, SkeletonTracksHandOverAndComplete) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(UiTest, SkeletonQueueDelayReplacementAndClear) {
+    std::string json = dir.write("t.json", R"({"kind": "skeleton", "animations": [
+        {"name": "cx", "duration": 0.5}, {"name": "stand", "duration": 0.25}]})");
+    std::string atlas = dir.write("t.atlas", "t.png\n");
+    struct Case {
+        const char* name;
+        std::function<void(SkeletonNode*)> start, atFrame10;
+        std::vector<std::string> expected;   // frame:track+name of every complete in 60 frames
+    };
+    const std::vector<Case> cases = {
+        {"queued after a looping entry takes over at the end of its loop",
+         [](SkeletonNode* s) {
+             s->setAnimation(0, "stand", true);
+             s->addAnimation(0, "cx", false);
+         },
+         nullptr, {"15:0stand", "45:0cx"}},
+        {"a delay on an empty track counts from now",
+         [](SkeletonNode* s) { s->addAnimation(1, "stand", false, 0.5f); }, nullptr, {"45:1stand"}},
+        {"a delay behind an entry counts from its end",
+         [](SkeletonNode* s) {
+             s->setAnimation(0, "stand", false);
+             s->addAnimation(0, "stand", false, 0.25f);
+         },
+         nullptr, {"15:0stand", "45:0stand"}},
+        {"setAnimation replaces the entry and its queue without an event",
+         [](SkeletonNode* s) {
+             s->setAnimation(0, "cx", false);
+             s->addAnimation(0, "stand", true);
+         },
+         [](SkeletonNode* s) { s->setAnimation(0, "stand", false); }, {"25:0stand"}},
+        {"clearTrack ends a track without events",
+         [](SkeletonNode* s) {
+             s->setAnimation(2, "stand", true);
+             s->setAnimation(0, "cx", false);
+         },
+         [](SkeletonNode* s) { s->clearTrack(2); }, {"30:0cx"}},
+        {"time scale", [](SkeletonNode* s) {
+             s->setTimeScale(2);
+             s->setAnimation(0, "cx", false);
+         },
+         nullptr, {"15:0cx"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkeletonNode* s = SkeletonNode::createWithJsonFile(json, atlas, 1);
+        ASSERT_NE(s, nullptr);
+        scene->addChild(s);
+        std::vector<std::string> log;
+        int frameNo = 0;
+        s->setCompleteListener([&](TrackEntry* e) {
+            log.push_back(std::to_string(frameNo) + ":" + std::to_string(e->getTrackIndex()) + e->getAnimationName());
+        });
+        c.start(s);
+        for (frameNo = 1; frameNo <= 60; ++frameNo) {
+            frames(1);
+            if (frameNo == 10 && c.atFrame10) c.atFrame10(s);
+        }
+        EXPECT_EQ(log, c.expected);
+        s->removeFromParent();
+    }
+}
+
 // ---- particles, tile maps, progress timers
 
 TEST_F(UiTest, ParticleRemovedAfterDurationPlusLongestLife) {
@@ -547,6 +883,25 @@ TEST_F(UiTest, ParticleRemovedAfterDurationPlusLongestLife) {
     EXPECT_EQ(scene->getChildrenCount(), 1u);
     frames(1);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(UiTest, ClippingStencilEntersAndRunsWithTheClippingNode) {
+    auto* stencil = DrawNode::create();
+    auto* clip = ClippingNode::create(stencil);
+    stencil->runAction(MoveTo::create(0.5f, Vec2(100, 0)));
+    EXPECT_FALSE(stencil->isRunning());
+    scene->addChild(clip);
+    EXPECT_TRUE(stencil->isRunning());
+    frames(30);
+    EXPECT_FLOAT_EQ(stencil->getPositionX(), 100);
+    // Replaced at run time (or emptied): the old stencil leaves, the new one enters.
+    auto* next = DrawNode::create();
+    clip->setStencil(next);
+    EXPECT_FALSE(stencil->isRunning());
+    EXPECT_TRUE(next->isRunning());
+    clip->setStencil(nullptr);
+    EXPECT_FALSE(next->isRunning());
+    EXPECT_EQ(clip->getStencil(), nullptr);
 }
 
 TEST_F(UiTest, TmxTileIdsCountFromTheTopRow) {
