@@ -20,8 +20,24 @@ std::string sourceDir() { return GAMEBOX_SOURCE_DIR; }
 std::string binaryDir() { return GAMEBOX_BINARY_DIR; }
 std::string shippedLibraryPath() { return GAMEBOX_SHIPPED_LIBRARY_PATH; }
 
+namespace {
+
+// The device's writable folder for this test process, unless the test chose one: an embedded JVM
+// runs no shutdown hooks, so the Java side cannot clean up a folder of its own.
+void provideWritableFolder() {
+    const char* set = std::getenv("GAMEBOX_WRITABLE");
+    if (set && *set) return;
+    static std::unique_ptr<TempDir> folder;
+    folder.reset(new TempDir("gbtest-writable"));
+    setenv("GAMEBOX_WRITABLE", folder->path().c_str(), 1);
+    std::atexit([] { folder.reset(); });
+}
+
+}  // namespace
+
 JNIEnv* jvm(const std::string& assetRoot) {
     if (host::jvmStarted()) return host::env();
+    provideWritableFolder();
     host::JvmOptions o;
     o.libraryPath = GAMEBOX_LIBRARY_PATH;
     o.classPath = {GAMEBOX_JAR_PATH, GAMEBOX_TEST_JAR_PATH};

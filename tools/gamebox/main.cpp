@@ -174,10 +174,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "gamebox: no asset folder %s\n", o.assets.c_str());
         return 2;
     }
+    bool ownWritable = false;
     if (o.writable.empty()) {
         char tmpl[] = "/tmp/gamebox-XXXXXX";
         if (!mkdtemp(tmpl)) return 1;
         o.writable = tmpl;
+        ownWritable = true;   // a fresh folder per run, removed at the end
     }
     setenv("GAMEBOX_WRITABLE", o.writable.c_str(), 1);
 
@@ -245,5 +247,6 @@ int main(int argc, char** argv) {
     }
     std::printf("[end]\n");
     std::fflush(stdout);
+    if (ownWritable) std::filesystem::remove_all(o.writable, ec);
     return 0;
 }
