@@ -60,14 +60,9 @@ SpriteFrame* SpriteFrame::create(const std::string& file, const Rect& rect) {
 
 SpriteFrame* SpriteFrame::create(const std::string& file, const Rect& rect, bool rotated, const Vec2& offset,
                                  const Size& originalSize) {
-    auto* f = new SpriteFrame();
-    f->setTexture(TextureCache::getInstance()->addImage(file));
-    f->textureFile_ = file;
-    f->rect_ = rect;
-    f->rotated_ = rotated;
-    f->offset_ = offset;
-    f->originalSize_ = originalSize;
-    f->autorelease();
+    SpriteFrame* f =
+        createWithTexture(TextureCache::getInstance()->addImage(file), rect, rotated, offset, originalSize);
+    f->textureFile_ = file;   // kept even when the image is missing
     return f;
 }
 
