@@ -109,6 +109,12 @@ void Animate::startWithTarget(Node* target) {
     }
 }
 
+void Animate::step(float dt) {
+    stepping_ = true;
+    ActionInterval::step(dt);
+    stepping_ = false;
+}
+
 void Animate::update(float t) {
     auto* sprite = dynamic_cast<Sprite*>(getTarget());
     const int n = framesCount();
@@ -120,9 +126,13 @@ void Animate::update(float t) {
         index = total - 1;
     } else if (delay <= 0) {
         index = static_cast<int>(t * static_cast<float>(total));
-    } else {
+    } else if (stepping_) {
         // From the accumulated time, so that i × delay is reached exactly at its frame.
         index = static_cast<int>(std::floor(getElapsed() / delay + 1e-6));
+    } else {
+        // Driven by a sequence, a repeat or an easing: only t tells the time (float, hence the
+        // wider tolerance).
+        index = static_cast<int>(std::floor(static_cast<double>(t) * getDuration() / delay + 1e-4));
     }
     if (index >= total) index = total - 1;
     if (index < 0) index = 0;

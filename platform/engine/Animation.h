@@ -65,6 +65,7 @@ public:
     ~Animate() override;
 
     void startWithTarget(Node* target) override;
+    void step(float dt) override;
     void update(float t) override;
     void stop() override;
     Animation* getAnimation() const { return animation_; }
@@ -79,6 +80,7 @@ private:
     Animation* animation_ = nullptr;   // retained
     SpriteFrame* original_ = nullptr;  // retained while running
     int lastIndex_ = -1;
+    bool stepping_ = false;   // inside its own step: the accumulated time is its clock
 };
 
 }  // namespace engine

@@ -48,7 +48,6 @@ void Director::runWithScene(Scene* scene) {
     }
     stack_->pushBack(scene);
     next_ = scene;
-    sendCleanup_ = false;
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -61,21 +60,18 @@ void Director::replaceScene(Scene* scene) {
     stack_->popBack();
     stack_->pushBack(scene);
     next_ = scene;
-    sendCleanup_ = true;
 }
 
 void Director::pushScene(Scene* scene) {
     if (!scene) return;
     stack_->pushBack(scene);
     next_ = scene;
-    sendCleanup_ = false;
 }
 
 void Director::popScene() {
     if (stack_->size() <= 1) return;
     stack_->popBack();
     next_ = stack_->back();
-    sendCleanup_ = true;
 }
 
 void Director::stopAnimation() { animating_ = false; }
@@ -96,7 +92,6 @@ void Director::finishTransition(TransitionScene* transition, Scene* incoming) {
         stack_->insert(static_cast<std::size_t>(at), incoming);
     }
     next_ = incoming;
-    sendCleanup_ = true;
     fromTransition_ = true;
 }
 
@@ -123,6 +118,13 @@ void Director::setNextScene() {
         return;
     }
     Scene* old = running_;
+    if (old == next) {   // e.g. a push and a pop before the switch: the scene simply stays
+        next->release();
+        return;
+    }
+    // The old scene is cleaned up when it has left the stack (replace, pop), whatever mix of
+    // requests came before the switch; a scene still on the stack (pushed over) keeps its state.
+    const bool cleanupOld = old && stack_->getIndex(old) < 0;
     running_ = nullptr;
     if (auto* interrupted = dynamic_cast<TransitionScene*>(old)) {
         // A new switch during a transition: both of its scenes leave with it.
@@ -136,7 +138,7 @@ void Director::setNextScene() {
             old->retain();
             old->onExitTransitionDidStart();
         }
-        nextTransition->cleanupOut_ = sendCleanup_;
+        nextTransition->cleanupOut_ = cleanupOld;
         if (old) old->release();
         running_ = next;
         next->entrySerial_ = ++entries_;
@@ -148,7 +150,7 @@ void Director::setNextScene() {
     if (old) {
         old->onExitTransitionDidStart();
         old->onExit();
-        if (sendCleanup_) old->cleanup();
+        if (cleanupOld) old->cleanup();
         old->release();
     }
     running_ = next;

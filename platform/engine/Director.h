@@ -79,7 +79,6 @@ private:
     RefVector<Scene>* stack_;
     Scene* running_ = nullptr;   // retained
     Scene* next_ = nullptr;
-    bool sendCleanup_ = false;
     bool fromTransition_ = false;
     unsigned int entries_ = 0;
     bool animating_ = true;

@@ -14,7 +14,7 @@ namespace {
 // over a 640 x 1136 design must give 640 wide, not 641 (681.6 is not exact in float).
 float ceilSnapped(float v) {
     const float nearest = std::round(v);
-    return std::fabs(v - nearest) < 1e-3f * std::max(1.0f, std::fabs(v)) ? nearest : std::ceil(v);
+    return std::fabs(v - nearest) < 1e-5f * std::max(1.0f, std::fabs(v)) ? nearest : std::ceil(v);
 }
 
 }  // namespace

@@ -138,6 +138,10 @@ void Scheduler::removeTimer(Target* t, Timer* tm) {
     } else {
         t->timers.erase(std::find(t->timers.begin(), t->timers.end(), tm));
         delete tm;
+        if (t->ordered && t->timers.empty()) {   // its next first timer lists it anew, at the end
+            timerOrder_.erase(std::find(timerOrder_.begin(), timerOrder_.end(), t));
+            t->ordered = false;
+        }
     }
     maybeDrop(t);
 }

@@ -88,7 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"Hide, Place, Show are instants", [] { return Hide::create(); }, 1, nullptr,
                    [](Node* n) { EXPECT_FALSE(n->isVisible()); }},
         EndingCase{"Place", [] { return Place::create(Vec2(7, 8)); }, 1, nullptr,
-                   [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(7, 8)); }}));
+                   [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(7, 8)); }},
+        EndingCase{"Show", [] { return Show::create(); }, 1, [](Node* n) { n->setVisible(false); },
+                   [](Node* n) { EXPECT_TRUE(n->isVisible()); }},
+        EndingCase{"CallFuncN is handed its node", [] { return CallFuncN::create([](Node* n) { n->setTag(77); }); }, 1,
+                   nullptr, [](Node* n) { EXPECT_EQ(n->getTag(), 77); }}));
 
 TEST(Actions, BezierFollowsTheCubicMidway) {
     Node* n = onStage();

@@ -106,3 +106,36 @@ TEST(SceneSwitch, FadeTransitionEntersTheNewSceneAtOnceAndRetiresTheOldOneAfterI
     EXPECT_EQ(ledger::count<ProbeScene>(), 1u);   // the outgoing scene and the transition are freed
     EXPECT_EQ(ledger::count<TransitionScene>(), 0u);
 }
+
+TEST(SceneSwitch, SeveralRequestsBeforeASwitchEnterTheLastAndCleanOnlyWhatLeftTheStack) {
+    auto* d = Director::getInstance();
+    Log log;
+    auto* a = ProbeScene::create("a", &log);
+    gbtest::enterScene(a);
+    int ticks = 0;
+    a->schedule([&](float) { ++ticks; }, "tick");
+    auto* b = ProbeScene::create("b", &log);
+    auto* c = ProbeScene::create("c", &log);
+    log.clear();
+    // A push, then a replace of the pushed scene: a stays on the stack, so no cleanup.
+    d->pushScene(b);
+    d->replaceScene(c);
+    gbtest::frames(1);
+    EXPECT_EQ(log, (Log{"a.exit", "c.enter", "c.enterDone"}));
+    EXPECT_EQ(d->getSceneStackSize(), 2u);
+    log.clear();
+    d->popScene();
+    gbtest::frames(1);
+    EXPECT_EQ(log, (Log{"c.exit", "c.cleanup", "a.enter", "a.enterDone"}));
+    const int before = ticks;
+    gbtest::frames(1);
+    EXPECT_EQ(ticks, before + 1);   // a's timer survived
+    // A push and a pop before the switch: the running scene simply stays.
+    log.clear();
+    d->pushScene(b);
+    d->popScene();
+    gbtest::frames(1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(d->getRunningScene(), a);
+    EXPECT_EQ(ticks, before + 2);
+}

@@ -60,7 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
         PolicyCase{{1080, 1920}, {720, 1040}, 3, {585, 1040}, {585, 1040}, {0, 0}, 1.846154f, 1.846154f},
         PolicyCase{{1080, 1920}, {720, 1040}, 4, {720, 1280}, {720, 1280}, {0, 0}, 1.5f, 1.5f},
         PolicyCase{{1080, 1920}, {640, 1136}, 1, {640, 1136}, {639, 1136}, {0.5f, 0}, 1.690141f, 1.690141f},
-        PolicyCase{{1080, 1920}, {640, 1136}, 4, {640, 1138}, {640, 1138}, {0, 0}, 1.6875f, 1.6875f}));
+        PolicyCase{{1080, 1920}, {640, 1136}, 4, {640, 1138}, {640, 1138}, {0, 0}, 1.6875f, 1.6875f},
+        // Quotients with a small fraction still round up (1333.33 -> 1334, 721.13 -> 722).
+        PolicyCase{{1080, 1920}, {750, 1334}, 4, {750, 1334}, {750, 1334}, {0, 0}, 1.44f, 1.44f},
+        PolicyCase{{384, 681.6f}, {720, 1280}, 3, {722, 1280}, {722, 1280}, {0, 0}, 0.5325f, 0.5325f}));
 
 TEST(GLViewBasics, DesignDefaultsToTheFrameAndAFrameChangeReappliesThePolicy) {
     GLView* v = GLView::createWithRect("qnm", Rect(0, 0, 640, 1136));

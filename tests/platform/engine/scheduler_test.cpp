@@ -108,6 +108,18 @@ TEST(Timers, ReschedulingRestartsKeepsTheCallbackAndMakesNoSecondTimer) {
     EXPECT_EQ(second, 0);
 }
 
+TEST(Timers, ReschedulingFromItsOwnCallbackTakesTheNewIntervalFromTheNextPass) {
+    Ticker* t = runningTicker();
+    std::vector<int> calls;
+    std::function<void(float)> cb = [&](float) {
+        calls.push_back(t->frame);
+        t->schedule([&](float) { calls.push_back(-1); }, 0, "data");   // every frame from now on
+    };
+    t->schedule(cb, 0.1f, "data");
+    run(t, 8);
+    EXPECT_EQ(calls, (std::vector<int>{6, 7, 8}));
+}
+
 TEST(Timers, IsScheduledFollowsTheTimerLife) {
     Ticker* t = runningTicker();
     t->scheduleOnce(selector(&Ticker::tick), 0.1f);
@@ -152,6 +164,15 @@ TEST(Timers, TargetsInTheOrderOfTheirFirstTimer) {
     b->schedule([&](float) { log.push_back("b2"); }, "2");
     gbtest::frames(1);
     EXPECT_EQ(log, (Log{"b1", "b2", "a1"}));
+    // A target whose timers all went is listed anew by its next first timer, even while it keeps
+    // an update.
+    b->scheduleUpdate();
+    b->unschedule("1");
+    b->unschedule("2");
+    b->schedule([&](float) { log.push_back("b3"); }, "3");
+    log.clear();
+    gbtest::frames(1);
+    EXPECT_EQ(log, (Log{"a1", "b3"}));
 }
 
 TEST(Timers, ATimerThatRemovesItsNodeEndsWithTheCleanup) {

@@ -2,6 +2,7 @@
 // nine-slice sizes; frame animations.
 #include <gtest/gtest.h>
 
+#include "platform/engine/Actions.h"
 #include "platform/engine/Animation.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Sprite.h"
@@ -228,6 +229,24 @@ TEST_F(SpritesTest, AnimateShowsFrameIAtIDelaysAndRestoresTheOriginal) {
     animate->stop();
     animate->release();
     EXPECT_EQ(Animate::create(nullptr), nullptr);
+}
+
+TEST_F(SpritesTest, AnimateInsideASequenceAdvancesItsFramesToo) {
+    std::vector<SpriteFrame*> frames;
+    for (int i = 0; i < 3; ++i) frames.push_back(SpriteFrame::create("pic.png", Rect(10.0f * i, 0, 10, 10)));
+    Animate* animate = Animate::create(Animation::createWithSpriteFrames(frames, 0.15f));
+    Sprite* s = Sprite::create("photo.jpg");
+    auto* seq = Sequence::create({DelayTime::create(0.1f), animate, CallFunc::create([] {})});
+    seq->retain();
+    seq->startWithTarget(s);
+    // The sequence hands its children t, not steps: frame i still shows from 0.1 + i × 0.15 s on.
+    std::vector<int> shown;
+    for (int frame = 1; frame <= 33; ++frame) {
+        seq->step(1.0f / 60);
+        if (frame == 7 || frame == 14 || frame == 15 || frame == 24) shown.push_back(animate->getCurrentFrameIndex());
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 0, 1, 2}));
+    seq->release();
 }
 
 }  // namespace
