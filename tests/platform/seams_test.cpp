@@ -10,7 +10,7 @@
 namespace {
 
 TEST(ClockSeam, CrossesMidnightInLocalTimeUnderTZ) {
-    setenv("TZ", "Asia/Shanghai", 1);   // UTC+8, no daylight saving
+    setenv("TZ", "CST-8", 1);   // UTC+8 as a POSIX rule, so no time-zone database is needed
     // 2026-12-27 15:59:59 UTC is 23:59:59 in Shanghai.
     platform::testing::useManualClock(1798387199);
     std::tm before = platform::clock::localNow();
