@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -16,8 +17,19 @@ struct ManualState {
     std::int64_t wallNanos = 0;     // virtual wall time
     std::int64_t steadyNanos = 0;   // virtual steady time
     std::int64_t generation = 0;    // bumped when switching modes, so sleepers re-check
-    int sleepers = 0;
+    // Wake-up times of the threads in a manual sleep, by sleeper. A sleeper whose time has come
+    // no longer counts as sleeping, even before its thread has run again, so a test that advances
+    // the clock and then waits for the worker to sleep again does not see the old sleep.
+    std::map<std::int64_t, std::int64_t> wakes;
+    std::int64_t nextSleeper = 0;
 };
+
+int countSleepers(const ManualState& s) {
+    int n = 0;
+    for (auto& w : s.wakes)
+        if (w.second > s.steadyNanos) ++n;
+    return n;
+}
 
 ManualState& state() {
     static ManualState s;
@@ -86,16 +98,22 @@ void sleepMillis(std::int64_t ms) {
     auto& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
     if (!s.manual) {
-        lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        return;
+        // A real sleep ends early only when a test switches to the manual clock; the rest of it
+        // is then slept on the manual clock, so a loop already asleep does not hold the test up.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        const std::int64_t generation = s.generation;
+        if (!s.changed.wait_until(lock, deadline, [&] { return s.generation != generation; })) return;
+        if (!s.manual) return;
+        ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (ms <= 0) return;
     }
     const std::int64_t wake = s.steadyNanos + ms * 1000000;
     const std::int64_t generation = s.generation;
-    ++s.sleepers;
+    const std::int64_t id = s.nextSleeper++;
+    s.wakes[id] = wake;
     s.changed.notify_all();   // waitForSleepers listens on the same condition
     s.changed.wait(lock, [&] { return !s.manual || s.generation != generation || s.steadyNanos >= wake; });
-    --s.sleepers;
+    s.wakes.erase(id);
 }
 
 void sleepSeconds(double seconds) { sleepMillis(static_cast<std::int64_t>(std::llround(seconds * 1000.0))); }
@@ -111,6 +129,7 @@ void useManualClock(std::int64_t epochSeconds) {
     s.wallNanos = epochSeconds * kNanosPerSecond;
     s.steadyNanos = 1000 * kNanosPerSecond;
     ++s.generation;
+    s.wakes.clear();
     s.changed.notify_all();
 }
 
@@ -119,6 +138,7 @@ void useRealClock() {
     std::lock_guard<std::mutex> lock(s.mutex);
     s.manual = false;
     ++s.generation;
+    s.wakes.clear();
     s.changed.notify_all();
 }
 
@@ -147,13 +167,13 @@ void advanceSeconds(double seconds) { advanceMillis(static_cast<std::int64_t>(st
 int sleepingThreads() {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.sleepers;
+    return countSleepers(s);
 }
 
 bool waitForSleepers(int n, int timeoutMs) {
     auto& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
-    return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.sleepers >= n; });
+    return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return countSleepers(s) >= n; });
 }
 
 }  // namespace testing

@@ -16,6 +16,8 @@ std::tm utcTime(std::int64_t epochSeconds);
 
 // Sleeps of worker loops. Under a manual clock they block until the test has advanced the clock
 // past the wake-up time (or the clock is set back to real time), so a 300 s loop runs at once.
+// A real sleep in progress when a test switches to the manual clock continues on the manual clock
+// for the time it had left.
 void sleepMillis(std::int64_t ms);
 void sleepSeconds(double seconds);
 
@@ -31,7 +33,9 @@ bool isManualClock();
 void setWallSeconds(std::int64_t epochSeconds);   // jumps wall time only (steady time unaffected)
 void advanceSeconds(double seconds);               // moves wall and steady time, wakes sleepers
 void advanceMillis(std::int64_t ms);
-int sleepingThreads();   // threads currently blocked in a manual-clock sleep
+// Threads in a manual-clock sleep whose wake-up time is still ahead: one woken by an advance no
+// longer counts, so waitForSleepers after an advance waits for the worker to sleep again.
+int sleepingThreads();
 // Blocks (in real time, up to timeoutMs) until at least n threads sleep on the manual clock.
 bool waitForSleepers(int n, int timeoutMs = 5000);
 

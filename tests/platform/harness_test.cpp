@@ -1,6 +1,9 @@
 // The harness itself, proved for real: the JVM, the journal, the loopback server, the log.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -71,6 +74,24 @@ TEST(JavaHarness, InvokeRunsOnTheDeviceThread) {
     EXPECT_NE(error.find("NoSuchMethod"), std::string::npos) << error;
 }
 
+TEST(JavaHarness, LaterAnswerArrivesOnTheDeviceThreadAndSettles) {
+    JNIEnv* env = gbtest::jvm();
+    gbtest::clearJournal();
+    gbtest::setBehaviour("device.delay", "1000");
+    jclass probe = env->FindClass("gamebox/test/Probe");
+    ASSERT_NE(probe, nullptr);
+    jmethodID later = env->GetStaticMethodID(probe, "answerLater", "(Ljava/lang/String;)V");
+    jstring text = env->NewStringUTF("paid");
+    env->CallStaticVoidMethod(probe, later, text);
+    env->DeleteLocalRef(text);
+    env->DeleteLocalRef(probe);
+    EXPECT_TRUE(gbtest::journalOf("gamebox/test/Probe", "answered").empty());   // not yet
+    ASSERT_TRUE(host::settleDevice());
+    auto calls = gbtest::journalOf("gamebox/test/Probe", "answered");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].args, (std::vector<std::string>{"paid", "device"}));
+}
+
 TEST(LoopbackServer, KeepsRawPlusAndRecordsRequests) {
     gbtest::LoopbackServer server;
     gbtest::LoopbackServer::Reply ok;
@@ -124,6 +145,47 @@ TEST(LoopbackServer, GzipRedirectAndClosedConnection) {
     EXPECT_EQ(server.requestCount(), 4u);
 }
 
+TEST(LoopbackServer, SendsRepliesAsSetWhateverTheClientAccepts) {
+    // libcurl with decoding on sends Accept-Encoding; the bytes on the wire must still be the
+    // route's own (a plain body not compressed again, a gzip body compressed once).
+    gbtest::LoopbackServer server;
+    gbtest::LoopbackServer::Reply plain;
+    plain.body = std::string(300, 'p');
+    server.route("/plain", plain);
+    gbtest::LoopbackServer::Reply gz;
+    gz.body = std::string(300, 'z');
+    gz.gzip = true;
+    server.route("/gz", gz);
+    gbtest::LoopbackServer::Reply failed;
+    failed.status = 500;
+    server.route("/failed", failed);
+    struct Case {
+        const char* path;
+        std::string body;
+        const char* encoding;
+        const char* status;
+    } cases[] = {{"/plain", plain.body, nullptr, "HTTP/1.1 200"},
+                 {"/gz", gbtest::gzipBytes(gz.body), "gzip", "HTTP/1.1 200"},
+                 {"/failed", "", nullptr, "HTTP/1.1 500"}};
+    for (auto& c : cases) {
+        std::string raw = gbtest::rawExchange(
+            server.port(), std::string("GET ") + c.path +
+                               " HTTP/1.1\r\nHost: a\r\nAccept-Encoding: deflate, gzip, br\r\nConnection: close\r\n\r\n");
+        size_t end = raw.find("\r\n\r\n");
+        ASSERT_NE(end, std::string::npos) << c.path;
+        std::string head = raw.substr(0, end), body = raw.substr(end + 4);
+        EXPECT_EQ(head.rfind(c.status, 0), 0u) << head;
+        EXPECT_EQ(body, c.body) << c.path;
+        size_t first = head.find("Content-Encoding:");
+        if (c.encoding) {
+            EXPECT_NE(head.find(std::string("Content-Encoding: ") + c.encoding), std::string::npos) << head;
+            EXPECT_EQ(head.find("Content-Encoding:", first + 1), std::string::npos) << head;
+        } else {
+            EXPECT_EQ(first, std::string::npos) << head;
+        }
+    }
+}
+
 TEST(AndroidLog, CaptureSeesPriorityTagAndText) {
     gbtest::LogCapture capture;
     android::logPrint(android::LOG_WARN, "ADLog", "open %s %d", "pos", 3);
@@ -136,6 +198,27 @@ TEST(AndroidLog, CaptureSeesPriorityTagAndText) {
     // Long lines are not cut.
     android::logPrint(android::LOG_DEBUG, "t", "%s", std::string(3000, 'x').c_str());
     EXPECT_EQ(capture.lines().back().text.size(), 3000u);
+}
+
+TEST(AndroidLog, StderrLinesAreFilteredByLevel) {
+    gbtest::TempDir dir;
+    std::string path = dir.file("stderr.txt");
+    gbtest::LogCapture capture;
+    std::fflush(stderr);
+    int saved = dup(2);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    dup2(fd, 2);
+    close(fd);
+    android::setStderrLevel(android::LOG_INFO);
+    android::logPrint(android::LOG_DEBUG, "Quiet", "not on stderr");
+    android::logPrint(android::LOG_INFO, "ADLog", "init %d", 1);
+    android::logPrint(android::LOG_FATAL, "core", "stop");
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    EXPECT_EQ(dir.read("stderr.txt"), "I/ADLog: init 1\nF/core: stop\n");
+    EXPECT_EQ(capture.lines().size(), 3u);   // the hook sees every line, whatever the level
 }
 
 TEST(AndroidAssets, ListsAndReadsAFolder) {

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ TEST(ClockSeam, CrossesMidnightInLocalTimeUnderTZ) {
     EXPECT_EQ(platform::clock::wallMillis(), 1798387200000LL);
     // The same instant in UTC is still the 27th.
     EXPECT_EQ(platform::clock::utcTime(1798387200).tm_mday, 27);
+    // A jump of the wall clock (a day change) leaves steady time alone.
+    auto steady = platform::clock::steadyNanos();
+    platform::testing::setWallSeconds(1798387200 + 86400);
+    EXPECT_EQ(platform::clock::localNow().tm_mday, 29);
+    EXPECT_EQ(platform::clock::steadyNanos(), steady);
     platform::testing::useRealClock();
 }
 
@@ -44,6 +50,47 @@ TEST(ClockSeam, ManualSleepWakesOnlyWhenTimeIsAdvanced) {
     worker.join();
     EXPECT_TRUE(woke.load());
     EXPECT_EQ(platform::clock::steadyNanos() - steadyBefore, 1000000000LL);
+    platform::testing::useRealClock();
+}
+
+TEST(ClockSeam, WorkerLoopRunsOnePassPerAdvance) {
+    // After an advance, waitForSleepers waits for the worker to sleep again, not for the sleep
+    // it just left, so the pass is done when the test looks.
+    platform::testing::useManualClock(1000);
+    std::atomic<bool> stop{false};
+    std::atomic<int> passes{0};
+    std::thread worker([&] {
+        while (!stop) {
+            platform::clock::sleepSeconds(60);
+            ++passes;
+        }
+    });
+    ASSERT_TRUE(platform::testing::waitForSleepers(1));
+    for (int i = 1; i <= 3; ++i) {
+        platform::testing::advanceSeconds(60);
+        ASSERT_TRUE(platform::testing::waitForSleepers(1));
+        EXPECT_EQ(passes.load(), i);
+    }
+    stop = true;
+    platform::testing::useRealClock();   // ends the sleep at once
+    worker.join();
+}
+
+TEST(ClockSeam, RealSleepInProgressMovesToTheManualClock) {
+    std::atomic<bool> started{false}, woke{false};
+    std::thread worker([&] {
+        started = true;
+        platform::clock::sleepSeconds(300);
+        woke = true;
+    });
+    // waitUntil looks every millisecond, so the worker is in its real sleep by then.
+    ASSERT_TRUE(gbtest::waitUntil([&] { return started.load(); }));
+    platform::testing::useManualClock(1000);
+    ASSERT_TRUE(platform::testing::waitForSleepers(1));
+    EXPECT_FALSE(woke.load());
+    platform::testing::advanceSeconds(300);
+    worker.join();
+    EXPECT_TRUE(woke.load());
     platform::testing::useRealClock();
 }
 

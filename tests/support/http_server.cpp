@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -166,12 +167,18 @@ LoopbackServer::LoopbackServer() : impl_(new Impl) {
                                      [](size_t, size_t, httplib::DataSink&) { return false; });
             return;
         }
-        if (reply.gzip) {
-            res.set_header("Content-Encoding", "gzip");
-            res.set_content(gzipBytes(reply.body), reply.contentType.c_str());
-        } else {
-            res.set_content(reply.body, reply.contentType.c_str());
+        if (reply.gzip) res.set_header("Content-Encoding", "gzip");
+        // A body of known length from a provider is sent as it is: httplib would otherwise
+        // compress a plain body again whenever the client sends Accept-Encoding.
+        auto bytes = std::make_shared<const std::string>(reply.gzip ? gzipBytes(reply.body) : reply.body);
+        if (bytes->empty()) {   // nothing to compress; an empty provider would never finish
+            res.set_content(std::string(), reply.contentType.c_str());
+            return;
         }
+        res.set_content_provider(bytes->size(), reply.contentType,
+                                 [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     return sink.write(bytes->data() + offset, length);
+                                 });
     };
     impl->server.Get(".*", handle);
     impl->server.Post(".*", handle);

@@ -12,6 +12,11 @@ public final class Probe {
         return Behaviour.get("probe.echo", text);
     }
 
+    /** Answers later, as a device does, after the behaviour "device.delay". */
+    public static void answerLater(String text) {
+        Behaviour.later(() -> Journal.record("gamebox/test/Probe", "answered", text, Thread.currentThread().getName()));
+    }
+
     public static String threadName() {
         return Thread.currentThread().getName();
     }
