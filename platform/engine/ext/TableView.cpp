@@ -67,8 +67,10 @@ Vec2 ScrollView::minContainerOffset() const {
 }
 
 Vec2 ScrollView::clampOffset(const Vec2& o) const {
+    // The minimum wins when the content is smaller than the view: it stays at the view's top
+    // (the first rows of a short list show at the top).
     Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
-    return Vec2(std::max(std::min(lo.x, hi.x), std::min(hi.x, o.x)), std::max(std::min(lo.y, hi.y), std::min(hi.y, o.y)));
+    return Vec2(std::max(lo.x, std::min(hi.x, o.x)), std::max(lo.y, std::min(hi.y, o.y)));
 }
 
 void ScrollView::setContentOffset(const Vec2& offset, bool) {

@@ -300,6 +300,14 @@ void ListView::removeChild(Node* child, bool cleanup) {
     doLayoutItems();
 }
 
+void ListView::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void ListView::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
+}
+
 void ListView::removeAllChildrenWithCleanup(bool cleanup) {
     items_.clear();
     ScrollView::removeAllChildrenWithCleanup(cleanup);

@@ -163,6 +163,9 @@ public:
     void doLayoutItems();
 
     void removeChild(Node* child, bool cleanup = true) override;
+    // By tag or name too, so the item list never keeps a removed item.
+    void removeChildByTag(int tag, bool cleanup = true) override;
+    void removeChildByName(const std::string& name, bool cleanup = true) override;
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
     std::string describeKind() const override { return "ListView"; }

@@ -201,6 +201,130 @@ TEST_F(UiTest, DragInsideScrollViewCancelsTheChild) {
     EXPECT_FLOAT_EQ(sv->getInnerContainer()->getPositionY(), -740);
 }
 
+TEST_F(UiTest, TouchClaimedOnlyWhenVisibleEnabledTouchableAndInsideClipping) {
+    struct Case {
+        const char* name;
+        bool inScrollView;   // the widget sits in a 120 x 120 scroll view, outside its view
+        std::function<void(ui::Widget* w, ui::Widget* holder)> setup;
+        bool claims;
+    };
+    const std::vector<Case> cases = {
+        {"all rules hold", false, [](ui::Widget*, ui::Widget*) {}, true},
+        {"hidden ancestor", false, [](ui::Widget*, ui::Widget* h) { h->setVisible(false); }, false},
+        {"hidden itself", false, [](ui::Widget* w, ui::Widget*) { w->setVisible(false); }, false},
+        {"disabled", false, [](ui::Widget* w, ui::Widget*) { w->setEnabled(false); }, false},
+        {"not touch-enabled", false, [](ui::Widget* w, ui::Widget*) { w->setTouchEnabled(false); }, false},
+        {"outside a clipping scroll view", true, [](ui::Widget*, ui::Widget*) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* root = panel(720, 1280);
+        scene->addChild(root);
+        auto* below = ui::Widget::create();
+        below->setContentSize(Size(100, 100));
+        below->setPosition(Vec2(150, 150));
+        below->setTouchEnabled(true);
+        root->addChild(below);
+        ui::Widget* holder = panel(720, 1280);
+        if (c.inScrollView) {
+            auto* sv = ui::ScrollView::create();
+            sv->setContentSize(Size(120, 120));
+            holder = sv;
+        }
+        root->addChild(holder);
+        auto* w = ui::Widget::create();
+        w->setContentSize(Size(100, 100));
+        w->setPosition(Vec2(150, 150));
+        w->setTouchEnabled(true);
+        holder->addChild(w);
+        c.setup(w, holder);
+        std::vector<int> top, under;
+        record(w, top);
+        record(below, under);
+        down(150, 150);
+        up(150, 150);
+        // A touch the widget does not claim passes through to the one below.
+        const std::vector<int> gesture{0, 2, 9}, none;
+        EXPECT_EQ(top, c.claims ? gesture : none);
+        EXPECT_EQ(under, c.claims ? none : gesture);
+        root->removeFromParent();
+    }
+}
+
+TEST_F(UiTest, CallbacksMayRemoveTheWidgetMidGesture) {
+    struct Case {
+        const char* name;
+        int removeOn;   // touch event type, or 9 for the click listener
+        std::vector<int> expected;
+    };
+    const Case cases[] = {{"on BEGAN", 0, {0}}, {"on click", 9, {0, 1, 2, 9}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = ui::Widget::create();
+        w->setContentSize(Size(100, 100));
+        w->setPosition(Vec2(150, 150));
+        w->setTouchEnabled(true);
+        scene->addChild(w);
+        std::vector<int> events;
+        const int removeOn = c.removeOn;
+        w->addTouchEventListener([&events, removeOn](Ref* s, TouchEventType t) {
+            events.push_back(static_cast<int>(t));
+            if (static_cast<int>(t) == removeOn) static_cast<Node*>(s)->removeFromParent();
+        });
+        w->addClickEventListener([&events, removeOn](Ref* s) {
+            events.push_back(9);
+            if (removeOn == 9) static_cast<Node*>(s)->removeFromParent();
+        });
+        down(150, 150);
+        frames(1);   // the removed widget is gone before the rest of the gesture
+        move(160, 160);
+        up(160, 160);
+        frames(1);
+        EXPECT_EQ(events, c.expected);
+        EXPECT_EQ(scene->getChildrenCount(), 0u);
+        // Nothing is left listening at that place.
+        down(150, 150);
+        up(150, 150);
+        EXPECT_EQ(events, c.expected);
+    }
+}
+
+TEST_F(UiTest, ScrollViewTakesOverOnlyBeyondSevenUnitsAndWhenTouchEnabled) {
+    struct Case {
+        const char* name;
+        float dragToY;   // the press is at (200, 200)
+        bool viewTouch;
+        std::vector<int> expected;
+        float innerY;
+    };
+    const Case cases[] = {
+        {"exactly 7 units stays with the child", 207, true, {0, 1, 2, 9}, -800},
+        {"8 units: the view takes over", 208, true, {0, 3}, -792},
+        {"a drag past the top is clamped", 1200, true, {0, 3}, 0},
+        {"a view with touch off never takes over", 240, false, {0, 1, 2, 9}, -800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* sv = ui::ScrollView::create();
+        sv->setContentSize(Size(400, 400));
+        sv->setInnerContainerSize(Size(400, 1200));
+        sv->setTouchEnabled(c.viewTouch);
+        scene->addChild(sv);
+        auto* b = ui::Button::create();
+        b->setContentSize(Size(100, 100));
+        b->setPosition(Vec2(200, 1000));   // shows at (200, 200)
+        sv->addChild(b);
+        std::vector<int> events;
+        record(b, events);
+        down(200, 200);
+        move(200, c.dragToY);
+        up(200, c.dragToY);
+        EXPECT_EQ(events, c.expected);
+        EXPECT_FLOAT_EQ(sv->getInnerContainer()->getPositionY(), c.innerY);
+        sv->removeFromParent();
+    }
+}
+
 // ---- basic widgets
 
 TEST_F(UiTest, BasicWidgetSizesFollowImagesAndPercentsClamp) {
@@ -272,11 +396,19 @@ TEST_F(UiTest, ScrollToPercentMovesLinearlyOverFrames) {
     sv->scrollToPercentVertical(100, 0, false);
     EXPECT_FLOAT_EQ(sv->getInnerContainer()->getPositionY(), 0);
     sv->scrollToPercentVertical(0, 1.0f, false);
+    EXPECT_FLOAT_EQ(sv->getInnerContainer()->getPositionY(), 0);   // moves from the next frame on
     frames(31);   // the first frame after scheduling does the first step
     EXPECT_NEAR(sv->getInnerContainer()->getPositionY(), -500, 20);
     frames(40);
     EXPECT_FLOAT_EQ(sv->getInnerContainer()->getPositionY(), -1000);
     EXPECT_FALSE(sv->isAutoScrolling());
+    // Out-of-range percents are clamped over time as well.
+    sv->scrollToPercentVertical(250, 0.5f, true);
+    frames(31);
+    EXPECT_FLOAT_EQ(sv->getInnerContainer()->getPositionY(), 0);
+    sv->scrollToPercentVertical(-40, 0.5f, true);
+    frames(31);
+    EXPECT_FLOAT_EQ(sv->getInnerContainer()->getPositionY(), -1000);
 }
 
 TEST_F(UiTest, ListViewLaysOutPushedClonesTopToBottom) {
@@ -306,6 +438,20 @@ TEST_F(UiTest, ListViewLaysOutPushedClonesTopToBottom) {
     list->removeAllItems();
     EXPECT_EQ(list->getItemModel(), item);
     list->pushBackDefaultItem();
+    EXPECT_EQ(list->getItems().size(), 1u);
+    // Removing by tag or name takes the item out of the list and lays the rest out again.
+    auto* tagged = panel(400, 100);
+    list->pushBackCustomItem(tagged);
+    tagged->setTag(330001);
+    auto* named = panel(400, 100);
+    named->setName("last");
+    list->pushBackCustomItem(named);
+    list->removeChildByTag(330001);
+    ASSERT_EQ(list->getItems().size(), 2u);
+    EXPECT_EQ(list->getItem(1), named);
+    EXPECT_FLOAT_EQ(list->getInnerContainerSize().height, 300);   // at least the view
+    EXPECT_FLOAT_EQ(named->getPositionY(), 300 - 100 - 110);
+    list->removeChildByName("last");
     EXPECT_EQ(list->getItems().size(), 1u);
 }
 
@@ -435,6 +581,14 @@ TEST_F(UiTest, TableViewFillsBottomUpShowsTopFirstAndReusesCells) {
     EXPECT_EQ(t->getContentOffset(), Vec2(0, 0));
     EXPECT_EQ(src.requested, (std::vector<ssize_t>{0, 1, 2, 3}));
     EXPECT_EQ(src.made, 4);   // every later cell came from the reuse queue
+    // A press that scrolls is no tap; the reload after it keeps the scrolled offset.
+    down(50, 150);
+    move(50, 50);
+    up(50, 50);
+    EXPECT_EQ(src.touched, std::vector<ssize_t>{0});
+    EXPECT_EQ(t->getContentOffset(), Vec2(0, -100));
+    t->reloadData();
+    EXPECT_EQ(t->getContentOffset(), Vec2(0, -100));
     src.count = 0;
     t->reloadData();
     EXPECT_EQ(t->cellAtIndex(0), nullptr);
@@ -448,6 +602,54 @@ TEST_F(UiTest, TableViewFillsBottomUpShowsTopFirstAndReusesCells) {
     EXPECT_EQ(td->offsetFromIndex(0), Vec2(0, 46 * 104));
     EXPECT_EQ(td->offsetFromIndex(46), Vec2(0, 0));
     EXPECT_EQ(down.requested, (std::vector<ssize_t>{0, 1, 2, 3}));
+
+    // Fewer rows than the view holds: bottom-up they sit at the view's top, over every reload.
+    Source few;
+    few.count = 2;
+    auto* shortTable = ext::TableView::create(&few, Size(607, 377));
+    shortTable->setBounceable(false);
+    shortTable->reloadData();
+    EXPECT_EQ(shortTable->getContentOffset(), Vec2(0, 377 - 2 * 104));
+    shortTable->reloadData();
+    EXPECT_EQ(shortTable->getContentOffset(), Vec2(0, 377 - 2 * 104));
+    EXPECT_EQ(few.requested, (std::vector<ssize_t>{0, 1, 0, 1}));
+}
+
+TEST_F(UiTest, OffsetScrollViewRangeAndClamping) {
+    // A ranking list: view 506 x 390, n rows of 103 plus 13, offset (0, 377 - n x 103) for the top.
+    for (int n : {50, 2}) {
+        SCOPED_TRACE(n);
+        auto* sv = ext::ScrollView::create(Size(506, 390), Node::create());
+        sv->setContentSize(Size(506, n * 103 + 13));
+        sv->setDirection(ext::ScrollView::Direction::VERTICAL);
+        sv->setBounceable(false);
+        const Vec2 top(0, 377 - n * 103);
+        EXPECT_EQ(sv->minContainerOffset(), top);
+        EXPECT_EQ(sv->maxContainerOffset(), Vec2(0, 0));
+        sv->setContentOffset(top);
+        EXPECT_EQ(sv->getContentOffset(), top);
+        EXPECT_EQ(sv->getContainer()->getPosition(), top);
+        sv->setContentOffset(Vec2(0, -100000));
+        EXPECT_EQ(sv->getContentOffset(), top);
+        sv->setContentOffset(Vec2(0, 100000));
+        EXPECT_EQ(sv->getContentOffset(), n == 50 ? Vec2(0, 0) : top);
+    }
+    EXPECT_EQ(377 - 50 * 103, -4773);
+    // Drags move the offset by the finger's move, clamped to the range.
+    auto* sv = ext::ScrollView::create(Size(506, 390), Node::create());
+    sv->setContentSize(Size(506, 50 * 103 + 13));
+    sv->setDirection(ext::ScrollView::Direction::VERTICAL);
+    sv->setBounceable(false);
+    sv->setContentOffset(Vec2(0, -4773));
+    scene->addChild(sv);
+    down(100, 100);
+    move(130, 300);
+    up(130, 300);
+    EXPECT_EQ(sv->getContentOffset(), Vec2(0, -4573));
+    down(100, 300);
+    move(100, 50);
+    up(100, 50);
+    EXPECT_EQ(sv->getContentOffset(), Vec2(0, -4773));
 }
 
 // ---- editor files and timelines
@@ -883,6 +1085,12 @@ TEST_F(UiTest, ParticleRemovedAfterDurationPlusLongestLife) {
     EXPECT_EQ(scene->getChildrenCount(), 1u);
     frames(1);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+    // Without auto-remove a finished system stays where it is.
+    ParticleSystem* kept = ParticleSystem::create(plist);
+    scene->addChild(kept);
+    frames(120);
+    EXPECT_FALSE(kept->isActive());
+    EXPECT_EQ(kept->getParent(), scene);
 }
 
 TEST_F(UiTest, ClippingStencilEntersAndRunsWithTheClippingNode) {
@@ -932,6 +1140,8 @@ TEST_F(UiTest, TmxTileIdsCountFromTheTopRow) {
 TEST_F(UiTest, ProgressPercentagesOverProgressActions) {
     ProgressTimer* p = ProgressTimer::create(Sprite::create());
     scene->addChild(p);
+    p->setPercentage(-20);
+    EXPECT_FLOAT_EQ(p->getPercentage(), 0);
     p->setPercentage(150);
     EXPECT_FLOAT_EQ(p->getPercentage(), 100);
     p->runAction(ProgressFromTo::create(1.0f, 100, 0));
@@ -980,26 +1190,46 @@ TEST_F(UiTest, HttpCallbackRunsOnTheMainThreadAfterTheNextFrame) {
 }
 
 TEST_F(UiTest, HttpFailuresAndFakeTransport) {
+    // Succeeded = the transfer completed and the status is 200-299.
+    struct Case {
+        const char* url;
+        bool transferred;
+        long code;
+        bool succeed;
+    };
+    static const Case cases[] = {
+        {"http://a/404", true, 404, false}, {"http://down/", false, 0, false},
+        {"http://a/200", true, 200, true},  {"http://a/299", true, 299, true},
+        {"http://a/300", true, 300, false}, {"http://a/199", true, 199, false},
+        {"http://cut/", false, 200, false},   // status seen, but the transfer broke off
+    };
     network::HttpClient::getInstance()->setTransport([](const network::TransportRequest& r) {
         network::TransportResult res;
-        res.ok = r.url != "http://down/";
-        res.code = res.ok ? 404 : 0;
+        for (const auto& c : cases)
+            if (r.url == c.url) {
+                res.ok = c.transferred;
+                res.code = c.code;
+            }
         res.error = "no route";
         return res;
     });
-    std::vector<std::pair<bool, long>> seen;
-    for (const char* url : {"http://a/", "http://down/", "file:///etc/passwd"}) {
+    std::vector<std::string> seen;
+    for (const auto& c : cases) {
         auto* req = new network::HttpRequest();
-        req->setUrl(url);
+        req->setUrl(c.url);
         req->setResponseCallback([&](network::HttpClient*, network::HttpResponse* r) {
-            seen.push_back({r->isSucceed(), r->getResponseCode()});
+            seen.push_back(r->getHttpRequest()->getUrl() + (r->isSucceed() ? " ok " : " failed ") +
+                           std::to_string(r->getResponseCode()));
         });
         network::HttpClient::getInstance()->send(req);
         req->release();
     }
-    ASSERT_TRUE(gbtest::waitUntil([&] { frames(1); return seen.size() == 3; }));
-    EXPECT_EQ(seen[0], std::make_pair(false, 404L));
-    EXPECT_EQ(seen[1], std::make_pair(false, 0L));
+    const size_t n = sizeof cases / sizeof cases[0];
+    ASSERT_TRUE(gbtest::waitUntil([&] { frames(1); return seen.size() == n; }));
+    // In completion order, which for the one worker is the order of sending.
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_EQ(seen[i], std::string(cases[i].url) + (cases[i].succeed ? " ok " : " failed ") +
+                               std::to_string(cases[i].code));
     network::HttpClient::getInstance()->setTransport(nullptr);
     // libcurl speaks only http and https.
     network::TransportRequest local;
