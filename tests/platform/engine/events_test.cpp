@@ -162,14 +162,51 @@ TEST(TouchClaims, RemovedDuringDispatchGetNoFurtherCalls) {
     Rig r;
     TouchListener* low = r.listen(r.child(r.scene, 0), "low");
     auto* top = r.listen(r.child(r.scene, 1), "top");
+    auto* gone = MultiTouchListener::create();
+    gone->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) { r.log.push_back("gone.all"); };
+    dispatcher()->addListener(gone, r.scene);
     top->onTouchBegan = [&](Touch*, Event*) {
         r.log.push_back("top.began");
         dispatcher()->removeEventListener(low);
+        dispatcher()->removeEventListener(gone);
         r.listen(r.scene, "added");   // added during the event: not called for it
+        auto* all = MultiTouchListener::create();
+        all->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) { r.log.push_back("added.all"); };
+        all->onTouchesEnded = [&](const std::vector<Touch*>&, Event*) { r.log.push_back("added.allEnded"); };
+        dispatcher()->addListener(all, r.scene);
         return true;
     };
     gbtest::touchDown(Vec2(1, 1));
     EXPECT_EQ(r.log, (Log{"top.began"}));
+    // Both are there for the next event of the same touch.
+    gbtest::touchUp(Vec2(1, 1));
+    EXPECT_EQ(r.log, (Log{"top.began", "top.ended", "added.allEnded"}));
+}
+
+TEST(TouchClaims, RemovingATargetsListenersLeavesItsChildrenAndOtherNodes) {
+    Rig r;
+    Node* target = r.child(r.scene, 0);
+    Node* inner = r.child(target, 0);
+    Node* other = r.child(r.scene, 1);
+    r.listen(target, "target1");
+    r.listen(target, "target2");
+    r.listen(inner, "inner");
+    auto* remover = r.listen(other, "other");
+    remover->onTouchBegan = [&](Touch*, Event*) {
+        r.log.push_back("other.began");
+        dispatcher()->removeEventListenersForTarget(target);   // during the dispatch: no further calls
+        return false;
+    };
+    const std::size_t before = dispatcher()->listenerCount();
+    gbtest::touchDown(Vec2(1, 1));
+    EXPECT_EQ(r.log, (Log{"other.began", "inner.began"}));
+    EXPECT_EQ(dispatcher()->listenerCount(), before - 2);
+    gbtest::touchUp(Vec2(1, 1));
+    // Recursive removal takes the children's listeners too.
+    dispatcher()->removeEventListenersForTarget(target, true);
+    r.log.clear();
+    gbtest::touchDown(Vec2(1, 1), 1);
+    EXPECT_EQ(r.log, (Log{"other.began"}));
 }
 
 TEST(TouchClaims, PausedDisabledAndOffStageListenersAreSkipped) {
@@ -239,6 +276,10 @@ TEST(LayerTouch, ReinitialisedColourLayerKeepsItsListenerAndPlacement) {
     Rig r;
     auto* dim = LayerColor::create(Color4B(0, 0, 0, 100));
     dim->setPosition(5, 6);
+    dim->setIgnoreAnchorPointForPosition(false);   // "let its anchor point count"
+    dim->setAnchorPoint(Vec2(0, 1));
+    dim->setScale(2);
+    dim->addChild(Node::create());
     r.scene->addChild(dim);
     r.listen(dim, "dim", true, true);
     dim->initWithColor(Color4B(10, 20, 30, 0), 100, 200);
@@ -246,6 +287,10 @@ TEST(LayerTouch, ReinitialisedColourLayerKeepsItsListenerAndPlacement) {
     EXPECT_EQ(dim->getColor(), Color3B(10, 20, 30));
     EXPECT_EQ(dim->getContentSize(), Size(100, 200));
     EXPECT_EQ(dim->getPosition(), Vec2(5, 6));
+    EXPECT_FALSE(dim->isIgnoreAnchorPointForPosition());
+    EXPECT_EQ(dim->getAnchorPoint(), Vec2(0, 1));
+    EXPECT_EQ(dim->getScale(), 2);
+    EXPECT_EQ(dim->getChildrenCount(), 1u);
     gbtest::touchDown(Vec2(1, 1));
     EXPECT_EQ(r.log, (Log{"dim.began"}));
 }

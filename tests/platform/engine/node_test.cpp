@@ -3,6 +3,8 @@
 
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Menu.h"
 #include "platform/engine/Scheduler.h"
 #include "probe.h"
 #include "tests/support/engine_steps.h"
@@ -139,6 +141,64 @@ TEST(NodeGeometry, WorldAndNodeSpaceThroughParents) {
     // "World position of X" = the parent's conversion of X's position.
     Vec2 pos = mid->convertToWorldSpace(leaf->getPosition());
     EXPECT_FLOAT_EQ(pos.x, 120);
+    // A touch is taken at its design location, through every parent.
+    Touch touch;
+    touch.setTouchInfo(0, Vec2(120, 70), Vec2(999, 999), true);
+    Vec2 t = leaf->convertTouchToNodeSpace(&touch);
+    EXPECT_NEAR(t.x, 10, 1e-4);
+    EXPECT_NEAR(t.y, 10, 1e-4);
+    Vec2 tar = leaf->convertTouchToNodeSpaceAR(&touch);
+    EXPECT_NEAR(tar.x, 0, 1e-4);
+    EXPECT_NEAR(tar.y, 0, 1e-4);
+    // A parent turned a quarter clockwise: the leaf's +x points down the screen.
+    mid->setScale(1);
+    mid->setRotation(90);
+    Vec2 turned = leaf->convertToWorldSpace(Vec2(20, 0));
+    EXPECT_NEAR(turned.x, 100, 1e-4);
+    EXPECT_NEAR(turned.y, 50 - 20, 1e-4);
+    touch.setTouchInfo(0, turned, Vec2(), true);
+    Vec2 back2 = leaf->convertTouchToNodeSpace(&touch);
+    EXPECT_NEAR(back2.x, 20, 1e-4);
+    EXPECT_NEAR(back2.y, 0, 1e-4);
+}
+
+TEST(NodeGeometry, DefaultAnchorsPlacementAndSizesPerKind) {
+    gbtest::ensureView();
+    const Size win = Director::getInstance()->getWinSize();
+    ASSERT_GT(win.width, 0);
+    struct Case {
+        const char* what;
+        Node* node;
+        Vec2 anchor;
+        bool ignoresAnchor;
+        Size size;
+    };
+    const std::vector<Case> table = {
+        {"node", Node::create(), Vec2(0, 0), false, Size(0, 0)},
+        {"scene", Scene::create(), Vec2(0.5f, 0.5f), true, win},
+        {"layer", Layer::create(), Vec2(0.5f, 0.5f), true, win},
+        {"colour layer", LayerColor::create(Color4B(0, 0, 0, 128)), Vec2(0.5f, 0.5f), true, win},
+        {"sized colour layer", LayerColor::create(Color4B(0, 0, 0, 128), 30, 40), Vec2(0.5f, 0.5f), true,
+         Size(30, 40)},
+        {"menu", Menu::create(), Vec2(0.5f, 0.5f), true, win},
+        {"menu item", MenuItem::create(), Vec2(0.5f, 0.5f), false, Size(0, 0)},
+    };
+    for (auto& c : table) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.node->getAnchorPoint(), c.anchor);
+        EXPECT_EQ(c.node->isIgnoreAnchorPointForPosition(), c.ignoresAnchor);
+        EXPECT_EQ(c.node->getContentSize(), c.size);
+        // Placed at the origin, an anchor-ignoring node covers the window from its corner.
+        Node* n = c.node;
+        Vec2 at = n->getPosition();
+        n->setPosition(0, 0);
+        Rect box = n->getBoundingBox();
+        EXPECT_FLOAT_EQ(box.origin.x, c.ignoresAnchor ? 0 : -c.anchor.x * c.size.width);
+        EXPECT_FLOAT_EQ(box.origin.y, c.ignoresAnchor ? 0 : -c.anchor.y * c.size.height);
+        n->setPosition(at);
+    }
+    // A menu starts at the window centre.
+    EXPECT_EQ(table[5].node->getPosition(), Vec2(win.width / 2, win.height / 2));
 }
 
 TEST(NodeLook, DisplayedOpacityAndColourCascadeOnlyWhenTheParentCascades) {

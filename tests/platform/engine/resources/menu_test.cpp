@@ -129,6 +129,19 @@ TEST_F(MenuTest, OnlyVisibleEnabledItemsOfVisibleEnabledMenusAreHit) {
         EXPECT_EQ(floorTouches, 1);
         c.undo();
     }
+    // An item scaled to nothing (or inside a parent that is) covers no point, not even near the origin.
+    const Vec2 nearOrigin(50, 20);   // inside (0, 0, 100, 50) if the touch went unconverted
+    const std::vector<std::function<void()>> collapses = {[&] { low->setScale(0); }, [&] { m->setScale(0, 1); }};
+    for (auto& collapse : collapses) {
+        activated.clear();
+        floorTouches = 0;
+        collapse();
+        gesture({nearOrigin, nearOrigin});
+        EXPECT_TRUE(activated.empty());
+        EXPECT_EQ(floorTouches, 1);
+        low->setScale(1);
+        m->setScale(1);
+    }
     // A hidden top item lets the one below take the touch.
     activated.clear();
     high->setVisible(false);

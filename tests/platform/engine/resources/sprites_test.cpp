@@ -111,8 +111,10 @@ TEST_F(SpritesTest, ReinitialisingKeepsNodeStateAndResetsTheAnchor) {
     s->setTag(7);
     s->setName("bubble");
     s->setAnchorPoint(Vec2(0, 1));
+    s->runAction(RepeatForever::create(RotateBy::create(1, 90)));
 
     ASSERT_TRUE(s->initWithSpriteFrameName("ball_red.png"));
+    EXPECT_EQ(s->getNumberOfRunningActions(), 1u);
     EXPECT_EQ(s->getContentSize(), Size(34, 20));
     EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
     EXPECT_EQ(s->getPosition(), Vec2(10, 20));
