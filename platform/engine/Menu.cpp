@@ -248,10 +248,6 @@ MenuItem* Menu::itemForTouch(const Touch* touch) const {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        // An item collapsed to nothing (scale 0, e.g. at the start of a pop-in) covers no point; its
-        // world-to-node transform has no inverse and would hand back the touch unconverted.
-        const AffineTransform w = item->getNodeToWorldTransform();
-        if (w.a * w.d - w.b * w.c == 0) continue;
         const Vec2 local = item->convertToNodeSpace(location);
         const Size& s = item->getContentSize();
         if (Rect(0, 0, s.width, s.height).containsPoint(local)) return item;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 
 namespace engine {
@@ -110,7 +111,12 @@ struct AffineTransform {
     }
     AffineTransform inverse() const {
         float det = a * d - b * c;
-        if (det == 0) return AffineTransform{};
+        if (det == 0) {
+            // A node collapsed to nothing (scale 0) covers no point: every point maps to NaN,
+            // which no rectangle contains, so hit tests built on conversions all miss it.
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            return AffineTransform{0, 0, 0, 0, nan, nan};
+        }
         AffineTransform r;
         r.a = d / det;
         r.b = -b / det;

@@ -27,6 +27,7 @@
 #include "platform/engine/network/HttpClient.h"
 #include "platform/engine/ui/ScrollView.h"
 #include "platform/engine/ui/Widgets.h"
+#include "tests/support/engine_steps.h"
 #include "tests/support/harness.h"
 #include "tests/support/http_server.h"
 
@@ -1263,3 +1264,27 @@ TEST_F(UiTest, DownloaderDeliversOnMainThreadAndDropsAfterDestruction) {
     frames(1);
     EXPECT_EQ(got.size(), 1u);
 }
+
+namespace {
+
+// A widget collapsed to scale 0 (a pop-in's first frame) covers no point, near the origin neither.
+TEST(UiCollapsed, AWidgetAtScaleZeroTakesNoTouch) {
+    gbtest::ensureView();
+    auto* scene = engine::Scene::create();
+    auto* button = engine::ui::Widget::create();
+    button->setContentSize(engine::Size(100, 60));
+    button->setAnchorPoint(engine::Vec2(0, 0));
+    button->setTouchEnabled(true);
+    int events = 0;
+    button->addTouchEventListener([&](engine::Ref*, engine::ui::TouchEventType) { ++events; });
+    scene->addChild(button);
+    gbtest::enterScene(scene);
+    button->setScale(0);
+    gbtest::tap(engine::Vec2(50, 20));
+    EXPECT_EQ(events, 0);
+    button->setScale(1);
+    gbtest::tap(engine::Vec2(50, 20));
+    EXPECT_EQ(events, 2);   // BEGAN and ENDED
+}
+
+}  // namespace
