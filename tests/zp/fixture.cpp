@@ -198,6 +198,17 @@ std::string writeFile(const std::string& path, const std::string& bytes) {
     return path;
 }
 
+std::string readAll(zp::IPackage& p, const char* name, zp::u32* got) {
+    zp::IReadFile* f = p.openFile(name);
+    if (!f) return "<absent>";
+    std::string out(f->size(), '\0');
+    const zp::u32 n = out.empty() ? 0 : f->read(reinterpret_cast<zp::u8*>(&out[0]), f->size());
+    if (got) *got = n;
+    p.closeFile(f);
+    out.resize(n);
+    return out;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

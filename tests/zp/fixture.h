@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "zp/zp.h"
+
 namespace zpfix {
 
 const std::uint32_t kSignature = 0x5A455A50;
@@ -74,6 +76,9 @@ std::uint64_t get64(const std::string& bytes, size_t offset);
 
 std::string writeFile(const std::string& path, const std::string& bytes);   // returns path
 std::string readFile(const std::string& path);
+// A packed file read whole with one read call ("<absent>" when it does not open); got receives
+// the count the read delivered.
+std::string readAll(zp::IPackage& p, const char* name, zp::u32* got = nullptr);
 
 // Caps the process's address space at what it uses now plus `headroom` bytes while alive, so a
 // reader that trusts a hostile size fails with bad_alloc instead of passing.

@@ -29,17 +29,6 @@ struct HeaderCase {
     bool opensReadWrite;
 };
 
-std::string readAll(zp::IPackage& p, const char* name, zp::u32* got = nullptr) {
-    zp::IReadFile* f = p.openFile(name);
-    if (!f) return "<absent>";
-    std::string out(f->size(), '\0');
-    const zp::u32 n = out.empty() ? 0 : f->read(reinterpret_cast<zp::u8*>(&out[0]), f->size());
-    if (got) *got = n;
-    p.closeFile(f);
-    out.resize(n);
-    return out;
-}
-
 }  // namespace
 
 TEST(ZpMalformed, HeaderRulesDecideWhetherTheArchiveOpens) {

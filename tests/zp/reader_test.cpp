@@ -12,16 +12,6 @@ using namespace zpfix;
 
 namespace {
 
-std::string readAll(zp::IPackage& p, const char* name) {
-    zp::IReadFile* f = p.openFile(name);
-    if (!f) return "<absent>";
-    std::string out(f->size(), '\0');
-    const zp::u32 got = out.empty() ? 0 : f->read(reinterpret_cast<zp::u8*>(&out[0]), f->size());
-    p.closeFile(f);
-    out.resize(got);
-    return out;
-}
-
 std::string readAt(zp::IReadFile* f, zp::u32 pos, zp::u32 count) {
     std::string out(count, '\0');
     f->seek(pos);

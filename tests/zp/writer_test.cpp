@@ -24,16 +24,6 @@ protected:
         return p.addFile(name.c_str(), src.c_str(), static_cast<zp::u32>(data.size()), flag, stored, flagOut, chunk);
     }
 
-    static std::string readAll(zp::IPackage& p, const char* name) {
-        zp::IReadFile* f = p.openFile(name);
-        if (!f) return "<absent>";
-        std::string out(f->size(), '\0');
-        const zp::u32 got = out.empty() ? 0 : f->read(reinterpret_cast<zp::u8*>(&out[0]), f->size());
-        p.closeFile(f);
-        out.resize(got);
-        return out;
-    }
-
     static const ParsedEntry* find(const std::vector<ParsedEntry>& entries, const std::string& name) {
         for (const ParsedEntry& e : entries)
             if (e.name == name && !(e.flags & kDeleted)) return &e;
