@@ -204,12 +204,15 @@ std::size_t FileUtilsAndroid::readFileNormal(const std::string& filename, unsign
 
 std::int64_t FileUtilsAndroid::getFileSizeNormal(const std::string& filepath) {
     const std::string full = fullPathForFilename(filepath);
-    if (!full.empty() && full[0] == '/') return FileUtils::getFileSizeNormal(full);
+    if (!full.empty() && full[0] == '/') return FileUtils::getFileSizeNormal(filepath);
     std::unique_ptr<android::Asset> asset = openPackaged(filepath, full);
     if (!asset) return 0;
     return static_cast<std::int64_t>(asset->getLength());
 }
 
+// Packaged folders are listed through the asset manager, "assets/..." ones included (the plain
+// listing cannot open them); a relative folder found on a search path in flash memory is listed
+// as a plain folder.
 std::vector<std::string> FileUtilsAndroid::listFiles(const std::string& dirPath) {
     if (isAbsolutePath(dirPath) && !startsWith(dirPath, kRoot)) return FileUtils::listFiles(dirPath);
     std::vector<std::string> files;

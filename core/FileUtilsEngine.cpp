@@ -8,6 +8,7 @@
 
 #include "core/FileUtils.h"
 #include "core/JNIHelper.h"
+#include "core/SysConfig.h"
 #include "platform/android/log.h"
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/FileUtils.h"
@@ -62,6 +63,7 @@ void installEngineFileHooks() {
     hooks.mountManifestArchives = [](const std::string& manifest, const std::string& storage) {
         return FileUtils::getInstance()->mountManifestArchives(manifest, storage);
     };
+    hooks.projectId = [] { return SysConfig::getInstance()->getPrjid(); };
     files->setArchiveHooks(std::move(hooks));
     engine::AudioEngine::getInstance()->setSourceResolver(resolveSound);
 }

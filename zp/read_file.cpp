@@ -25,6 +25,8 @@ u32 File::read(u8* buffer, u32 count) {
     count = std::min(count, fileSize_ - readPos_);
     if (count == 0 || !buffer) return 0;
     Lock lock(package_->mutex());
+    // A start outside the file would wrap the 64-bit offset back into the header.
+    if (!package_->inFile(offset_, readPos_)) return 0;
     // readAt only seeks when the shared stream is not already where this handle left it.
     const size_t got = package_->readAt(offset_ + readPos_, buffer, count);
     package_->setLastSeekFile(got == count ? this : nullptr);

@@ -461,6 +461,15 @@ std::string FileUtils::expandPrjid(const std::string& manifestJson, const std::s
     return std::string(out.GetString(), out.GetSize());
 }
 
+std::string FileUtils::expandPrjid(const std::string& manifestJson) const {
+    std::function<std::string()> projectId;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        projectId = archive_.projectId;
+    }
+    return projectId ? expandPrjid(manifestJson, projectId()) : manifestJson;
+}
+
 int FileUtils::mountManifestArchives(const std::string& manifestJson, const std::string& storagePath) {
     std::function<int(const std::string&, const std::string&)> mount;
     {

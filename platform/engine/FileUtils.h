@@ -35,6 +35,8 @@ struct ArchiveHooks {
     // code must be checked before it runs, so only the archive layer (which can verify the
     // digests the manifest carries) does it; without it nothing is mounted.
     std::function<int(const std::string& manifestJson, const std::string& storagePath)> mountManifestArchives;
+    // The project id that "#prjid#" in a manifest's addresses stands for.
+    std::function<std::string()> projectId;
 };
 
 class FileUtils {
@@ -98,6 +100,9 @@ public:
     // Hot update: "#prjid#" in the values of "remoteManifestUrl", "remoteVersionUrl" and
     // "packageUrl" replaced by prjid (text that is not a JSON object comes back unchanged).
     static std::string expandPrjid(const std::string& manifestJson, const std::string& prjid);
+    // The same with the project id of the installed archive layer (unchanged without one); what
+    // the hot-update component calls when it has loaded a version file or a manifest.
+    std::string expandPrjid(const std::string& manifestJson) const;
     // Mounts the ".zpk" assets of a downloaded manifest (storagePath + path) at the front of the
     // archive list through the archive layer's hook, which verifies them; returns the count.
     int mountManifestArchives(const std::string& manifestJson, const std::string& storagePath = "");

@@ -112,6 +112,9 @@ TEST(ZpMalformed, PackedTablesMustUnpackToTheirExactLength) {
         c.damage(fx);
         const std::string path = writeFile(dir.file("a.zpk"), fx.bytes);
         EXPECT_FALSE(zp::open(path.c_str(), zp::OPEN_READONLY)) << c.what;
+        // The name table is not read at all when no names are wanted.
+        const bool namesOnly = std::string(c.what).rfind("name", 0) == 0;
+        EXPECT_EQ(bool(zp::open(path.c_str(), zp::OPEN_READONLY | zp::OPEN_NO_FILENAME)), namesOnly) << c.what;
     }
 }
 
@@ -212,13 +215,15 @@ TEST(ZpMalformed, LyingSizesDoNotMakeTheReaderAllocateThem) {
     FixtureFile huge = chunkedFile("huge", compressible(5000), 4096);
     huge.chunkSize = 0x80000000;
     huge.unpacked = 0xFFFFFFFF;
-    fx.files = {bomb, past, huge, plainFile("plain", "0123456789")};
+    fx.files = {bomb, past, huge, plainFile("plain", "0123456789"), plainFile("wraps", "0123456789")};
     fx.build();
     // The plain file's stored size also runs past the end.
     const size_t plainRecord = fx.entryTableOffset + 3 * 48;
     put32(fx.bytes, plainRecord, 0xFFFFFFF0);
     put32(fx.bytes, fx.entryTableOffset + 48, 0xFFFFFFF0);   // "past" stored size
     put32(fx.bytes, fx.entryTableOffset + 48 + 0x24, 0xFFFFFFF0);
+    // A plain file placed just below 2^64: offset + position must not wrap into the header.
+    put64(fx.bytes, fx.entryTableOffset + 4 * 48 + 0x08, ~zp::u64(0) - 2);
     auto p = zp::open(writeFile(dir.file("a.zpk"), fx.bytes).c_str(), zp::OPEN_READONLY);
     ASSERT_TRUE(p);
 
@@ -241,6 +246,14 @@ TEST(ZpMalformed, LyingSizesDoNotMakeTheReaderAllocateThem) {
     h->seek(left - 7);
     EXPECT_EQ(h->read(out, 64), 7u);
     EXPECT_EQ(h->tell(), left);
+    p->closeFile(h);
+    h = p->openFile("wraps");
+    ASSERT_NE(h, nullptr);
+    for (zp::u32 pos : {0u, 3u, 5u}) {
+        h->seek(pos);
+        EXPECT_EQ(h->read(out, 4), 0u) << pos;
+        EXPECT_EQ(h->tell(), pos);
+    }
     p->closeFile(h);
 }
 

@@ -1,6 +1,9 @@
 // Reading archives made byte by byte: lookup, the three data layouts, positions and clamping.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -163,15 +166,69 @@ TEST_F(ReaderTest, SeekZeroRereadsFromTheStartOnTheSameHandle) {
 }
 
 TEST_F(ReaderTest, DeletedAndLiveEntryWithOneHashOpenAndTheLiveOneIsFound) {
+    // In either order: only a live entry colliding with another live one is refused.
+    for (bool deletedFirst : {true, false}) {
+        Fixture fx;
+        FixtureFile old = plainFile("same", "old");
+        old.flags = kDeleted;
+        if (deletedFirst)
+            fx.files = {old, plainFile("SAME", "new")};
+        else
+            fx.files = {plainFile("SAME", "new"), old};
+        auto p = openFixture(fx);
+        ASSERT_TRUE(p) << deletedFirst;
+        EXPECT_EQ(p->getFileCount(), 2u);
+        EXPECT_EQ(readAll(*p, "same"), "new") << deletedFirst;
+        p->closeFile(static_cast<zp::IReadFile*>(nullptr));
+    }
+    // A deleted entry alone is absent by name but still listed by index.
     Fixture fx;
-    FixtureFile old = plainFile("same", "old");
-    old.flags = kDeleted;
-    fx.files = {old, plainFile("SAME", "new")};
+    fx.files = {plainFile("gone", "x")};
+    fx.files[0].flags = kDeleted;
     auto p = openFixture(fx);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->getFileCount(), 2u);
-    EXPECT_EQ(readAll(*p, "same"), "new");
-    p->closeFile(static_cast<zp::IReadFile*>(nullptr));
+    EXPECT_FALSE(p->hasFile("gone"));
+    EXPECT_EQ(p->openFile("gone"), nullptr);
+    zp::u32 flag = 0;
+    EXPECT_FALSE(p->getFileInfo("gone", nullptr, nullptr, &flag));
+    char name[8];
+    ASSERT_TRUE(p->getFileInfo(0u, name, sizeof(name), nullptr, nullptr, &flag));
+    EXPECT_STREQ(name, "gone");
+    EXPECT_EQ(flag, kDeleted);
+}
+
+TEST_F(ReaderTest, ProbingWrapsFromTheLastSlotToTheFirst) {
+    // Three names whose hashes start at the last of the 256 slots: the second and third entries
+    // sit in slots 0 and 1 and are only found by wrapping around.
+    std::vector<std::string> names;
+    for (int i = 0; names.size() < 3; ++i) {
+        const std::string n = "w" + std::to_string(i);
+        if ((referenceHash(n) & 255) == 255) names.push_back(n);
+    }
+    Fixture fx;
+    for (const std::string& n : names) fx.files.push_back(plainFile(n, "data of " + n));
+    fx.files[0].flags = kDeleted;   // passed over, not a stop
+    auto p = openFixture(fx);
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->hasFile(names[0].c_str()));
+    EXPECT_EQ(readAll(*p, names[1].c_str()), "data of " + names[1]);
+    EXPECT_EQ(readAll(*p, names[2].c_str()), "data of " + names[2]);
+}
+
+TEST_F(ReaderTest, EntryChunkSizeZeroTakesTheHeaders) {
+    const std::string big = compressible(10000), small = compressible(6000, 4);
+    Fixture fx;
+    fx.chunkSize = 8192;
+    fx.files = {chunkedFile("big", big, 8192), singleStreamFile("small", small)};
+    for (FixtureFile& f : fx.files) f.chunkSize = 0;
+    auto p = openFixture(fx);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(readAll(*p, "big"), big);   // two chunks of 8192, table [8, k]
+    EXPECT_EQ(readAll(*p, "small"), small);   // one bare stream
+    zp::IReadFile* f = p->openFile("big");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(readAt(f, 8190, 4), big.substr(8190, 4));
+    p->closeFile(f);
 }
 
 TEST_F(ReaderTest, WithoutNamesFilesOpenButCannotBeListed) {
@@ -220,6 +277,27 @@ TEST_F(ReaderTest, StreamOpenTakesTheStreamOver) {
     ASSERT_TRUE(fromCopy);
     EXPECT_EQ(readAll(*fromCopy, "s"), compressible(500));
     EXPECT_FALSE(zp::open(std::fopen(dir_.file("a.zpk").c_str(), "rb"), zp::OPEN_NO_FILENAME));
+
+    // The stream is closed when the open fails and when the package goes away.
+    auto closed = [](int fd) { return fcntl(fd, F_GETFD) == -1 && errno == EBADF; };
+    for (zp::u32 flags : {zp::u32(zp::OPEN_NO_FILENAME), zp::u32(zp::OPEN_READONLY)}) {
+        std::string bytes = fx.bytes;
+        if (flags == zp::OPEN_READONLY) put32(bytes, 0x08, 127);   // a bad header
+        writeFile(dir_.file("b.zpk"), bytes);
+        std::FILE* s = std::fopen(dir_.file("b.zpk").c_str(), "rb");
+        ASSERT_NE(s, nullptr);
+        const int fd = fileno(s);
+        EXPECT_FALSE(zp::open(s, flags)) << flags;
+        EXPECT_TRUE(closed(fd)) << flags;
+    }
+    std::FILE* s = std::fopen(dir_.file("a.zpk").c_str(), "rb");
+    ASSERT_NE(s, nullptr);
+    const int fd = fileno(s);
+    auto held = zp::open(s, zp::OPEN_READONLY);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(closed(fd));
+    held.reset();
+    EXPECT_TRUE(closed(fd));
 }
 
 TEST_F(ReaderTest, CompressedFileBeingWrittenReportsItsCompleteChunks) {

@@ -5,12 +5,14 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include "core/FileUtils.h"
+#include "core/SysConfig.h"
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/FileUtils.h"
 #include "tests/core/kit2/kit2.h"
@@ -94,7 +96,10 @@ TEST_F(Archives, ArchiveWinsOverSearchPathAndNormalSkipsArchives) {
     device.assets.write("data/level.csv", "from disk");
     device.assets.write("data/disk-only.csv", "disk only");
     kit2::makeArchive(device.assets.file("res.zpk"), {{"data/level.csv", "from archive"}});
+    EXPECT_EQ("assets/data/level.csv", files->fullPathForFilename("data/level.csv"));
     ASSERT_EQ(0, registry->addZpkFile("res.zpk"));
+    // An archive that holds the name answers ahead of the path cached for it.
+    EXPECT_EQ("data/level.csv", files->fullPathForFilename("data/level.csv"));
 
     EXPECT_EQ("from archive", files->getFileData("data/level.csv"));
     EXPECT_EQ("from disk", files->getFileDataNormal("data/level.csv"));
@@ -210,12 +215,15 @@ TEST_F(Archives, JavaGetsDescriptorAndFileData) {
     jclass core = env->FindClass("com/libZelto/CoreManagerNative");
     jmethodID data = env->GetStaticMethodID(core, "nativeGetZFileData", "(Ljava/lang/String;Ljava/lang/String;)[B");
     ASSERT_NE(nullptr, data);
+    gbtest::LogCapture log;
     auto bytes = static_cast<jbyteArray>(
         env->CallStaticObjectMethod(core, data, env->NewStringUTF("res.zpk"), env->NewStringUTF("sfx/pop.wav")));
     ASSERT_NE(nullptr, bytes);
     std::string copy(static_cast<size_t>(env->GetArrayLength(bytes)), '\0');
     env->GetByteArrayRegion(bytes, 0, static_cast<jsize>(copy.size()), reinterpret_cast<jbyte*>(&copy[0]));
     EXPECT_EQ(sound, copy);
+    const auto lines = log.texts("ZELTOFileUtils-android");
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), "getZFileData,byteSize = " + std::to_string(sound.size())));
     EXPECT_EQ(nullptr, env->CallStaticObjectMethod(core, data, env->NewStringUTF("res.zpk"),
                                                    env->NewStringUTF("sfx/none.wav")));
 
@@ -230,7 +238,7 @@ TEST_F(Archives, JavaGetsDescriptorAndFileData) {
 
 TEST_F(Archives, EngineReadsMountsAndPlaysThroughTheKit) {
     kit2::makeArchive(device.assets.file("script.zpk"), {{"main.js", "from archive"}});
-    kit2::makeArchive(device.assets.file("res.zpk"), {{"sfx/pop.wav", "packed sound"}});
+    kit2::makeArchive(device.assets.file("res.zpk"), {{"sfx/pop.wav", "packed sound"}, {"sfx/empty.wav", ""}});
     device.assets.write("main.js", "from disk");
     device.assets.write("sfx/disk.wav", "disk sound");
     engine::FileUtils* engineFiles = engine::FileUtils::getInstance();
@@ -253,6 +261,8 @@ TEST_F(Archives, EngineReadsMountsAndPlaysThroughTheKit) {
     EXPECT_EQ("packed sound", readFd(packed.fd, packed.offset, packed.length));
     EXPECT_NE(0, engine::AudioEngine::getInstance()->playEffect("sfx/pop.wav"));
     EXPECT_EQ(engine::AudioSource::Kind::ASSET, engine::AudioEngine::getInstance()->resolveSource("sfx/disk.wav").kind);
+    // Held by an archive but with nothing to extract: no descriptor, so the player fails.
+    EXPECT_EQ(engine::AudioSource::Kind::FAILURE, engine::AudioEngine::getInstance()->resolveSource("sfx/empty.wav").kind);
     EXPECT_EQ(engine::AudioSource::Kind::FILE, engine::AudioEngine::getInstance()->resolveSource("/abs/a.wav").kind);
 }
 
@@ -322,6 +332,15 @@ TEST_F(Archives, LookupsOnWorkersWhileTheMainThreadChangesTheConfiguration) {
     for (auto& t : workers) t.join();
     EXPECT_EQ(0, wrong.load());
     for (int i = 0; i < 8; ++i) EXPECT_EQ("packed " + std::to_string(i), files->getFileData("f" + std::to_string(i) + ".txt"));
+}
+
+TEST_F(Archives, HotUpdateAddressesTakeTheProjectIdOfTheDevice) {
+    gbtest::setBehaviour("Utils.get_prjid", "prj-77");
+    zelto::SysConfig::getInstance();
+    const std::string manifest =
+        R"({"remoteManifestUrl":"http://h/#prjid#/m","remoteVersionUrl":"http://h/v/#prjid#","packageUrl":"p/#prjid#","other":"#prjid#"})";
+    EXPECT_EQ(R"({"remoteManifestUrl":"http://h/prj-77/m","remoteVersionUrl":"http://h/v/prj-77","packageUrl":"p/prj-77","other":"#prjid#"})",
+              engine::FileUtils::getInstance()->expandPrjid(manifest));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and file and folder operations of the kit's file layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/FileUtils.h"
@@ -75,6 +76,44 @@ TEST_F(Search, ResolutionOrderAndTheCache) {
     device.assets.write("nowhere.png", "now here");
     EXPECT_EQ("assets/nowhere.png", files->fullPathForFilename("nowhere.png"));
     EXPECT_EQ("/abs/none.png", files->fullPathForFilename("/abs/none.png"));
+}
+
+TEST_F(Search, EachSearchPathWithEveryResolutionBeforeTheNextPath) {
+    device.assets.write("hd/pic.png", "root hd");
+    device.assets.write("res/pic.png", "res");
+    device.assets.write("res/ui/hd/icon.png", "res ui hd");
+    device.assets.write("res/a/c.png", "normalised");
+    files->setSearchPaths({"res"});
+    files->setSearchResolutionsOrder({"hd"});
+    EXPECT_EQ("assets/res/pic.png", files->fullPathForFilename("pic.png"));
+    // The resolution directory goes between the name's own folder and its file part.
+    EXPECT_EQ("assets/res/ui/hd/icon.png", files->fullPathForFilename("ui/icon.png"));
+    // The name is normalised before the search; the answer is kept under the name as asked.
+    EXPECT_EQ("assets/res/a/c.png", files->fullPathForFilename("a/b/../c.png"));
+    std::filesystem::remove(device.assets.file("res/a/c.png"));
+    EXPECT_EQ("assets/res/a/c.png", files->fullPathForFilename("a/b/../c.png"));
+}
+
+TEST_F(Search, PlainReadLogLines) {
+    device.assets.write("data/x.csv", "abc");
+    const std::string missing = device.writable.path() + "/none.bin";
+    gbtest::LogCapture log;
+    EXPECT_EQ("abc", files->getFileDataNormal("data/x.csv"));
+    EXPECT_EQ("", files->getFileDataNormal("data/none.csv"));
+    EXPECT_EQ(-1, files->getFileSizeNormal(missing));
+    const std::string writable = files->getWritablePath();
+    struct Line {
+        const char* tag;
+        std::string text;
+    };
+    for (const Line& l : {Line{"FileLog", "filename = data/x.csv"}, Line{"FileLog", "relative path = data/x.csv"},
+                          Line{"zelto", "size_t size 3 data/x.csv"}, Line{"FileLog", "asset is nullptr"},
+                          Line{"zelto", "size_t size 0 data/none.csv"},
+                          Line{"zelto", "size_t FileUtils::getFileSizeNormal4 " + missing},
+                          Line{"ZELTOFileUtils-android", "getWritablePath s_WritablePath = " + writable}}) {
+        const auto texts = log.texts(l.tag);
+        EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), l.text)) << l.tag << ": " << l.text;
+    }
 }
 
 TEST_F(Search, NameRules) {
