@@ -77,7 +77,6 @@ void JNIHelper::setJavaVM(JavaVM* vm) {
     jclass core = env->FindClass("com/libZelto/CoreManagerNative");
     if (!core) {
         clearPending(env);
-        log2(BRIDGE_TAG, "com/libZelto/CoreManagerNative not found");
         return;
     }
     jmethodID getContextId = env->GetStaticMethodID(core, "getContext", "()Landroid/content/Context;");
@@ -112,7 +111,6 @@ JavaVM* JNIHelper::getJavaVM() {
 }
 
 JNIEnv* JNIHelper::getEnv() {
-    if (!s_javaVM) return nullptr;
     pthread_once(&envKeyOnce, makeEnvKey);
     if (auto* env = static_cast<JNIEnv*>(pthread_getspecific(envKey))) return env;
     log2(BRIDGE_TAG, "getEnv: no environment yet on thread %lu", threadId());

@@ -107,6 +107,14 @@ TEST(JavaBridge, NullKeysValuesAndNonTextsAreSkipped) {
     EXPECT_EQ(JNIHelper::javaHashMap2Map(m), (StringMap{{"k", "v"}}));
     EXPECT_EQ(JNIHelper::javaHashMap2Map(m, {"nullValue", "number", "k"}), (StringMap{{"k", "v"}}));
     EXPECT_TRUE(JNIHelper::javaHashMap2Map(nullptr).empty());
+
+    // Not a map at all: the failed method lookups leave no Java exception behind.
+    jstring notAMap = env->NewStringUTF("plain text");
+    EXPECT_TRUE(JNIHelper::javaHashMap2Map(notAMap).empty());
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_TRUE(JNIHelper::javaHashMap2Map(notAMap, {"k"}).empty());
+    EXPECT_FALSE(env->ExceptionCheck());
+    env->DeleteLocalRef(notAMap);
 }
 
 TEST(JavaBridge, TextConversions) {
@@ -125,8 +133,11 @@ TEST(JavaBridge, TextConversions) {
 
 TEST(JavaBridge, WithoutAVmEverythingIsEmpty) {
     // No JVM in this process: the bridge answers with empty values and nothing crashes.
+    gbtest::LogCapture log;
     EXPECT_EQ(JNIHelper::getJavaVM(), nullptr);
     EXPECT_EQ(JNIHelper::getEnv(), nullptr);
+    const auto bridge = log.texts("JNIHelper");
+    EXPECT_NE(std::find(bridge.begin(), bridge.end(), "cacheEnv"), bridge.end());   // the miss is traced
     EXPECT_EQ(JNIHelper::findClass("java/util/HashMap"), nullptr);
     EXPECT_EQ(JNIHelper::map2JavaHashMap({{"a", "b"}}), nullptr);
     EXPECT_TRUE(JNIHelper::javaHashMap2Map(nullptr, {"a"}).empty());
@@ -176,6 +187,26 @@ TEST(MainThreadHop, WorkerTasksWaitForTheMainLoop) {
     EXPECT_FALSE(ran);
     queue.drain();
     EXPECT_TRUE(ran);
+}
+
+TEST(MainThreadHop, ReinstallingReplacesTheHopAndTheMainThread) {
+    std::atomic<int> toFirst{0}, toSecond{0};
+    zelto::Thread::setOnRequestAppMainThreadCallback([&](zelto::Thread::Task) { ++toFirst; });
+    pthread_t second{};
+    bool ranOnSecondAtOnce = false;
+    std::thread([&] {
+        second = pthread_self();
+        zelto::Thread::setOnRequestAppMainThreadCallback([&](zelto::Thread::Task) { ++toSecond; });
+        bool ran = false;
+        zelto::Thread::runOnAppMainThread([&] { ran = true; });
+        ranOnSecondAtOnce = ran;   // the installing thread is now the main thread
+    }).join();
+    EXPECT_TRUE(ranOnSecondAtOnce);
+    bool ran = false;
+    zelto::Thread::runOnAppMainThread([&] { ran = true; });   // this thread is no longer the main one
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(toFirst.load(), 0);
+    EXPECT_EQ(toSecond.load(), 1);
 }
 
 }  // namespace

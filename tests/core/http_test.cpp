@@ -84,6 +84,15 @@ TEST(HttpBlocking, GetFollowsRedirectsPostDoesNot) {
     EXPECT_EQ(p.status, 302);
     ASSERT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(server.requests()[0].path, "/old");
+
+    // A POST keeps the redirect reply's own body; a GET of the same address gets the target's.
+    Reply withBody = reply(301, "moved along");
+    withBody.headers = {{"Location", "/new"}};
+    server.route("/moved", withBody);
+    http::response pm = http::post(server.url("/moved"), "value=x");
+    EXPECT_EQ(pm.status, 301);
+    EXPECT_EQ(pm.body, "moved along");
+    EXPECT_EQ(http::get(server.url("/moved")).body, "final");
 }
 
 TEST(HttpBlocking, CompressedRepliesArriveDecoded) {
@@ -260,12 +269,14 @@ struct Delivery {
     int calls = 0;
     int status = 0;
     std::string body;
+    std::int64_t elapsed = 0;
     pthread_t thread{};
     void take(const http::response& r) {
         std::lock_guard<std::mutex> lock(mutex);
         ++calls;
         status = r.status;
         body = r.body;
+        elapsed = r.elapsed;
         thread = pthread_self();
     }
     int count() {
@@ -318,6 +329,42 @@ TEST(HttpThreaded, EveryFormCallsBackOnceAlsoOnFailure) {
     EXPECT_EQ(d->status, 500);
     queue.drain();
     for (auto* x : {a.get(), b.get(), c.get(), d.get()}) EXPECT_EQ(x->count(), 1);
+}
+
+TEST(HttpThreaded, GivenOptionsAndRedirectRulesHoldOnTheWorker) {
+    auto& queue = coretest::MainQueue::instance();
+    queue.install();
+    gbtest::LoopbackServer server;
+    Reply slow = reply(200, "too late");
+    slow.delayMs = 2500;
+    server.route("/slow", slow);
+    Reply moved = reply(301, "moved along");
+    moved.headers = {{"Location", "/new"}};
+    server.route("/moved", moved);
+    server.route("/new", reply(200, "final"));
+    http::options quick;
+    quick.timeout = 1;
+    quick.connecttimeout = 1;
+    auto slowGet = std::make_shared<Delivery>(), slowPost = std::make_shared<Delivery>(),
+         movedGet = std::make_shared<Delivery>(), movedPost = std::make_shared<Delivery>();
+    http::get(server.url("/slow"), [slowGet](http::response r) { slowGet->take(r); }, quick);
+    http::post(server.url("/slow"), "k=v", [slowPost](http::response r) { slowPost->take(r); }, quick);
+    http::get(server.url("/moved"), [movedGet](http::response r) { movedGet->take(r); });
+    http::post(server.url("/moved"), "k=v", [movedPost](http::response r) { movedPost->take(r); });
+    ASSERT_TRUE(gbtest::waitUntil([&] {
+        queue.drain();
+        return slowGet->count() && slowPost->count() && movedGet->count() && movedPost->count();
+    }));
+    for (auto* timedOut : {slowGet.get(), slowPost.get()}) {
+        EXPECT_EQ(timedOut->status, 500);
+        EXPECT_EQ(timedOut->body, "");
+        EXPECT_GE(timedOut->elapsed, 900000000LL);    // the reply carries the call's own time
+        EXPECT_LT(timedOut->elapsed, 2400000000LL);   // ended by the one-second limit given
+    }
+    EXPECT_EQ(movedGet->status, 200);
+    EXPECT_EQ(movedGet->body, "final");
+    EXPECT_EQ(movedPost->status, 301);
+    EXPECT_EQ(movedPost->body, "moved along");
 }
 
 TEST(HttpThreaded, WithoutAHopTheCallbackRunsOnTheWorker) {
