@@ -284,3 +284,132 @@ TEST(Sequences, StoppedByItsOwnChildRunsNothingFurther) {
     EXPECT_EQ(log, (Log{"a"}));   // the second action went with the first one's stopAllActions
     n->release();
 }
+
+struct RotateCase {
+    const char* what;
+    float from, to, end;   // end: the rotation after the action (shortest way from the normalised start)
+    float half;            // the rotation half way
+};
+inline void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.what; }
+
+class RotateToWay : public ::testing::TestWithParam<RotateCase> {};
+
+TEST_P(RotateToWay, NormalisesTheStartAndTurnsTheShortWay) {
+    const auto& c = GetParam();
+    Node* n = onStage();
+    n->setRotation(c.from);
+    n->runAction(RotateTo::create(1.0f, c.to));
+    gbtest::frames(30);
+    EXPECT_NEAR(n->getRotation(), c.half, 1e-3) << c.what;
+    gbtest::frames(30);
+    EXPECT_NEAR(n->getRotation(), c.end, 1e-3) << c.what;
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, RotateToWay,
+    ::testing::Values(RotateCase{"negative start beyond a turn", -370, 10, 10, 0},
+                      RotateCase{"negative target", 0, -90, -90, -45},
+                      RotateCase{"target far negative: the short way is forward", 350, -350, 370, 360},
+                      RotateCase{"270 is a quarter back", 0, 270, -90, -45},
+                      RotateCase{"-270 is a quarter forward", 0, -270, 90, 45},
+                      RotateCase{"negative start to a positive target across zero", -90, 180, -180, -135},
+                      RotateCase{"half a turn stays forward", 0, 180, 180, 90},
+                      RotateCase{"big start keeps its sign", 725, 0, 0, 2.5f}));
+
+TEST(Sequences, RepeatOfASequenceCarriesTimeAcrossRuns) {
+    Node* n = onStage();
+    std::vector<int> at;
+    int frame = 0;
+    n->runAction(Repeat::create(Sequence::create(DelayTime::create(0.025f), CallFunc::create([&] { at.push_back(frame); })), 3));
+    for (frame = 1; frame <= 6; ++frame) gbtest::frames(1);
+    // Calls at 0.025, 0.05 and 0.075 s: frames 2, 3 and 5 (a restart per run would give 2, 4, 6).
+    EXPECT_EQ(at, (std::vector<int>{2, 3, 5}));
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+TEST(Sequences, ARepeatForeverPollerAt33PerSecondDoesNotDriftOverMinutes) {
+    Node* n = onStage();
+    int ticks = 0;
+    n->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(1 / 33.0f), CallFunc::create([&] { ++ticks; }))));
+    for (int f = 1; f <= 60 * 180; ++f) {
+        gbtest::frames(1);
+        const int expected = f * 33 / 60;   // whole ticks reached after f frames of 1/60 s
+        if (ticks != expected) {
+            ADD_FAILURE() << "frame " << f << ": " << ticks << " ticks, expected " << expected;
+            break;
+        }
+    }
+}
+
+TEST(Actions, BezierAddsUpWithAConcurrentMove) {
+    Node* n = onStage();
+    n->runAction(BezierTo::create(1.0f, BezierConfig{{0, 100}, {100, 100}, {100, 0}}));
+    n->runAction(MoveBy::create(1.0f, Vec2(0, 60)));
+    gbtest::frames(30);
+    EXPECT_NEAR(n->getPositionX(), 50, 1e-3);
+    EXPECT_NEAR(n->getPositionY(), 75 + 30, 1e-3);
+    gbtest::frames(30);
+    EXPECT_NEAR(n->getPositionX(), 100, 1e-3);
+    EXPECT_NEAR(n->getPositionY(), 60, 1e-3);
+}
+
+TEST(ActionManagerPausing, PauseSetIsTheTargetsWithRunningUnpausedActionsOnly) {
+    auto* am = Director::getInstance()->getActionManager();
+    Node* running = onStage();
+    Node* paused = onStage();
+    Node* idle = onStage();
+    Node* spent = onStage();
+    running->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    paused->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    paused->pause();
+    spent->runAction(MoveBy::create(0.0f, Vec2(1, 0)));
+    gbtest::frames(1);   // the zero-length move is over and gone
+
+    RefVector<Node> set = am->pauseAllRunningActions();
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set.at(0), running);
+    EXPECT_GE(running->getReferenceCount(), 2u);   // the set holds its targets
+
+    running->runAction(MoveBy::create(0.1f, Vec2(0, 6)));   // joins its paused target: waits
+    idle->runAction(MoveBy::create(0.1f, Vec2(6, 0)));      // not in the set: runs
+    gbtest::frames(6);
+    EXPECT_FLOAT_EQ(running->getPositionX(), 1);
+    EXPECT_FLOAT_EQ(running->getPositionY(), 0);
+    EXPECT_FLOAT_EQ(idle->getPositionX(), 6);
+
+    am->resumeTargets(set);
+    gbtest::frames(6);
+    EXPECT_FLOAT_EQ(running->getPositionY(), 6);
+    EXPECT_FLOAT_EQ(running->getPositionX(), 7);
+    EXPECT_FLOAT_EQ(paused->getPositionX(), 0);   // paused on its own before: stays paused
+    EXPECT_TRUE(am->isTargetPaused(paused));
+}
+
+TEST(Actions, APooledNodeKeepsItsActionsAcrossRemovalAndReAdding) {
+    Node* n = onStage();
+    Node* parent = n->getParent();
+    n->retain();   // the pool holds it while it is off stage
+    int calls = 0;
+    n->runAction(Sequence::create(MoveBy::create(0.2f, Vec2(12, 0)), CallFunc::create([&] { ++calls; })));
+    gbtest::frames(6);
+    n->removeFromParentAndCleanup(false);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    gbtest::frames(30);   // off stage nothing moves
+    EXPECT_FLOAT_EQ(n->getPositionX(), 6);
+    parent->addChild(n);
+    gbtest::frames(5);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 11);
+    EXPECT_EQ(calls, 0);
+    gbtest::frames(1);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 12);
+    EXPECT_EQ(calls, 1);
+    // Removal with cleanup ends them for good.
+    n->runAction(MoveBy::create(0.2f, Vec2(12, 0)));
+    n->removeFromParent();
+    parent->addChild(n);
+    gbtest::frames(12);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 12);
+    n->release();
+}

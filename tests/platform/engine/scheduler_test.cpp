@@ -290,3 +290,75 @@ TEST(Pausing, PauseSetHoldsExactlyTheTargetsItPausedAndSparesActionsAndQueue) {
     EXPECT_FLOAT_EQ(mover->getPositionX(), 1);
     EXPECT_TRUE(sched->isTargetPaused(already));
 }
+
+TEST(Timers, UnschedulingItselfFromItsCallbackEndsItAtOnce) {
+    Ticker* t = runningTicker();
+    int keyed = 0;
+    t->schedule(
+        [&](float) {
+            ++keyed;
+            t->unschedule("poll");
+            EXPECT_FALSE(t->isScheduled("poll"));
+        },
+        0.1f, "poll");
+    run(t, 30);
+    EXPECT_EQ(keyed, 1);
+    // Scheduled again afterwards, it starts afresh.
+    t->schedule([&](float) { ++keyed; }, 0.1f, "poll");
+    run(t, 6);
+    EXPECT_EQ(keyed, 2);
+    // Clearing all its timers from one callback also stops the ones after it in this pass.
+    int later = 0;
+    t->schedule([&](float) { t->unscheduleAllCallbacks(); }, 0.05f, "stopper");
+    t->schedule([&](float) { ++later; }, 0, "later");
+    run(t, 30);
+    EXPECT_EQ(later, 2);   // frames 1 and 2; frame 3 reaches 0.05 s and the stopper goes first
+    EXPECT_FALSE(t->isScheduled("later"));
+    EXPECT_FALSE(t->isScheduled("poll"));
+    EXPECT_EQ(keyed, 2);
+}
+
+TEST(Timers, ScheduleOnceWithNoDelayCallsOnceInTheNextPass) {
+    Ticker* t = runningTicker();
+    int keyed = 0;
+    float arg = -1;
+    t->scheduleOnce(selector(&Ticker::tick), 0);
+    t->scheduleOnce([&](float dt) { ++keyed, arg = dt; }, 0, "Presented");
+    EXPECT_TRUE(t->calls.empty());
+    run(t, 1);
+    EXPECT_EQ(framesOf(t->calls), (std::vector<int>{1}));
+    EXPECT_EQ(keyed, 1);
+    EXPECT_NEAR(arg, 1 / 60.0f, 1e-6);
+    EXPECT_FALSE(t->isScheduled("Presented"));
+    EXPECT_FALSE(t->isScheduled(selector(&Ticker::tick)));
+    run(t, 10);
+    EXPECT_EQ(t->calls.size(), 1u);
+    EXPECT_EQ(keyed, 1);
+}
+
+TEST(Pausing, PauseTargetHoldsItsTimersAndItsUpdateTogether) {
+    auto* scene = gbtest::enterScene(Scene::create());
+    auto* sched = Director::getInstance()->getScheduler();
+    auto* n = Node::create();
+    scene->addChild(n);
+    int updates = 0, fast = 0;
+    std::vector<float> slow;
+    sched->scheduleUpdate(SchedulerTarget(n), 0, false, [&](float) { ++updates; });
+    n->schedule([&](float) { ++fast; }, "fast");
+    n->schedule([&](float dt) { slow.push_back(dt); }, 0.1f, "slow");
+    gbtest::frames(3);
+    sched->pauseTarget(n);
+    EXPECT_TRUE(sched->isTargetPaused(n));
+    n->schedule([&](float) { ++fast; }, "late");   // a timer added while paused waits with it
+    gbtest::frames(30);
+    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(fast, 3);
+    EXPECT_TRUE(slow.empty());
+    sched->resumeTarget(n);
+    gbtest::frames(3);
+    EXPECT_EQ(updates, 6);
+    EXPECT_EQ(fast, 3 + 3 + 3);
+    // Paused time does not count: the 0.1 s timer fires after six running frames in all.
+    ASSERT_EQ(slow.size(), 1u);
+    EXPECT_NEAR(slow[0], 0.1f, 1e-5);
+}

@@ -114,4 +114,36 @@ TEST_F(AudioTest, TheSourceSeamDecidesWhatCanPlay) {
     EXPECT_GT(audio->playEffect("sfx/pop.mp3"), 0);
 }
 
+TEST_F(AudioTest, PauseAllAroundTheBackgroundHoldsEffectsAndTheirTime) {
+    audio->setTrackLength("sfx/pop.mp3", 0.5f);
+    const int shot = audio->playEffect("sfx/pop.mp3");
+    const int loop = audio->playEffect("sfx/pop.mp3", true);
+    audio->playBackgroundMusic("music/bg.mp3", true);
+    for (int i = 0; i < 15; ++i) audio->update(1.0f / 60);
+    // Going to the background: the game pauses everything.
+    audio->pauseAllEffects();
+    audio->pauseBackgroundMusic();
+    EXPECT_EQ(audio->getEffectState(shot), State::PAUSED);
+    EXPECT_EQ(audio->getEffectState(loop), State::PAUSED);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(audio->getBackgroundMusicPath(), "music/bg.mp3");   // paused, not stopped
+    audio->update(60);   // a minute away does not use up the paused shot
+    EXPECT_EQ(audio->getEffectState(shot), State::PAUSED);
+    // Back in the foreground.
+    audio->resumeAllEffects();
+    audio->resumeBackgroundMusic();
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(audio->getActiveEffects(), (std::vector<int>{shot, loop}));
+    for (int i = 0; i < 14; ++i) audio->update(1.0f / 60);
+    EXPECT_EQ(audio->getEffectState(shot), State::PLAYING);
+    audio->update(1.0f / 60);
+    EXPECT_EQ(audio->getEffectState(shot), State::NONE);
+    EXPECT_EQ(audio->getEffectState(loop), State::PLAYING);
+    // Resuming music that was stopped plays nothing; ids stay unique after all of it.
+    audio->stopBackgroundMusic();
+    audio->resumeBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_GT(audio->playEffect("sfx/pop.mp3"), loop);
+}
+
 }  // namespace
