@@ -90,6 +90,16 @@ ui::Layout* panel(float w, float h) {
     return l;
 }
 
+// A touchable 100 x 100 widget centred at (150, 150), so it covers (100..200, 100..200).
+ui::Widget* touchableSquare(Node* parent) {
+    auto* w = ui::Widget::create();
+    w->setContentSize(Size(100, 100));
+    w->setPosition(Vec2(150, 150));
+    w->setTouchEnabled(true);
+    parent->addChild(w);
+    return w;
+}
+
 }  // namespace
 
 // ---- widget touches
@@ -117,11 +127,7 @@ TEST_F(UiTest, WidgetEventSequencesPerGesture) {
             clip->setClippingEnabled(true);
         }
         root->addChild(clip);
-        auto* w = ui::Widget::create();
-        w->setContentSize(Size(100, 100));
-        w->setPosition(Vec2(150, 150));   // covers (100..200, 100..200)
-        w->setTouchEnabled(true);
-        clip->addChild(w);
+        auto* w = touchableSquare(clip);
         std::vector<int> events;
         record(w, events);
         down(c.press.x, c.press.y);
@@ -135,16 +141,8 @@ TEST_F(UiTest, WidgetEventSequencesPerGesture) {
 TEST_F(UiTest, DisabledOrHiddenWidgetTakesNoTouchAndLetsItThrough) {
     auto* root = panel(720, 1280);
     scene->addChild(root);
-    auto* below = ui::Widget::create();
-    below->setContentSize(Size(100, 100));
-    below->setPosition(Vec2(150, 150));
-    below->setTouchEnabled(true);
-    root->addChild(below);
-    auto* above = ui::Widget::create();
-    above->setContentSize(Size(100, 100));
-    above->setPosition(Vec2(150, 150));
-    above->setTouchEnabled(true);
-    root->addChild(above);
+    auto* below = touchableSquare(root);
+    auto* above = touchableSquare(root);
     std::vector<int> a, b;
     record(above, a);
     record(below, b);
@@ -164,11 +162,7 @@ TEST_F(UiTest, DisabledOrHiddenWidgetTakesNoTouchAndLetsItThrough) {
 }
 
 TEST_F(UiTest, CallbackMayRemoveTheWidget) {
-    auto* w = ui::Widget::create();
-    w->setContentSize(Size(100, 100));
-    w->setPosition(Vec2(150, 150));
-    w->setTouchEnabled(true);
-    scene->addChild(w);
+    auto* w = touchableSquare(scene);
     int clicks = 0;
     w->addTouchEventListener([&](Ref* sender, TouchEventType t) {
         if (t == TouchEventType::ENDED) static_cast<Node*>(sender)->removeFromParent();
@@ -221,11 +215,7 @@ TEST_F(UiTest, TouchClaimedOnlyWhenVisibleEnabledTouchableAndInsideClipping) {
         SCOPED_TRACE(c.name);
         auto* root = panel(720, 1280);
         scene->addChild(root);
-        auto* below = ui::Widget::create();
-        below->setContentSize(Size(100, 100));
-        below->setPosition(Vec2(150, 150));
-        below->setTouchEnabled(true);
-        root->addChild(below);
+        auto* below = touchableSquare(root);
         ui::Widget* holder = panel(720, 1280);
         if (c.inScrollView) {
             auto* sv = ui::ScrollView::create();
@@ -233,11 +223,7 @@ TEST_F(UiTest, TouchClaimedOnlyWhenVisibleEnabledTouchableAndInsideClipping) {
             holder = sv;
         }
         root->addChild(holder);
-        auto* w = ui::Widget::create();
-        w->setContentSize(Size(100, 100));
-        w->setPosition(Vec2(150, 150));
-        w->setTouchEnabled(true);
-        holder->addChild(w);
+        auto* w = touchableSquare(holder);
         c.setup(w, holder);
         std::vector<int> top, under;
         record(w, top);
@@ -261,11 +247,7 @@ TEST_F(UiTest, CallbacksMayRemoveTheWidgetMidGesture) {
     const Case cases[] = {{"on BEGAN", 0, {0}}, {"on click", 9, {0, 1, 2, 9}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* w = ui::Widget::create();
-        w->setContentSize(Size(100, 100));
-        w->setPosition(Vec2(150, 150));
-        w->setTouchEnabled(true);
-        scene->addChild(w);
+        auto* w = touchableSquare(scene);
         std::vector<int> events;
         const int removeOn = c.removeOn;
         w->addTouchEventListener([&events, removeOn](Ref* s, TouchEventType t) {
