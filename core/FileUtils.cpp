@@ -296,13 +296,19 @@ std::vector<std::string> FileUtils::getSearchResolutionsOrder() {
     return searchResolutionsOrder_;
 }
 
+// A search path as it is kept: under the resource root unless absolute, ending in "/".
+std::string FileUtils::searchPathEntry(const std::string& path, const std::string& root) {
+    std::string entry = isAbsolutePath(path) ? path : root + path;
+    if (!endsWithSlash(entry)) entry += '/';
+    return entry;
+}
+
 void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
     std::vector<std::string> entries;
     bool hasRoot = false;
     const std::string root = getDefaultResourceRootPath();
     for (const auto& path : searchPaths) {
-        std::string entry = isAbsolutePath(path) ? path : root + path;
-        if (!endsWithSlash(entry)) entry += '/';
+        std::string entry = searchPathEntry(path, root);
         if (entry == root) hasRoot = true;
         entries.push_back(entry);
     }
@@ -314,8 +320,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-    std::string entry = isAbsolutePath(path) ? path : getDefaultResourceRootPath() + path;
-    if (!endsWithSlash(entry)) entry += '/';
+    const std::string entry = searchPathEntry(path, getDefaultResourceRootPath());
     std::lock_guard<std::mutex> lock(mutex_);
     if (front)
         searchPaths_.insert(searchPaths_.begin(), entry);

@@ -96,6 +96,7 @@ protected:
     std::uint64_t configGeneration_ = 0;
 
 private:
+    std::string searchPathEntry(const std::string& path, const std::string& root);
     void cachePath(const std::string& name, const std::string& path, std::uint64_t generation);
     std::string cachedPath(const std::string& name);
     void searchConfig(std::vector<std::string>* paths, std::vector<std::string>* orders, std::uint64_t* generation);

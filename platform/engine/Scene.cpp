@@ -6,15 +6,23 @@
 #include "platform/engine/EventDispatcher.h"
 
 namespace engine {
+namespace {
+
+// Scenes and layers cover the window and are placed by their corner: the anchor is ignored.
+void fillWindow(Node* n) {
+    n->setIgnoreAnchorPointForPosition(true);
+    n->setAnchorPoint(Vec2(0.5f, 0.5f));
+    n->setContentSize(Director::getInstance()->getWinSize());
+}
+
+}  // namespace
 
 Scene* Scene::create() {
     return initAutoreleased(new Scene);
 }
 
 bool Scene::init() {
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    fillWindow(this);
     return true;
 }
 
@@ -23,9 +31,7 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    fillWindow(this);
     return true;
 }
 
