@@ -29,9 +29,7 @@ TextureCache* Director::getTextureCache() const { return TextureCache::getInstan
 
 void Director::setOpenGLView(GLView* view) {
     if (view == view_) return;
-    if (view) view->retain();
-    if (view_) view_->release();
-    view_ = view;
+    assignRetained(view_, view);
 }
 
 Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(); }

@@ -46,6 +46,15 @@ private:
     Ref* r_;
 };
 
+// Points slot at value, holding a reference to value and dropping the one slot held before
+// (retain first, so assigning the object already held is safe).
+template <class T>
+void assignRetained(T*& slot, T* value) {
+    if (value) value->retain();
+    if (slot) slot->release();
+    slot = value;
+}
+
 // The common end of create() factories: the new object's init runs; when it fails the object
 // is deleted and null returned, otherwise it goes to the autorelease pool. Called from inside
 // the kind's own create(), so protected constructors and init functions stay reachable.

@@ -48,15 +48,11 @@ bool Sprite::init() {
 }
 
 void Sprite::takeTexture(Texture* texture) {
-    if (texture) texture->retain();
-    if (texture_) texture_->release();
-    texture_ = texture;
+    assignRetained(texture_, texture);
 }
 
 void Sprite::takeFrame(SpriteFrame* frame) {
-    if (frame) frame->retain();
-    if (frame_) frame_->release();
-    frame_ = frame;
+    assignRetained(frame_, frame);
 }
 
 void Sprite::resetLook() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
@@ -223,9 +219,7 @@ bool NineSliceSprite::initWithFile(const std::string& file, const Rect& rect, co
 bool NineSliceSprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     if (!frame || !Node::init()) return false;
     Texture* t = frame->getTexture();
-    if (t) t->retain();
-    if (texture_) texture_->release();
-    texture_ = t;
+    assignRetained(texture_, t);
     rect_ = frame->getRect();
     capInsets_ = capInsets;
     originalSize_ = frame->getOriginalSize();

@@ -88,9 +88,7 @@ SpriteFrame::~SpriteFrame() {
 }
 
 void SpriteFrame::setTexture(Texture* texture) {
-    if (texture) texture->retain();
-    if (texture_) texture_->release();
-    texture_ = texture;
+    assignRetained(texture_, texture);
 }
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {

@@ -109,9 +109,7 @@ ProgressTimer::~ProgressTimer() {
 
 void ProgressTimer::setSprite(Sprite* sprite) {
     if (sprite == sprite_) return;
-    if (sprite) sprite->retain();
-    if (sprite_) sprite_->release();
-    sprite_ = sprite;
+    assignRetained(sprite_, sprite);
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 

@@ -254,9 +254,7 @@ ListView::~ListView() {
 
 void ListView::setItemModel(Widget* model) {
     if (model == model_) return;
-    if (model) model->retain();
-    if (model_) model_->release();
-    model_ = model;
+    assignRetained(model_, model);
 }
 
 void ListView::pushBackDefaultItem() {
