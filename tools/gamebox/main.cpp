@@ -88,9 +88,11 @@ public:
             scene_ = scene;
             std::printf("[scene] %s\n", scene.c_str());
         }
-        auto calls = host::journal();
-        for (size_t i = seen_; i < calls.size(); ++i) std::printf("[java] %s\n", calls[i].line().c_str());
-        seen_ = calls.size();
+        // Only the calls made since the last step cross the bridge.
+        for (auto& call : host::journal(seen_)) {
+            std::printf("[java] %s\n", call.line().c_str());
+            ++seen_;
+        }
         auto files = snapshot(writable_);
         for (auto& f : files) {
             auto it = files_.find(f.first);

@@ -99,7 +99,7 @@ std::string JavaCall::line() const {
     return out + ")";
 }
 
-std::vector<JavaCall> journal() {
+std::vector<JavaCall> journal(size_t from) {
     std::vector<JavaCall> out;
     JNIEnv* e = env();
     if (!e) return out;
@@ -108,7 +108,7 @@ std::vector<JavaCall> journal() {
     jmethodID count = e->GetStaticMethodID(j, "count", "()I");
     jmethodID get = e->GetStaticMethodID(j, "get", "(I)[Ljava/lang/String;");
     jint n = e->CallStaticIntMethod(j, count);
-    for (jint i = 0; i < n; ++i) {
+    for (jint i = static_cast<jint>(from); i < n; ++i) {
         auto arr = static_cast<jobjectArray>(e->CallStaticObjectMethod(j, get, i));
         if (!arr) {
             describeAndClear(e);

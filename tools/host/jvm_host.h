@@ -3,6 +3,7 @@
 #pragma once
 #include <jni.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct JavaCall {
     std::string line() const;        // "com/libAD/ADManagerNative.openAd(a, b)"
 };
 
-std::vector<JavaCall> journal();
+// The journal's calls from index `from` on (0: all of them).
+std::vector<JavaCall> journal(size_t from = 0);
 void clearJournal();
 
 void setBehaviour(const std::string& key, const std::string& value);

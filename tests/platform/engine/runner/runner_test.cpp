@@ -33,6 +33,11 @@ TEST(Runner, PlaysAScriptAndPrintsTraceAndTree) {
                              "[cmd] java gamebox/device/Behaviour set device.delay 0", "[tree]\nScene", "[end]"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     EXPECT_EQ(out.find("[error]"), std::string::npos) << out;
+    // Each Java call is traced once, when it happens.
+    const std::string call = "[java] com/libZelto/CoreManagerNative.getContext()";
+    const size_t first = out.find(call);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(call, first + 1), std::string::npos) << out;
 }
 
 TEST(Runner, RejectsABadScriptWithTheLine) {
