@@ -14,21 +14,25 @@
 
 namespace zelto {
 
-const char* MD5String(const char* text) {
-    thread_local char buffer[33];
+std::string md5Hex(const std::string& bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    const char* t = text ? text : "";
-    if (EVP_Digest(t, std::strlen(t), digest, &size, EVP_md5(), nullptr) != 1 || size != 16) {
-        buffer[0] = '\0';
-        return buffer;
-    }
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr) != 1 || size != 16)
+        return std::string();
     static const char hex[] = "0123456789abcdef";
+    std::string out(32, '0');
     for (unsigned i = 0; i < 16; ++i) {
-        buffer[2 * i] = hex[digest[i] >> 4];
-        buffer[2 * i + 1] = hex[digest[i] & 15];
+        out[2 * i] = hex[digest[i] >> 4];
+        out[2 * i + 1] = hex[digest[i] & 15];
     }
-    buffer[32] = '\0';
+    return out;
+}
+
+const char* MD5String(const char* text) {
+    thread_local char buffer[33];
+    const std::string hex = md5Hex(text ? text : "");
+    hex.copy(buffer, 32);
+    buffer[hex.size()] = '\0';
     return buffer;
 }
 

@@ -11,6 +11,8 @@ namespace zelto {
 // MD5 (RFC 1321) of a zero-terminated text as 32 lower-case hex characters, in a buffer of the
 // calling thread that the next call overwrites: copy it at once.
 const char* MD5String(const char* text);
+// MD5 of any bytes (NULs included) as 32 lower-case hex characters; "" if the digest fails.
+std::string md5Hex(const std::string& bytes);
 // True when MD5String(text) equals expected byte for byte (lower-case hex).
 bool MD5Check(const char* expected, const char* text);
 

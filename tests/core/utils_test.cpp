@@ -34,8 +34,11 @@ TEST(MD5, Rfc1321SuiteInLowerCaseHex) {
     };
     for (auto& v : suite) {
         EXPECT_STREQ(zelto::MD5String(v.first), v.second) << v.first;
+        EXPECT_EQ(zelto::md5Hex(v.first), v.second) << v.first;
         EXPECT_TRUE(zelto::MD5Check(v.second, v.first));
     }
+    // Bytes after a NUL count (archive digests are of binary files).
+    EXPECT_NE(zelto::md5Hex(std::string("a\0b", 3)), zelto::md5Hex("a"));
     EXPECT_FALSE(zelto::MD5Check("900150983CD24FB0D6963F7D28E17F72", "abc"));   // upper case
     EXPECT_FALSE(zelto::MD5Check(nullptr, "abc"));
 }
