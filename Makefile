@@ -1,6 +1,16 @@
 # Wraps CMake. `make run` and `make test` install what is missing first.
 BUILD_TYPE ?= RelWithDebInfo
+# SANITIZE=address (ASan+UBSan) or SANITIZE=thread (TSan) builds and tests in a folder of its own.
+SANITIZE   ?=
+ifeq ($(SANITIZE),)
 BUILD_DIR  ?= build
+else ifeq ($(SANITIZE),address)
+BUILD_DIR  ?= build-asan
+else ifeq ($(SANITIZE),thread)
+BUILD_DIR  ?= build-tsan
+else
+$(error SANITIZE is address, thread or empty, not "$(SANITIZE)")
+endif
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 RUN_ARGS   ?= --script assets/demo.play --dump-tree
@@ -13,7 +23,7 @@ setup:
 	@./scripts/setup-deps.sh
 
 $(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DGAMEBOX_SANITIZE=$(SANITIZE) $(CMAKE_ARGS)
 
 configure: $(BUILD_DIR)/CMakeCache.txt
 

@@ -1,9 +1,20 @@
-// Package archive reads and lookups, each next to its floor: the same bytes unpacked with zlib's
-// uncompress straight from a buffer (or copied, for plain files).
+// Package archive reads and lookups.
+//
+// BM_WholeRead reads each file of a corpus (text and incompressible data, 1 KiB to 4 MiB, packed
+// with the default chunk size) whole through its own handle. In the same loop, batch by batch so
+// that a busy machine slows all alike, it times the yardsticks over the same content:
+//   vs_libdeflate  our time / libdeflate's one-shot decompression of the same stored bytes from
+//                  memory (raw chunks copied), which is the floor of any reader (goal <= 1.05)
+//   libzip_x       libzip's time reading the file from a zip of the corpus / ours (goal >= 1.5)
+//   physfs_x       PhysFS's time reading it from that zip / ours (goal >= 1.5)
+// The reported time is ours, per read. Without libzip or PhysFS their counters are left out.
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,15 +23,22 @@
 #include <string>
 #include <vector>
 
+#if GAMEBOX_BENCH_LIBZIP
+#include <zip.h>
+#endif
+#if GAMEBOX_BENCH_PHYSFS
+#include <physfs.h>
+#endif
+
 #include "zp/zp.h"
 
 namespace {
 
-const zp::u32 kChunk = 4096;
+const zp::u32 kChunk = zp::MIN_CHUNK_SIZE;   // the writer's and zpk pack's default
 const zp::u32 kSeqChunk = 16384;
 const int kLookupEntries = 100000;
 
-std::string sampleData(size_t size) {
+std::string textData(size_t size) {
     static const char* words[] = {"bubble ", "shooter ", "level ", "gold ", "lives ", "map\n", "pot ", "bat ",
                                   "{\"x\":", "12,", "\"y\":", "340}"};
     std::mt19937 rng(7);
@@ -34,57 +52,119 @@ std::string sampleData(size_t size) {
     return s;
 }
 
-std::string packed(const std::string& data) {
-    uLongf len = compressBound(data.size());
-    std::string out(len, '\0');
-    compress(reinterpret_cast<Bytef*>(&out[0]), &len, reinterpret_cast<const Bytef*>(data.data()), data.size());
-    out.resize(len);
-    return out;
+std::string randomData(size_t size) {
+    std::mt19937_64 rng(11);
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; i += 8) {
+        const zp::u64 v = rng();
+        std::memcpy(&s[i], &v, std::min<size_t>(8, size - i));
+    }
+    return s;
 }
 
 void put32(std::string& s, size_t at, zp::u32 v) { std::memcpy(&s[at], &v, 4); }
 void put64(std::string& s, size_t at, zp::u64 v) { std::memcpy(&s[at], &v, 8); }
 
-// One archive with every benchmarked file, made once through the writer.
-struct Archives {
+// One stored chunk, as the writer lays it down: zlib when that is shorter, else raw.
+struct StoredChunk {
+    std::string bytes;
+    size_t unpacked;
+    bool raw;
+};
+
+std::vector<StoredChunk> storedChunks(const std::string& data, zp::u32 chunk) {
+    std::vector<StoredChunk> out;
+    for (size_t at = 0; at < data.size(); at += chunk) {
+        const std::string piece = data.substr(at, chunk);
+        uLongf len = compressBound(piece.size());
+        std::string packed(len, '\0');
+        compress(reinterpret_cast<Bytef*>(&packed[0]), &len, reinterpret_cast<const Bytef*>(piece.data()),
+                 piece.size());
+        packed.resize(len);
+        if (packed.size() < piece.size())
+            out.push_back({packed, piece.size(), false});
+        else
+            out.push_back({piece, piece.size(), true});
+    }
+    return out;
+}
+
+struct Corpus {
     std::string dir;
     zp::PackagePtr package;
     zp::PackagePtr lookups;
     std::vector<std::string> lookupNames;
-    std::map<size_t, std::string> data;
+    std::map<std::string, std::string> data;
+    std::map<std::string, std::vector<StoredChunk>> stored;
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+#if GAMEBOX_BENCH_LIBZIP
+    zip_t* zip = nullptr;
+#endif
 
-    Archives() {
+    Corpus() {
         char tmpl[] = "/tmp/bench_zp-XXXXXX";
         dir = mkdtemp(tmpl);
-        const std::string path = dir + "/bench.zpk";
+        const std::string path = dir + "/corpus.zpk";
         {
             zp::PackagePtr w = zp::create(path.c_str(), kChunk, 0);
-            for (size_t size = 1024; size <= (4u << 20); size *= 4) {
-                data[size] = sampleData(size);
-                const std::string src = dir + "/src";
-                std::FILE* f = std::fopen(src.c_str(), "wb");
-                std::fwrite(data[size].data(), 1, size, f);
-                std::fclose(f);
-                const zp::u32 n = static_cast<zp::u32>(size);
-                w->addFile(("plain/" + std::to_string(size)).c_str(), src.c_str(), n, 0);
-                w->addFile(("single/" + std::to_string(size)).c_str(), src.c_str(), n, zp::FILE_COMPRESS, nullptr,
-                           nullptr, std::max<zp::u32>(n, kChunk));
-                w->addFile(("chunked/" + std::to_string(size)).c_str(), src.c_str(), n, zp::FILE_COMPRESS, nullptr,
-                           nullptr, kChunk);
-                w->addFile(("seq/" + std::to_string(size)).c_str(), src.c_str(), n, zp::FILE_COMPRESS, nullptr,
-                           nullptr, kSeqChunk);
+            for (const char* kind : {"text", "random"}) {
+                for (size_t size = 1024; size <= (4u << 20); size *= 4) {
+                    const std::string name = std::string(kind) + "/" + std::to_string(size);
+                    data[name] = kind[0] == 't' ? textData(size) : randomData(size);
+                    stored[name] = storedChunks(data[name], kChunk);
+                    add(*w, name, data[name], kChunk);
+                    if (kind[0] == 't') add(*w, "seq/" + std::to_string(size), data[name], kSeqChunk);
+                }
             }
         }
         package = zp::open(path.c_str(), zp::OPEN_READONLY);
         buildLookupArchive(dir + "/lookup.zpk");
         lookups = zp::open((dir + "/lookup.zpk").c_str(), zp::OPEN_READONLY);
-        if (!package || !lookups) std::abort();
+        if (!package || !lookups || !inflater) std::abort();
+        buildZip(dir + "/corpus.zip");
     }
 
-    ~Archives() {
+    ~Corpus() {
         package.reset();
         lookups.reset();
+#if GAMEBOX_BENCH_LIBZIP
+        if (zip) zip_discard(zip);
+#endif
+#if GAMEBOX_BENCH_PHYSFS
+        PHYSFS_deinit();
+#endif
+        libdeflate_free_decompressor(inflater);
         std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    void add(zp::IPackage& w, const std::string& name, const std::string& bytes, zp::u32 chunk) {
+        const std::string src = dir + "/src";
+        std::FILE* f = std::fopen(src.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        if (!w.addFile(name.c_str(), src.c_str(), static_cast<zp::u32>(bytes.size()), zp::FILE_COMPRESS, nullptr,
+                       nullptr, chunk))
+            std::abort();
+    }
+
+    // The same content as a zip, written by libzip with its default compression.
+    void buildZip(const std::string& path) {
+#if GAMEBOX_BENCH_LIBZIP
+        int error = 0;
+        zip_t* out = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (!out) std::abort();
+        for (const auto& [name, bytes] : data) {
+            zip_source_t* source = zip_source_buffer(out, bytes.data(), bytes.size(), 0);
+            if (!source || zip_file_add(out, name.c_str(), source, 0) < 0) std::abort();
+        }
+        if (zip_close(out) != 0) std::abort();
+        zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+        if (!zip) std::abort();
+#endif
+#if GAMEBOX_BENCH_PHYSFS
+        if (!PHYSFS_init(nullptr) || !PHYSFS_mount(path.c_str(), nullptr, 1)) std::abort();
+#endif
+        (void)path;
     }
 
     // 100,000 empty entries written straight in the archive layout (the writer's placement walk is
@@ -118,124 +198,153 @@ struct Archives {
     }
 };
 
-Archives& archives() {
-    static Archives a;
-    return a;
+Corpus& corpus() {
+    static Corpus c;
+    return c;
 }
 
-void readWhole(benchmark::State& state, const char* kind) {
+bool readOurs(Corpus& c, const std::string& name, std::vector<zp::u8>& out) {
+    zp::IReadFile* f = c.package->openFile(name.c_str());
+    if (!f) return false;
+    const bool ok = f->read(out.data(), static_cast<zp::u32>(out.size())) == out.size();
+    c.package->closeFile(f);
+    return ok;
+}
+
+bool readFloor(Corpus& c, const std::vector<StoredChunk>& chunks, std::vector<zp::u8>& out) {
+    zp::u8* dst = out.data();
+    for (const StoredChunk& k : chunks) {
+        if (k.raw)
+            std::memcpy(dst, k.bytes.data(), k.unpacked);
+        else if (libdeflate_zlib_decompress(c.inflater, k.bytes.data(), k.bytes.size(), dst, k.unpacked, nullptr) !=
+                 LIBDEFLATE_SUCCESS)
+            return false;
+        dst += k.unpacked;
+    }
+    return true;
+}
+
+#if GAMEBOX_BENCH_LIBZIP
+bool readLibzip(Corpus& c, const std::string& name, std::vector<zp::u8>& out) {
+    zip_file_t* f = zip_fopen(c.zip, name.c_str(), 0);
+    if (!f) return false;
+    const bool ok = zip_fread(f, out.data(), out.size()) == static_cast<zip_int64_t>(out.size());
+    zip_fclose(f);
+    return ok;
+}
+#endif
+
+#if GAMEBOX_BENCH_PHYSFS
+bool readPhysfs(const std::string& name, std::vector<zp::u8>& out) {
+    PHYSFS_File* f = PHYSFS_openRead(name.c_str());
+    if (!f) return false;
+    const bool ok = PHYSFS_readBytes(f, out.data(), out.size()) == static_cast<PHYSFS_sint64>(out.size());
+    PHYSFS_close(f);
+    return ok;
+}
+#endif
+
+using Clock = std::chrono::steady_clock;
+
+template <typename F>
+double timeBatch(int reps, F&& read, bool& ok) {
+    const auto start = Clock::now();
+    for (int i = 0; i < reps; ++i) ok = read() && ok;
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_WholeRead(benchmark::State& state, const char* kind) {
     const size_t size = size_t(state.range(0));
-    Archives& a = archives();
+    Corpus& c = corpus();
     const std::string name = std::string(kind) + "/" + std::to_string(size);
+    const std::vector<StoredChunk>& chunks = c.stored[name];
     std::vector<zp::u8> out(size);
+    // Batches of about 256 KiB of output, so the clock's own cost stays out of small reads.
+    const int reps = int(std::max<size_t>(1, (256u << 10) / size));
+    double ours = 0, floor = 0, libzip = 0, physfs = 0;
+    bool ok = true;
     for (auto _ : state) {
-        zp::IReadFile* f = a.package->openFile(name.c_str());
-        if (f->read(out.data(), static_cast<zp::u32>(size)) != size) state.SkipWithError("short read");
-        a.package->closeFile(f);
-        benchmark::DoNotOptimize(out.data());
+        const double t = timeBatch(reps, [&] { return readOurs(c, name, out); }, ok);
+        floor += timeBatch(reps, [&] { return readFloor(c, chunks, out); }, ok);
+#if GAMEBOX_BENCH_LIBZIP
+        libzip += timeBatch(reps, [&] { return readLibzip(c, name, out); }, ok);
+#endif
+#if GAMEBOX_BENCH_PHYSFS
+        physfs += timeBatch(reps, [&] { return readPhysfs(name, out); }, ok);
+#endif
+        ours += t;
+        state.SetIterationTime(t / reps);
     }
+    if (!ok || std::memcmp(out.data(), c.data[name].data(), size) != 0) state.SkipWithError("read failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    state.counters["vs_libdeflate"] = ours / floor;
+    if (libzip > 0) state.counters["libzip_x"] = libzip / ours;
+    if (physfs > 0) state.counters["physfs_x"] = physfs / ours;
 }
 
-void BM_ReadWholePlain(benchmark::State& state) { readWhole(state, "plain"); }
-void BM_ReadWholeSingleStream(benchmark::State& state) { readWhole(state, "single"); }
-void BM_ReadWholeChunked(benchmark::State& state) { readWhole(state, "chunked"); }
-
-void BM_FloorCopy(benchmark::State& state) {
-    const std::string& src = archives().data[size_t(state.range(0))];
-    std::vector<char> out(src.size());
-    for (auto _ : state) {
-        std::memcpy(out.data(), src.data(), src.size());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
-}
-
-void BM_FloorUncompressSingleStream(benchmark::State& state) {
-    const std::string& src = archives().data[size_t(state.range(0))];
-    const std::string stream = packed(src);
-    std::vector<Bytef> out(src.size());
-    for (auto _ : state) {
-        uLongf len = out.size();
-        uncompress(out.data(), &len, reinterpret_cast<const Bytef*>(stream.data()), stream.size());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
-}
-
-void uncompressChunks(benchmark::State& state, zp::u32 chunk) {
-    const std::string& src = archives().data[size_t(state.range(0))];
-    std::vector<std::string> chunks;
-    for (size_t at = 0; at < src.size(); at += chunk) chunks.push_back(packed(src.substr(at, chunk)));
-    std::vector<Bytef> out(src.size());
-    for (auto _ : state) {
-        Bytef* dst = out.data();
-        for (size_t k = 0; k < chunks.size(); ++k) {
-            uLongf len = std::min<size_t>(chunk, src.size() - k * chunk);
-            uncompress(dst, &len, reinterpret_cast<const Bytef*>(chunks[k].data()), chunks[k].size());
-            dst += len;
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
-}
-
-void BM_FloorUncompressChunked(benchmark::State& state) { uncompressChunks(state, kChunk); }
+void BM_WholeReadText(benchmark::State& state) { BM_WholeRead(state, "text"); }
+void BM_WholeReadRandom(benchmark::State& state) { BM_WholeRead(state, "random"); }
 
 // 4 KiB reads one after another through a file in 16 KiB chunks: each chunk is unpacked once.
 void BM_SequentialReads4K(benchmark::State& state) {
     const size_t size = size_t(state.range(0));
-    Archives& a = archives();
+    Corpus& c = corpus();
     const std::string name = "seq/" + std::to_string(size);
     std::vector<zp::u8> out(4096);
     for (auto _ : state) {
-        zp::IReadFile* f = a.package->openFile(name.c_str());
+        zp::IReadFile* f = c.package->openFile(name.c_str());
         while (f->read(out.data(), 4096) > 0) benchmark::DoNotOptimize(out.data());
-        a.package->closeFile(f);
+        c.package->closeFile(f);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
 
-void BM_FloorSequentialUncompress(benchmark::State& state) { uncompressChunks(state, kSeqChunk); }
+void BM_FloorSequentialUnpack(benchmark::State& state) {
+    Corpus& c = corpus();
+    const std::string& src = c.data["text/" + std::to_string(state.range(0))];
+    const std::vector<StoredChunk> chunks = storedChunks(src, kSeqChunk);
+    std::vector<zp::u8> out(src.size());
+    for (auto _ : state) {
+        readFloor(c, chunks, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
+}
 
 void BM_Lookup100k(benchmark::State& state) {
-    Archives& a = archives();
+    Corpus& c = corpus();
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(a.lookups->hasFile(a.lookupNames[i].c_str()));
-        i = (i + 7919) % a.lookupNames.size();
+        benchmark::DoNotOptimize(c.lookups->hasFile(c.lookupNames[i].c_str()));
+        i = (i + 7919) % c.lookupNames.size();
     }
 }
 
 void BM_LookupMiss100k(benchmark::State& state) {
-    Archives& a = archives();
+    Corpus& c = corpus();
     int i = 0;
     for (auto _ : state) {
         const std::string name = "absent/" + std::to_string(i++ % 1000);
-        benchmark::DoNotOptimize(a.lookups->hasFile(name.c_str()));
+        benchmark::DoNotOptimize(c.lookups->hasFile(name.c_str()));
     }
 }
 
 // The hash alone: what a lookup costs beyond its short probe.
 void BM_FloorNameHash(benchmark::State& state) {
-    Archives& a = archives();
+    Corpus& c = corpus();
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(zp::stringHash(a.lookupNames[i].c_str()));
-        i = (i + 7919) % a.lookupNames.size();
+        benchmark::DoNotOptimize(zp::stringHash(c.lookupNames[i].c_str()));
+        i = (i + 7919) % c.lookupNames.size();
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReadWholePlain)->RangeMultiplier(4)->Range(1024, 4 << 20);
-BENCHMARK(BM_FloorCopy)->RangeMultiplier(4)->Range(1024, 4 << 20);
-BENCHMARK(BM_ReadWholeSingleStream)->RangeMultiplier(4)->Range(1024, 4 << 20);
-BENCHMARK(BM_FloorUncompressSingleStream)->RangeMultiplier(4)->Range(1024, 4 << 20);
-BENCHMARK(BM_ReadWholeChunked)->RangeMultiplier(4)->Range(1024, 4 << 20);
-BENCHMARK(BM_FloorUncompressChunked)->RangeMultiplier(4)->Range(1024, 4 << 20);
+BENCHMARK(BM_WholeReadText)->RangeMultiplier(4)->Range(1024, 4 << 20)->UseManualTime();
+BENCHMARK(BM_WholeReadRandom)->RangeMultiplier(4)->Range(1024, 4 << 20)->UseManualTime();
 BENCHMARK(BM_SequentialReads4K)->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
-BENCHMARK(BM_FloorSequentialUncompress)->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
+BENCHMARK(BM_FloorSequentialUnpack)->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
 BENCHMARK(BM_Lookup100k);
 BENCHMARK(BM_LookupMiss100k);
 BENCHMARK(BM_FloorNameHash);

@@ -20,6 +20,13 @@ endif()
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(httplib::httplib ALIAS PkgConfig::HTTPLIB)
 
+# libdeflate unpacks whole archive files in one call; libzip and PhysFS are only the benchmark's
+# yardsticks.
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+add_library(libdeflate::libdeflate ALIAS PkgConfig::LIBDEFLATE)
+pkg_check_modules(LIBZIP QUIET IMPORTED_TARGET libzip)
+pkg_check_modules(PHYSFS QUIET IMPORTED_TARGET physfs)
+
 find_package(box2d QUIET)
 if(NOT TARGET box2d::box2d)
   find_library(BOX2D_LIBRARY box2d REQUIRED)
@@ -32,6 +39,8 @@ endif()
 pkg_check_modules(MOZJS REQUIRED IMPORTED_TARGET mozjs-102)
 add_library(MozJS INTERFACE)
 target_link_libraries(MozJS INTERFACE PkgConfig::MOZJS)
+# GCC 12 takes the engine's stack rooting (a local linked into the context) for a dangling pointer.
+target_compile_options(MozJS INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 
 # The JDK: FindJNI needs JAVA_HOME when no default-java link exists.
 if(NOT DEFINED ENV{JAVA_HOME})

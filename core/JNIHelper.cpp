@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cstdint>
 #include <mutex>
 
 #include "core/Log.h"
@@ -20,9 +21,21 @@ namespace {
 
 pthread_key_t envKey;
 pthread_once_t envKeyOnce = PTHREAD_ONCE_INIT;
-// Set for threads the bridge attached itself: only those are detached at their end, so a thread
-// that some other owner attached (or a Java thread) is never pulled out from under it.
-thread_local bool attachedHere = false;
+
+// The key's value is the thread's environment, its lowest bit set when the bridge attached the
+// thread itself: only those threads are detached at their end, so a thread that some other owner
+// attached (or a Java thread) is never pulled out from under it. The mark lives in the value, not
+// in a thread_local, because emulated thread-local storage may already be freed when the key's
+// destructor runs.
+constexpr std::uintptr_t kAttachedHere = 1;
+
+JNIEnv* envOf(void* value) {
+    return reinterpret_cast<JNIEnv*>(reinterpret_cast<std::uintptr_t>(value) & ~kAttachedHere);
+}
+bool attachedHere(void* value) { return (reinterpret_cast<std::uintptr_t>(value) & kAttachedHere) != 0; }
+void* keyValue(JNIEnv* env, bool attached) {
+    return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(env) | (attached ? kAttachedHere : 0));
+}
 
 void makeEnvKey() { pthread_key_create(&envKey, _detachCurrentThread); }
 
@@ -56,10 +69,9 @@ struct VmListener {
 
 }  // namespace
 
-void _detachCurrentThread(void* env) {
-    if (!env || !attachedHere) return;
+void _detachCurrentThread(void* value) {
+    if (!envOf(value) || !attachedHere(value)) return;
     log2(BRIDGE_TAG, "detachCurrentThread %lu", threadId());
-    attachedHere = false;
     if (s_javaVM) s_javaVM->DetachCurrentThread();
 }
 
@@ -112,7 +124,7 @@ JavaVM* JNIHelper::getJavaVM() {
 
 JNIEnv* JNIHelper::getEnv() {
     pthread_once(&envKeyOnce, makeEnvKey);
-    if (auto* env = static_cast<JNIEnv*>(pthread_getspecific(envKey))) return env;
+    if (JNIEnv* env = envOf(pthread_getspecific(envKey))) return env;
     log2(BRIDGE_TAG, "getEnv: no environment yet on thread %lu", threadId());
     return cacheEnv(s_javaVM);
 }
@@ -122,6 +134,8 @@ JNIEnv* JNIHelper::cacheEnv(JavaVM* vm) {
     if (!vm) return nullptr;
     pthread_once(&envKeyOnce, makeEnvKey);
     JNIEnv* env = nullptr;
+    // A thread the bridge attached earlier stays marked as such.
+    bool attached = attachedHere(pthread_getspecific(envKey));
     jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
     switch (rc) {
         case JNI_OK:
@@ -132,7 +146,7 @@ JNIEnv* JNIHelper::cacheEnv(JavaVM* vm) {
                 log2(BRIDGE_TAG, "Failed to get the environment using AttachCurrentThread()");
                 return nullptr;
             }
-            attachedHere = true;
+            attached = true;
             log2(BRIDGE_TAG, "pthread_setspecific");
             break;
         case JNI_EVERSION:
@@ -143,7 +157,7 @@ JNIEnv* JNIHelper::cacheEnv(JavaVM* vm) {
             log2(BRIDGE_TAG, "Failed to get the environment using GetEnv()");
             return nullptr;
     }
-    pthread_setspecific(envKey, env);
+    pthread_setspecific(envKey, keyValue(env, attached));
     return env;
 }
 

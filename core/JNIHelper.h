@@ -18,7 +18,8 @@ extern jobject jobject_classloader;
 extern jmethodID jmethodID_classloader_loadClass;
 
 // Destructor of the thread-environment key: detaches an exiting thread that the bridge attached.
-void _detachCurrentThread(void* env);
+// Its argument is the key's value: the environment, marked when the bridge attached the thread.
+void _detachCurrentThread(void* value);
 
 class JNIHelper {
 public:

@@ -24,6 +24,12 @@ const char* builtIn(const std::string& name) {
     if (name == KitSettings::kAesKey) return "zeltoChnlKey2016";
     if (name == KitSettings::kSignConstant) return "20160601";
     if (name == KitSettings::kTimeService) return "https://time.zelto.com";
+    if (name == KitSettings::kConfigService) return "https://config.zelto.com";
+    if (name == KitSettings::kConfigServiceOverseas) return "https://config-global.zelto.com";
+    if (name == KitSettings::kDataService) return "https://data.zelto.com";
+    if (name == KitSettings::kCashService) return "https://hb.zelto.com:6601";
+    if (name == KitSettings::kCashSignKey) return "zlhb2016";
+    if (name == KitSettings::kRealNameService) return "https://realname.zelto.com";
     return "";
 }
 

@@ -12,6 +12,15 @@ public:
     static constexpr const char* kAesKey = "aes.key";                 // 16 characters
     static constexpr const char* kSignConstant = "sign.constant";     // 8 decimal digits
     static constexpr const char* kTimeService = "time.service";       // base address, no trailing "/"
+    // Base addresses (scheme, host, port; no trailing "/") of the online services.
+    static constexpr const char* kConfigService = "config.service";                   // channel switches, update check
+    static constexpr const char* kConfigServiceOverseas = "config.service.overseas";  // the same for overseas channels
+    static constexpr const char* kDataService = "data.service";                       // ad statistics
+    static constexpr const char* kCashService = "cash.service";                       // red packets
+    static constexpr const char* kCashSignKey = "cash.sign.key";   // 8 characters the red-packet service shares
+    // The real-name and feedback service (certification, feedback page): base address, no trailing
+    // "/". Card data goes only over its default HTTPS scheme; tests alone point it elsewhere.
+    static constexpr const char* kRealNameService = "realname.service";
 
     // A value set here, else the environment's, else the default ("" for unknown names).
     static std::string get(const std::string& name);

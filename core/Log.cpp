@@ -31,7 +31,7 @@ void vlog2(const char* tag, const char* format, va_list args) {
         }
         size *= 2;
     }
-    // The log ends each line itself, so no line feed is added here.
+    buffer += '\n';
     android::logWrite(android::LOG_DEBUG, tag ? tag : "", buffer);
 }
 

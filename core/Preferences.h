@@ -4,6 +4,8 @@
 #pragma once
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -13,8 +15,10 @@ class Preferences {
 public:
     static Preferences* getInstance();
 
-    // Loads the file. A file that cannot be read is set aside as "ZeltoPrefs.xml.bad" (never
-    // deleted) and the store starts empty.
+    // Loads the file. A file whose bytes do not parse is set aside as "ZeltoPrefs.xml.bad" (never
+    // deleted) and the store starts empty. A file that exists but cannot be opened or read now
+    // (out of descriptors, an I/O error) is kept: every later call tries it again, values set
+    // meanwhile are laid over it once it reads, and no flush writes before then.
     void init();
     std::string getPathKey(const std::string& key);
 
@@ -23,24 +27,34 @@ public:
     T getValue(const std::string& key, T def);
     std::string getValue(const std::string& key, const char* def) { return getValue<std::string>(key, def); }
 
-    // Puts the value's text at the key's path. False when the tree fails, or when the key would
-    // not make a readable element name (empty parts, white space, markup characters).
+    // Puts the value's text at the key's path. False (and a log line) when the tree fails, when
+    // the key would not make a readable element name (empty parts, white space, markup characters,
+    // invalid UTF-8), or when the value is not text an XML file can hold (a NUL or another control
+    // byte XML 1.0 forbids, invalid UTF-8): storing it would make the whole file unreadable.
     template <typename T>
     bool setValue(const std::string& key, T value);
     bool setValue(const std::string& key, const char* value) { return setValue<std::string>(key, value); }
 
     // Writes the whole tree beside the file and renames it over, so the previous file stays
-    // intact until a complete new one replaces it. False (and a log line) when that failed.
+    // intact until a complete new one replaces it. False (and a log line) when that failed, or
+    // while the file on disk could not be read yet.
     bool flush();
 
     const std::string& getFilePath() const { return filePath_; }
 
 private:
     Preferences() = default;
+    enum class FileState { Read, Missing, Unreadable, Malformed };
+    FileState readFile(boost::property_tree::ptree& into) const;
+    void setAside();
+    bool ensureLoaded();
 
     std::recursive_mutex mutex_;
     std::string filePath_;
     boost::property_tree::ptree tree_;
+    // False while the file exists but could not be read; the values set meanwhile, in order.
+    bool loaded_ = true;
+    std::vector<std::pair<std::string, std::string>> pending_;
 };
 
 }  // namespace zelto

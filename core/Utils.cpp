@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "core/Http.h"
 #include "core/KitSettings.h"
@@ -106,9 +107,12 @@ std::vector<std::string> splitString(const std::string& text, const std::string&
 
 std::string getRandomStr(int n) {
     static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    // The source is seeded from the clock once, at the first call, so a fresh process does not
+    // repeat the texts of the last one; reseeding on every call would repeat texts within a second
+    // and reset every other user's sequence. A scripted source still hands out its values first.
+    static std::once_flag seeded;
+    std::call_once(seeded, [] { platform::random::seed(static_cast<unsigned int>(platform::clock::wallSeconds())); });
     std::string out;
-    // Drawn from the process's random source as it stands: reseeding it with the time on every
-    // call would repeat texts within a second and reset every other user's sequence.
     for (int i = 0; i < n; ++i) out += chars[platform::random::next() % 62];
     return out;
 }

@@ -8,6 +8,7 @@ packages=(
   rapidjson-dev libtinyxml2-dev libbox2d-dev libmozjs-102-dev
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libdeflate-dev libzip-dev libphysfs-dev
 )
 
 missing=()

@@ -36,18 +36,10 @@ std::string defaultTempDirectory() {
     return dir;
 }
 
-// Reads one whole packed file; empty on a short read.
+// Reads one whole packed file; empty on a short read or a size the archive cannot hold.
 std::string readPacked(IPackage* package, const std::string& path) {
     std::string out;
-    if (!package) return out;
-    IReadFile* file = package->openFile(path.c_str());
-    if (!file) return out;
-    const u32 size = file->size();
-    if (size > 0) {
-        out.resize(size);
-        if (file->read(reinterpret_cast<u8*>(&out[0]), size) != size) out.clear();
-    }
-    package->closeFile(file);
+    if (package) readWholeFile(*package, path.c_str(), out);
     return out;
 }
 
@@ -186,13 +178,10 @@ std::string FileUtils::getFileData(const std::string& zpkPath, const std::string
 
 std::size_t FileUtils::readFile(const std::string& path, unsigned char* buffer, std::size_t capacity) {
     for (const auto& package : searchOrder()) {
+        u32 size = 0;
+        if (!wholeFileSize(*package, path.c_str(), size) || size == 0) continue;
         IReadFile* file = package->openFile(path.c_str());
         if (!file) continue;
-        const u32 size = file->size();
-        if (size == 0) {
-            package->closeFile(file);
-            continue;
-        }
         // The first archive holding a non-empty copy answers, even when it does not fit.
         std::size_t read = 0;
         if (buffer && size <= capacity) read = file->read(buffer, size);
@@ -204,8 +193,9 @@ std::size_t FileUtils::readFile(const std::string& path, unsigned char* buffer, 
 
 std::size_t FileUtils::getFileSize(const std::string& path) {
     for (const auto& package : searchOrder()) {
+        // A size the archive cannot deliver counts as absent: callers size their buffers by it.
         u32 size = 0;
-        if (package->getFileInfo(path.c_str(), &size) && size > 0) return size;
+        if (wholeFileSize(*package, path.c_str(), size) && size > 0) return size;
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "zp/package.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,39 @@ u64 stringHash(const char* str, u32 seed) {
         h = h * seed + static_cast<u64>(static_cast<std::int64_t>(c));
     }
     return h;
+}
+
+bool wholeFileSize(IPackage& package, const char* filename, u32& size) {
+    size = 0;
+    if (!filename) return false;
+    if (auto* own = dynamic_cast<Package*>(&package)) return own->deliverableSize(filename, size);
+    // Another implementation: only the ratio can be checked.
+    u32 unpacked = 0, stored = 0, flag = 0;
+    if (!package.getFileInfo(filename, &unpacked, &stored, &flag)) return false;
+    if ((flag & FILE_COMPRESS) == 0) {
+        size = stored;
+        return true;
+    }
+    if (stored == 0) return true;
+    if (unpacked > maxUnpackedSize(stored)) return false;
+    size = unpacked;
+    return true;
+}
+
+bool readWholeFile(IPackage& package, const char* filename, std::string& out) {
+    out.clear();
+    u32 size = 0;
+    if (!wholeFileSize(package, filename, size)) return false;
+    IReadFile* file = package.openFile(filename);
+    if (!file) return false;
+    bool ok = file->size() == size;
+    if (ok && size > 0) {
+        out.resize(size);
+        ok = file->read(reinterpret_cast<u8*>(&out[0]), size) == size;
+    }
+    package.closeFile(file);
+    if (!ok) std::string().swap(out);
+    return ok;
 }
 
 PackagePtr open(const char* filename, u32 flags) {
@@ -119,12 +153,39 @@ size_t Package::writeAt(u64 offset, const void* buffer, size_t count) {
     const size_t put = std::fwrite(buffer, 1, count, stream_);
     if (put != count) {
         std::clearerr(stream_);
-        streamMoved();
-    } else {
-        streamPos_ = offset + put;
+        writeFailed();
+        return put;
     }
+    streamPos_ = offset + put;
     if (offset + put > fileSize_) fileSize_ = offset + put;
     return put;
+}
+
+// After a failed write the stream's buffer may hold bytes that never reach the disk: the file is
+// as long as the disk says, not as long as the writes asked for.
+void Package::writeFailed() {
+    std::fflush(stream_);
+    std::clearerr(stream_);
+    streamMoved();
+    struct stat st {};
+    if (fstat(fileno(stream_), &st) == 0) fileSize_ = static_cast<u64>(st.st_size);
+}
+
+u8* Package::scratch(size_t size) {
+    if (size > scratchSize_) {
+        scratch_.reset(new u8[size]);
+        scratchSize_ = size;
+    }
+    return scratch_.get();
+}
+
+void Package::releaseScratch() {
+    // Ordinary files keep their buffer between reads; a very large one is not held for the
+    // package's lifetime.
+    if (scratchSize_ > (4u << 20)) {
+        scratch_.reset();
+        scratchSize_ = 0;
+    }
 }
 
 bool Package::readHeader() {
@@ -150,7 +211,7 @@ bool Package::readHeader() {
     if (h.chunkSize < MIN_CHUNK_SIZE) return false;
     if (!readonly_ && h.version != CURRENT_VERSION) return false;
     if (header_.fileEntrySize == 0) header_.fileEntrySize = MIN_ENTRY_SIZE;
-    if (header_.fileEntrySize < MIN_ENTRY_SIZE) return false;
+    if (header_.fileEntrySize < MIN_ENTRY_SIZE || header_.fileEntrySize > MAX_ENTRY_SIZE) return false;
     packageEnd_ = h.filenameOffset + h.allFilenameSize;
     return true;
 }
@@ -168,11 +229,16 @@ bool Package::readFileEntries() {
     if (stored == tableSize) {
         if (tableSize > SIZE_MAX) return false;
         fileEntries_.resize(size_t(tableSize));
-        return readAt(header_.fileEntryOffset, fileEntries_.data(), fileEntries_.size()) == fileEntries_.size();
+        if (readAt(header_.fileEntryOffset, fileEntries_.data(), fileEntries_.size()) != fileEntries_.size())
+            return false;
+        return readonly_ || entriesInFile();
     }
+    // A packed table cannot unpack to more than its stored bytes allow: refused before unpacking.
+    if (tableSize > maxUnpackedSize(stored)) return false;
     std::vector<u8> packed(stored);
     if (readAt(header_.fileEntryOffset, packed.data(), stored) != stored) return false;
-    return unpackExact(packed.data(), packed.size(), tableSize, fileEntries_);
+    if (!unpackExact(packed.data(), packed.size(), tableSize, fileEntries_)) return false;
+    return readonly_ || entriesInFile();
 }
 
 bool Package::readFilenames() {
@@ -180,6 +246,11 @@ bool Package::readFilenames() {
     filenames_.clear();
     if (count == 0) return true;
     if (header_.allFilenameSize == 0) return false;
+    // Each name is at most MAX_FILENAME_LEN bytes and its line feed; a packed text cannot exceed what
+    // its stored bytes unpack to.
+    const u64 textSize = header_.originFilenamesSize;
+    if (textSize > u64(count) * (MAX_FILENAME_LEN + 1)) return false;
+    if (header_.allFilenameSize != textSize && textSize > maxUnpackedSize(header_.allFilenameSize)) return false;
     std::vector<u8> text;
     std::vector<u8> packed(header_.allFilenameSize);
     if (readAt(header_.filenameOffset, packed.data(), packed.size()) != packed.size()) return false;
@@ -196,6 +267,16 @@ bool Package::readFilenames() {
         const size_t end = nl ? size_t(static_cast<const u8*>(nl) - text.data()) : text.size();
         filenames_[i].assign(reinterpret_cast<const char*>(text.data()) + pos, end - pos);
         pos = end + 1;
+    }
+    return true;
+}
+
+// The writer places new data and tables after the last entry's area and copies areas in defrag:
+// an area that reaches past the end of the file would make it write gigabytes of nothing.
+bool Package::entriesInFile() const {
+    for (u32 i = 0, n = fileCount(); i < n; ++i) {
+        const FileEntry e = entry(i);
+        if (!inFile(e.byteOffset, e.packSize)) return false;
     }
     return true;
 }
@@ -270,6 +351,23 @@ u32 Package::getFileAvailableSize(u64 nameHash) const {
     const int index = getFileIndex(nameHash);
     if (index < 0) return 0;
     return entry(static_cast<u32>(index)).availableSize;
+}
+
+bool Package::deliverableSize(const char* filename, u32& size) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    size = 0;
+    const int index = getFileIndex(filename);
+    if (index < 0) return false;
+    const FileEntry e = entry(static_cast<u32>(index));
+    if ((e.flag & FILE_COMPRESS) == 0) {
+        if (!inFile(e.byteOffset, e.packSize)) return false;
+        size = e.packSize;
+        return true;
+    }
+    if (e.packSize == 0) return true;   // read as empty
+    if (!inFile(e.byteOffset, e.packSize) || e.originSize > maxUnpackedSize(e.packSize)) return false;
+    size = e.originSize;
+    return true;
 }
 
 bool Package::hasFile(const char* filename) {

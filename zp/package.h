@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,6 +20,13 @@ const u32 MIN_ENTRY_SIZE = 48;
 const u32 MIN_HASH_BITS = 8;
 const u32 MAX_HASH_TABLE_SIZE = 1u << 20;
 const u32 MAX_FILE_COUNT = MAX_HASH_TABLE_SIZE / 4;   // the table's load stays at most one quarter
+// Per-file user data is a few bytes of the writer's own; a header that claims more describes no
+// archive anyone wrote, and each entry of it would cost that much memory.
+const u32 MAX_ENTRY_SIZE = 0x10000;
+// zlib cannot unpack one stored byte to more than this many (deflate's limit is about 1032:1), so
+// a packed size bounds every unpacked size claimed for it.
+const u64 MAX_UNPACK_RATIO = 1032;
+inline u64 maxUnpackedSize(u64 packed) { return packed * MAX_UNPACK_RATIO + 64; }
 
 struct PackageHeader {
     u32 signature;
@@ -87,6 +95,8 @@ public:
     u32 getFileAvailableSize(u64 nameHash) const;
     u64 getFileOffset(u32 index) const { return entry(index).byteOffset; }
     bool setFileAvailableSize(u64 nameHash, u32 size);
+    // See zp::wholeFileSize.
+    bool deliverableSize(const char* filename, u32& size);
 
     std::recursive_mutex& mutex() { return mutex_; }
     u32 chunkSize() const { return header_.chunkSize; }
@@ -100,8 +110,10 @@ public:
     bool inFile(u64 offset, u64 count) const { return offset <= fileSize_ && count <= fileSize_ - offset; }
     const void* lastSeekFile() const { return lastSeekFile_; }
     void setLastSeekFile(const void* file) { lastSeekFile_ = file; }
-    // Reusable buffer for stored bytes (under the lock).
-    std::vector<u8>& scratch() { return scratch_; }
+    // Reusable buffer of at least `size` bytes for stored bytes (under the lock), left uninitialised;
+    // releaseScratch gives a large one back once the read is done.
+    u8* scratch(size_t size);
+    void releaseScratch();
 
 private:
     u32 fileCount() const { return static_cast<u32>(fileEntries_.size() / header_.fileEntrySize); }
@@ -117,6 +129,7 @@ private:
     bool readFileEntries();
     bool readFilenames();
     bool buildHashTable();
+    bool entriesInFile() const;
     void closeStream();
 
     // Writing helpers (caller holds the lock).
@@ -129,6 +142,7 @@ private:
     bool writeHeader(const PackageHeader& h);
     void removeDeletedEntries();
     void streamMoved() { streamPos_ = UNKNOWN_POS; lastSeekFile_ = nullptr; }
+    void writeFailed();
 
     static const u64 UNKNOWN_POS = ~u64(0);
 
@@ -152,7 +166,8 @@ private:
     u64 fileSize_ = 0;     // current length of the archive file
     u64 streamPos_ = UNKNOWN_POS;
     bool lastOpWrite_ = false;   // a read after a write (or the reverse) must seek first
-    std::vector<u8> scratch_;
+    std::unique_ptr<u8[]> scratch_;
+    size_t scratchSize_ = 0;
 };
 
 }  // namespace zp

@@ -158,6 +158,7 @@ bool Package::addFile(const char* filename, const char* externalFilename, u32 fi
         streamMoved();
         lastOpWrite_ = true;
         ok = stored > 0;
+        if (!ok) writeFailed();
         if (ok) {
             fileSize_ = std::max(fileSize_, e.byteOffset + stored);
             e.packSize = e.availableSize = stored;
@@ -320,8 +321,7 @@ bool Package::flush() {
     streamMoved();
     PackageHeader h = header_;
     if (!writeTables(true, h) || !writeHeader(h) || std::fflush(stream_) != 0) {
-        std::clearerr(stream_);
-        streamMoved();
+        writeFailed();
         return false;
     }
     header_ = h;

@@ -90,21 +90,10 @@ u32 CompressedFile::read(u8* buffer, u32 count) {
     count = std::min(count, originSize_ - readPos_);
     if (count == 0 || !buffer) return 0;
     Lock lock(package_->mutex());
-    if (chunkCount_ < 2) {
-        if (!readWhole(buffer, count)) return 0;
-    } else {
-        const u64 first = readPos_ / chunkSize_;
-        const u64 last = (u64(readPos_) + count - 1) / chunkSize_;
-        u8* dst = buffer;
-        u64 left = count;
-        for (u64 k = first; k <= last; ++k) {
-            const u64 start = k == first ? readPos_ % chunkSize_ : 0;
-            const u64 want = std::min(chunkOriginSize(k) - start, left);
-            if (!readChunk(k, start, dst, want)) return 0;
-            dst += want;
-            left -= want;
-        }
-    }
+    const bool ok = chunkCount_ < 2 ? readWhole(buffer, count) : readChunks(buffer, count);
+    package_->setLastSeekFile(nullptr);
+    package_->releaseScratch();
+    if (!ok) return 0;
     readPos_ += count;
     return count;
 }
@@ -115,45 +104,74 @@ bool CompressedFile::readWhole(u8* buffer, u32 count) {
         return true;
     }
     if (!package_->inFile(offset_, packSize_)) return false;
-    std::vector<u8>& packed = package_->scratch();
-    packed.resize(packSize_);
-    const bool got = package_->readAt(offset_, packed.data(), packSize_) == packSize_;
-    package_->setLastSeekFile(nullptr);
-    if (!got) return false;
-    if (readPos_ == 0 && count == originSize_) return unpackInto(packed.data(), packSize_, buffer, count);
+    u8* packed = package_->scratch(packSize_);
+    if (package_->readAt(offset_, packed, packSize_) != packSize_) return false;
+    if (readPos_ == 0 && count == originSize_) return unpackInto(packed, packSize_, buffer, count);
     auto cache = std::make_unique<std::vector<u8>>();
-    if (!unpackExact(packed.data(), packSize_, originSize_, *cache)) return false;
+    if (!unpackExact(packed, packSize_, originSize_, *cache)) return false;
     fileData_ = std::move(cache);
     std::memcpy(buffer, fileData_->data() + readPos_, count);
     return true;
 }
 
-bool CompressedFile::readChunk(u64 chunkIndex, u64 start, u8* dst, u64 count) {
+u64 CompressedFile::chunkEnd(u64 chunkIndex) const {
+    return chunkIndex + 1 < chunkCount_ ? chunkPos_[size_t(chunkIndex + 1)] : packSize_;
+}
+
+bool CompressedFile::readChunks(u8* buffer, u32 count) {
+    const u64 first = readPos_ / chunkSize_;
+    const u64 last = (u64(readPos_) + count - 1) / chunkSize_;
+    const u64 firstStart = readPos_ % chunkSize_;
+    bool allCached = true, allRaw = true;
+    for (u64 k = first; k <= last; ++k) {
+        if (!chunkData_[size_t(k)]) allCached = false;
+        if (chunkEnd(k) - chunkPos_[size_t(k)] != chunkOriginSize(k)) allRaw = false;
+    }
+    // The stored bytes of all the chunks asked for come in with one read. Raw chunks lie in the
+    // archive exactly as they are wanted, so a run of them goes straight into the buffer.
+    const u64 spanBegin = chunkPos_[size_t(first)];
+    const u64 spanLen = chunkEnd(last) - spanBegin;
+    const u8* stored = nullptr;
+    if (!allCached) {
+        if (!package_->inFile(offset_ + spanBegin, spanLen)) return false;
+        if (allRaw) return package_->readAt(offset_ + spanBegin + firstStart, buffer, count) == count;
+        u8* span = package_->scratch(size_t(spanLen));
+        if (package_->readAt(offset_ + spanBegin, span, size_t(spanLen)) != spanLen) return false;
+        stored = span;
+    }
+    u8* dst = buffer;
+    u64 left = count;
+    for (u64 k = first; k <= last; ++k) {
+        const u64 start = k == first ? firstStart : 0;
+        const u64 want = std::min(chunkOriginSize(k) - start, left);
+        if (!readChunk(k, start, dst, want, stored ? stored + (chunkPos_[size_t(k)] - spanBegin) : nullptr))
+            return false;
+        dst += want;
+        left -= want;
+    }
+    return true;
+}
+
+bool CompressedFile::readChunk(u64 chunkIndex, u64 start, u8* dst, u64 count, const u8* stored) {
     if (const auto& cache = chunkData_[size_t(chunkIndex)]) {
         std::memcpy(dst, cache->data() + start, size_t(count));
         return true;
     }
-    const u64 begin = chunkPos_[size_t(chunkIndex)];
-    const u64 end = chunkIndex + 1 < chunkCount_ ? chunkPos_[size_t(chunkIndex + 1)] : packSize_;
-    const u64 packed = end - begin;
+    if (!stored) return false;
+    const u64 packed = chunkEnd(chunkIndex) - chunkPos_[size_t(chunkIndex)];
     const u64 origin = chunkOriginSize(chunkIndex);
-    if (!package_->inFile(offset_ + begin, packed)) return false;
     const bool direct = start == 0 && count == origin;
-    package_->setLastSeekFile(nullptr);
-    if (packed == origin) {   // stored raw
-        if (direct) return package_->readAt(offset_ + begin, dst, size_t(packed)) == packed;
-        auto cache = std::make_unique<std::vector<u8>>(size_t(packed));
-        if (package_->readAt(offset_ + begin, cache->data(), size_t(packed)) != packed) return false;
-        std::memcpy(dst, cache->data() + start, size_t(count));
-        chunkData_[size_t(chunkIndex)] = std::move(cache);
-        return true;
-    }
-    std::vector<u8>& stored = package_->scratch();
-    stored.resize(size_t(packed));
-    if (package_->readAt(offset_ + begin, stored.data(), size_t(packed)) != packed) return false;
-    if (direct) return unpackInto(stored.data(), size_t(packed), dst, size_t(origin));
     auto cache = std::make_unique<std::vector<u8>>();
-    if (!unpackExact(stored.data(), size_t(packed), origin, *cache)) return false;
+    if (packed == origin) {   // stored raw
+        if (direct) {
+            std::memcpy(dst, stored, size_t(count));
+            return true;
+        }
+        cache->assign(stored, stored + packed);
+    } else {
+        if (direct) return unpackInto(stored, size_t(packed), dst, size_t(origin));
+        if (!unpackExact(stored, size_t(packed), origin, *cache)) return false;
+    }
     std::memcpy(dst, cache->data() + start, size_t(count));
     chunkData_[size_t(chunkIndex)] = std::move(cache);
     return true;

@@ -49,8 +49,11 @@ public:
 
 private:
     bool readWhole(u8* buffer, u32 count);
-    bool readChunk(u64 chunkIndex, u64 start, u8* dst, u64 count);
+    bool readChunks(u8* buffer, u32 count);
+    // `stored` points at the chunk's stored bytes; null is only allowed for a cached chunk.
+    bool readChunk(u64 chunkIndex, u64 start, u8* dst, u64 count, const u8* stored);
     u64 chunkOriginSize(u64 chunkIndex) const;
+    u64 chunkEnd(u64 chunkIndex) const;   // end of its stored bytes, relative to the data offset
 
     u64 offset_;
     u64 nameHash_;

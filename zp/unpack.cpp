@@ -1,15 +1,35 @@
 #include "zp/unpack.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace zp {
+namespace {
+
+struct DecompressorDeleter {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One-shot decompressors keep no stream state between calls, so one per thread serves every
+// package without a lock of its own.
+libdeflate_decompressor* decompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> d(libdeflate_alloc_decompressor());
+    return d.get();
+}
+
+}  // namespace
 
 bool unpackInto(const u8* src, size_t srcLen, u8* dst, size_t dstLen) {
-    uLongf got = dstLen;
-    if (uncompress(dst, &got, src, srcLen) != Z_OK) return false;
-    return got == dstLen;
+    libdeflate_decompressor* d = decompressor();
+    if (!d) {
+        uLongf got = dstLen;
+        return uncompress(dst, &got, src, srcLen) == Z_OK && got == dstLen;
+    }
+    // Without an output count libdeflate insists on exactly dstLen bytes.
+    return libdeflate_zlib_decompress(d, src, srcLen, dst, dstLen, nullptr) == LIBDEFLATE_SUCCESS;
 }
 
 bool unpackExact(const u8* src, size_t srcLen, u64 expected, std::vector<u8>& out) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace zp {
 
@@ -89,6 +90,15 @@ PackagePtr open(const char* filename, u32 flags = OPEN_READONLY);
 PackagePtr open(std::FILE* stream, u32 flags = OPEN_READONLY);
 // Creates (or truncates) an empty archive and opens it for writing.
 PackagePtr create(const char* filename, u32 chunkSize = MIN_CHUNK_SIZE, u32 fileUserDataSize = 0);
+
+// The unpacked size of a live packed file when the archive can really deliver it: a plain file's
+// bytes must lie inside the archive, a compressed file cannot claim more than its stored bytes
+// unpack to. False when the file is absent or its size cannot be true; a caller sizes a buffer for
+// a whole file by this, never by size() alone.
+bool wholeFileSize(IPackage& package, const char* filename, u32& size);
+// Reads one whole packed file into out, sized as above; false (and out empty) when it is absent
+// or cannot be read whole.
+bool readWholeFile(IPackage& package, const char* filename, std::string& out);
 
 // The name hash of the archive format (seed 131; "\\" reads as "/", ASCII letters fold to lower case).
 u64 stringHash(const char* str, u32 seed = 131);

@@ -60,7 +60,8 @@ void logWrite(int priority, const char* tag, const std::string& text) {
         line += t;
         line += ": ";
         line += text;
-        line += '\n';
+        // A message that ends with its own line feed shows as one line, as on the device.
+        if (text.empty() || text.back() != '\n') line += '\n';
         std::fwrite(line.data(), 1, line.size(), stderr);
     }
     if (hook) hook(priority, t, text);

@@ -11,6 +11,7 @@ ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
     for (auto* el : order_) {
+        if (!el) continue;
         for (auto& e : el->actions)
             if (!e.removed) e.action->release();
         delete el;
@@ -29,6 +30,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         el = new Element;
         el->target = target;
         el->paused = paused;
+        el->slot = order_.size();
         elements_[target] = el;
         order_.push_back(el);
     }
@@ -62,16 +64,29 @@ void ActionManager::dropIfEmpty(Element* el) {
         dirty_ = true;
         return;
     }
-    order_.erase(std::find(order_.begin(), order_.end(), el));
+    order_[el->slot] = nullptr;
+    ++holes_;
     for (auto& e : el->actions)
         if (!e.removed) e.action->release();
     delete el;
+    if (holes_ > 16 && holes_ * 2 > order_.size()) closeHoles();
+}
+
+void ActionManager::closeHoles() {
+    std::size_t kept = 0;
+    for (auto* el : order_) {
+        if (!el) continue;
+        el->slot = kept;
+        order_[kept++] = el;
+    }
+    order_.resize(kept);
+    holes_ = 0;
 }
 
 void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
     for (auto* el : order_)
-        if (!el->removed) targets.push_back(el->target);
+        if (el && !el->removed) targets.push_back(el->target);
     for (auto* t : targets) removeAllActionsFromTarget(t);
 }
 
@@ -84,8 +99,18 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
+    // Looked up under the target it was started on first: constant time per removal.
+    if (Element* el = find(action->getOriginalTarget())) {
+        for (std::size_t i = 0; i < el->actions.size(); ++i) {
+            if (el->actions[i].action == action && !el->actions[i].removed) {
+                removeEntry(el, i);
+                dropIfEmpty(el);
+                return;
+            }
+        }
+    }
     for (auto* el : order_) {
-        if (el->removed) continue;
+        if (!el || el->removed) continue;
         for (std::size_t i = 0; i < el->actions.size(); ++i) {
             if (el->actions[i].action == action && !el->actions[i].removed) {
                 removeEntry(el, i);
@@ -151,7 +176,7 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 RefVector<Node> ActionManager::pauseAllRunningActions() {
     RefVector<Node> out;
     for (auto* el : order_) {
-        if (el->removed || el->paused || el->live() == 0) continue;
+        if (!el || el->removed || el->paused || el->live() == 0) continue;
         el->paused = true;
         out.pushBack(el->target);
     }
@@ -167,7 +192,7 @@ void ActionManager::update(float dt) {
     const std::size_t count = order_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Element* el = order_[i];
-        if (el->removed || el->paused) continue;
+        if (!el || el->removed || el->paused) continue;
         Node* target = el->target;
         target->retain();   // an action may remove (and free) its own target
         for (std::size_t j = 0; j < el->actions.size(); ++j) {
@@ -192,13 +217,16 @@ void ActionManager::update(float dt) {
 void ActionManager::compact() {
     if (!dirty_) {
         for (auto* el : order_)
-            for (auto& e : el->actions) e.fresh = false;
+            if (el)
+                for (auto& e : el->actions) e.fresh = false;
+        if (holes_ > 0) closeHoles();
         return;
     }
     dirty_ = false;
     std::vector<Element*> keep;
     keep.reserve(order_.size());
     for (auto* el : order_) {
+        if (!el) continue;
         for (auto& e : el->actions)
             if (e.removed) e.action->release();
         el->actions.erase(std::remove_if(el->actions.begin(), el->actions.end(), [](const Entry& e) { return e.removed; }),
@@ -209,9 +237,11 @@ void ActionManager::compact() {
             delete el;
             continue;
         }
+        el->slot = keep.size();
         keep.push_back(el);
     }
     order_.swap(keep);
+    holes_ = 0;
 }
 
 }  // namespace engine

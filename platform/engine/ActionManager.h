@@ -2,9 +2,10 @@
 // actions step first in a frame.
 #pragma once
 #include <cstdint>
-#include <unordered_map>
+#include <unordered_map>   // kept for includers that rely on it
 #include <vector>
 
+#include "platform/engine/PtrMap.h"
 #include "platform/engine/Ref.h"
 
 namespace engine {
@@ -47,6 +48,7 @@ private:
     };
     struct Element {
         Node* target = nullptr;
+        std::size_t slot = 0;   // its index in order_
         bool paused = false;
         bool removed = false;
         std::vector<Entry> actions;
@@ -62,9 +64,13 @@ private:
     void removeEntry(Element* el, std::size_t index);
     void dropIfEmpty(Element* el);
     void compact();
+    void closeHoles();
 
-    std::unordered_map<const Node*, Element*> elements_;
-    std::vector<Element*> order_;   // targets in the order they got their first action
+    PtrMap<const Node*, Element*> elements_;
+    // Targets in the order they got their first action. A target removed between passes leaves
+    // a null hole (constant time); holes are closed once they are half of the list, or after a pass.
+    std::vector<Element*> order_;
+    std::size_t holes_ = 0;
     bool inPass_ = false;
     bool dirty_ = false;
 };

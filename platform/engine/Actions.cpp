@@ -202,6 +202,14 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
         a->starts_.push_back(total);
         total += child->getDuration();
     }
+    a->children_.assign(a->actions_.size(), Child{});
+    a->lastTimed_ = a->actions_.size();
+    for (std::size_t i = a->actions_.size(); i-- > 0;) {
+        if (a->actions_[i]->getDuration() > 0) {
+            a->lastTimed_ = i;
+            break;
+        }
+    }
     a->initWithDuration(static_cast<float>(total));
     return autoreleased(a);
 }
@@ -216,39 +224,104 @@ Sequence::~Sequence() {
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    current_ = 0;
-    currentStarted_ = false;
+    children_.assign(actions_.size(), Child{});
+    lastTime_ = 0;
+    fresh_ = true;
 }
 
 void Sequence::step(float dt) {
     elapsed_ += dt;
-    bool final = elapsed_ >= duration_ - kEpsilon;
-    advanceTo(final ? duration_ : elapsed_, final);
+    if (elapsed_ >= duration_ - kEpsilon) finish();
+    else advanceTo(elapsed_, true);
 }
 
-void Sequence::update(float t) { advanceTo(static_cast<double>(t) * duration_, t >= 1.0f); }
+void Sequence::update(float t) { advanceTo(static_cast<double>(t) * duration_, false); }
 
-void Sequence::advanceTo(double time, bool final) {
+// A child's own time at the sequence's time: 0 before its start and 1 after its end, except that
+// the first child extrapolates below the start and the last timed child beyond the end.
+double Sequence::localTime(std::size_t i, double time) const {
+    const double d = actions_[i]->getDuration();
+    if (d <= 0) return 1.0;
+    const double start = starts_[i], end = start + d;
+    if (time >= end - kEpsilon) return i == lastTimed_ && time > end + kEpsilon ? (time - start) / d : 1.0;
+    if (time <= start + kEpsilon) return i == 0 && time < start - kEpsilon ? (time - start) / d : 0.0;
+    return (time - start) / d;
+}
+
+bool Sequence::reachedAt(std::size_t i, double time) const {
+    return time + kEpsilon >= starts_[i] || (i == 0 && actions_[0]->getDuration() > 0);
+}
+
+// The last child whose start the time has reached (0 when none).
+std::size_t Sequence::indexAt(double time) const {
+    auto it = std::upper_bound(starts_.begin(), starts_.end(), time + kEpsilon);
+    return it == starts_.begin() ? 0 : static_cast<std::size_t>(it - starts_.begin()) - 1;
+}
+
+bool Sequence::apply(std::size_t i, double local) {
+    Child& c = children_[i];
+    if (c.hasApplied && c.applied == local) return true;
+    c.applied = local;
+    c.hasApplied = true;
+    actions_[i]->update(static_cast<float>(local));
+    return !cancelled_;
+}
+
+void Sequence::advanceTo(double time, bool stopPassed) {
+    const std::size_t n = actions_.size();
+    if (n == 0) return;
     Node* target = target_;
-    while (current_ < actions_.size()) {
-        FiniteTimeAction* child = actions_[current_];
-        double start = starts_[current_];
-        double d = child->getDuration();
-        if (!final && time + kEpsilon < start) break;   // not reached yet
-        if (!currentStarted_) {
-            currentStarted_ = true;
-            child->startWithTarget(target);
+    // Only the children between the old and the new time can change, and the last timed child
+    // while either lies beyond its end.
+    std::size_t lo = fresh_ ? 0 : std::min(indexAt(lastTime_), indexAt(time));
+    std::size_t hi = fresh_ ? indexAt(time) : std::max(indexAt(lastTime_), indexAt(time));
+    if (lastTimed_ < n) {
+        const double end = starts_[lastTimed_] + actions_[lastTimed_]->getDuration();
+        if (time > end || (!fresh_ && lastTime_ > end)) lo = std::min(lo, lastTimed_);
+    }
+    const bool forward = fresh_ || time >= lastTime_;
+    fresh_ = false;
+    lastTime_ = time;
+    if (forward) {
+        for (std::size_t i = lo; i <= hi; ++i) {
+            if (!reachedAt(i, time)) break;
+            Child& c = children_[i];
+            if (c.stopped) continue;
+            if (!c.started) {
+                c.started = true;
+                actions_[i]->startWithTarget(target);
+            }
+            const double local = localTime(i, time);
+            if (!apply(i, local)) return;
+            if (stopPassed && local >= 1.0) {
+                c.stopped = true;
+                actions_[i]->stop();
+            }
         }
-        if (final || time >= start + d - kEpsilon) {
-            child->update(1.0f);
-            if (cancelled_) return;
-            child->stop();
-            ++current_;
-            currentStarted_ = false;
-            continue;
+        return;
+    }
+    // Going back: later children return to their start (instants stay run), in reverse order.
+    for (std::size_t i = hi + 1; i-- > lo;) {
+        Child& c = children_[i];
+        if (!c.started || c.stopped || actions_[i]->getDuration() <= 0) continue;
+        if (!apply(i, reachedAt(i, time) ? localTime(i, time) : 0.0)) return;
+    }
+}
+
+void Sequence::finish() {
+    Node* target = target_;
+    fresh_ = false;
+    lastTime_ = duration_;
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        Child& c = children_[i];
+        if (c.stopped) continue;
+        if (!c.started) {
+            c.started = true;
+            actions_[i]->startWithTarget(target);
         }
-        child->update(d > 0 ? static_cast<float>((time - start) / d) : 1.0f);
-        break;
+        if (!apply(i, 1.0)) return;
+        c.stopped = true;
+        actions_[i]->stop();
     }
 }
 
@@ -258,7 +331,12 @@ void Sequence::cancel() {
 }
 
 void Sequence::stop() {
-    if (current_ < actions_.size() && currentStarted_) actions_[current_]->stop();
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (children_[i].started && !children_[i].stopped) {
+            children_[i].stopped = true;
+            actions_[i]->stop();
+        }
+    }
     ActionInterval::stop();
 }
 
@@ -273,7 +351,9 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
         a->actions_.push_back(child);
         longest = std::max(longest, child->getDuration());
     }
-    a->finished_.assign(a->actions_.size(), false);
+    a->stopped_.assign(a->actions_.size(), false);
+    a->applied_.assign(a->actions_.size(), 0.0);
+    a->hasApplied_.assign(a->actions_.size(), false);
     a->initWithDuration(longest);
     return autoreleased(a);
 }
@@ -284,31 +364,59 @@ Spawn::~Spawn() {
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    finished_.assign(actions_.size(), false);
+    stopped_.assign(actions_.size(), false);
+    applied_.assign(actions_.size(), 0.0);
+    hasApplied_.assign(actions_.size(), false);
     for (auto* c : actions_) c->startWithTarget(target);
 }
 
 void Spawn::step(float dt) {
     elapsed_ += dt;
-    bool final = elapsed_ >= duration_ - kEpsilon;
-    advanceTo(final ? duration_ : elapsed_, final);
+    if (elapsed_ >= duration_ - kEpsilon) finish();
+    else advanceTo(elapsed_, true);
 }
 
-void Spawn::update(float t) { advanceTo(static_cast<double>(t) * duration_, t >= 1.0f); }
+void Spawn::update(float t) { advanceTo(static_cast<double>(t) * duration_, false); }
 
-void Spawn::advanceTo(double time, bool final) {
+void Spawn::advanceTo(double time, bool stopPassed) {
     for (std::size_t i = 0; i < actions_.size(); ++i) {
-        if (finished_[i]) continue;
-        double d = actions_[i]->getDuration();
-        if (final || d <= 0 || time >= d - kEpsilon) {
-            finished_[i] = true;
-            actions_[i]->update(1.0f);
-            if (cancelled_) return;
-            actions_[i]->stop();
+        if (stopped_[i]) continue;
+        const double d = actions_[i]->getDuration();
+        double local;
+        if (d <= 0) {
+            if (time + kEpsilon < 0) continue;   // an instant waits for the start
+            local = 1.0;
+        } else if (time >= d - kEpsilon) {
+            // Past its end a shorter child waits; the longest ones extrapolate.
+            const bool longest = d >= duration_ - kEpsilon;
+            local = longest && time > d + kEpsilon ? time / d : 1.0;
         } else {
-            actions_[i]->update(static_cast<float>(time / d));
+            local = std::abs(time) <= kEpsilon ? 0.0 : time / d;
+        }
+        if (!hasApplied_[i] || applied_[i] != local) {
+            applied_[i] = local;
+            hasApplied_[i] = true;
+            actions_[i]->update(static_cast<float>(local));
             if (cancelled_) return;
         }
+        if (stopPassed && local >= 1.0) {
+            stopped_[i] = true;
+            actions_[i]->stop();
+        }
+    }
+}
+
+void Spawn::finish() {
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (stopped_[i]) continue;
+        if (!hasApplied_[i] || applied_[i] != 1.0) {
+            applied_[i] = 1.0;
+            hasApplied_[i] = true;
+            actions_[i]->update(1.0f);
+            if (cancelled_) return;
+        }
+        stopped_[i] = true;
+        actions_[i]->stop();
     }
 }
 
@@ -318,8 +426,11 @@ void Spawn::cancel() {
 }
 
 void Spawn::stop() {
-    for (std::size_t i = 0; i < actions_.size(); ++i)
-        if (!finished_[i]) actions_[i]->stop();
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (stopped_[i]) continue;
+        stopped_[i] = true;
+        actions_[i]->stop();
+    }
     ActionInterval::stop();
 }
 
@@ -343,6 +454,7 @@ void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     run_ = 0;
     runStarted_ = false;
+    hasApplied_ = false;
 }
 
 void Repeat::step(float dt) {
@@ -351,26 +463,45 @@ void Repeat::step(float dt) {
     advanceTo(final ? duration_ : elapsed_, final);
 }
 
-void Repeat::update(float t) { advanceTo(static_cast<double>(t) * duration_, t >= 1.0f); }
+void Repeat::update(float t) { advanceTo(static_cast<double>(t) * duration_, false); }
+
+bool Repeat::apply(double local) {
+    if (hasApplied_ && applied_ == local) return true;
+    applied_ = local;
+    hasApplied_ = true;
+    inner_->update(static_cast<float>(local));
+    return !cancelled_;
+}
 
 void Repeat::advanceTo(double time, bool final) {
-    double d = inner_->getDuration();
+    const double d = inner_->getDuration();
+    if (d <= 0 && !final && time + kEpsilon < 0) return;   // zero-length runs wait for the start
     while (run_ < times_) {
         if (!runStarted_) {
             runStarted_ = true;
+            hasApplied_ = false;
             inner_->startWithTarget(target_);
         }
-        double start = d * run_;
-        if (final || time >= start + d - kEpsilon) {
-            inner_->update(1.0f);
-            if (cancelled_) return;
+        const double start = d * run_;
+        const bool last = run_ + 1 == times_;
+        double local;
+        if (final || d <= 0 || time >= start + d - kEpsilon) {
+            if (!final && last && d > 0) {
+                // The last run stays open: an eased time may go past the end and come back.
+                local = time > start + d + kEpsilon ? (time - start) / d : 1.0;
+                apply(local);
+                return;
+            }
+            if (!apply(1.0)) return;
             inner_->stop();
             ++run_;
             runStarted_ = false;
             continue;
         }
-        inner_->update(d > 0 ? static_cast<float>((time - start) / d) : 1.0f);
-        break;
+        // Before the run's start only when an easing goes back: the run extrapolates.
+        local = std::abs(time - start) <= kEpsilon ? 0.0 : (time - start) / d;
+        apply(local);
+        return;
     }
 }
 
@@ -380,7 +511,10 @@ void Repeat::cancel() {
 }
 
 void Repeat::stop() {
-    if (runStarted_) inner_->stop();
+    if (runStarted_ && run_ < times_) {
+        runStarted_ = false;
+        inner_->stop();
+    }
     ActionInterval::stop();
 }
 
@@ -519,7 +653,12 @@ EaseIn* EaseIn::create(ActionInterval* action, float rate) {
     e->rate_ = rate;
     return autoreleased(e);
 }
-float EaseIn::ease(float t) const { return static_cast<float>(std::pow(static_cast<double>(t), rate_)); }
+float EaseIn::ease(float t) const {
+    // Below 0 (an outer easing going back) the curve continues point-symmetrically: no NaN from
+    // a fractional power of a negative number.
+    if (t < 0) return static_cast<float>(-std::pow(-static_cast<double>(t), rate_));
+    return static_cast<float>(std::pow(static_cast<double>(t), rate_));
+}
 
 EaseSineIn* EaseSineIn::create(ActionInterval* action) {
     ENGINE_EASE_INIT(EaseSineIn)

@@ -137,6 +137,9 @@ public:
 
 // Children in order against one clock: the time left over by a step goes on into the next child,
 // a long step completes every child it passes, instants run when their time is reached.
+// Driven through update (an easing, an enclosing container) it takes times outside [0, 1]: the
+// first child extrapolates below the start, the last timed child beyond the end, and a time that
+// goes back returns the children it passes to their own earlier times (instants run once).
 class Sequence : public ActionInterval {
 public:
     template <class... A>
@@ -154,14 +157,31 @@ public:
     void cancel() override;
 
 private:
-    void advanceTo(double time, bool final);
+    struct Child {
+        bool started = false;
+        bool stopped = false;
+        double applied = 0;   // the local time last given (valid once started)
+        bool hasApplied = false;
+    };
+    // Brings every child to its state at time `time`; passed children are stopped at once only
+    // when time cannot go back (the sequence's own clock).
+    void advanceTo(double time, bool stopPassed);
+    void finish();
+    double localTime(std::size_t i, double time) const;
+    bool reachedAt(std::size_t i, double time) const;
+    std::size_t indexAt(double time) const;
+    bool apply(std::size_t i, double local);   // false: cancelled meanwhile
+
     std::vector<FiniteTimeAction*> actions_;
     std::vector<double> starts_;
-    std::size_t current_ = 0;
-    bool currentStarted_ = false;
+    std::vector<Child> children_;
+    std::size_t lastTimed_ = 0;   // the last child with a duration (children_.size() when none)
+    double lastTime_ = 0;
+    bool fresh_ = true;           // no time applied yet in this run
 };
 
-// Children in parallel; the duration is the longest child's.
+// Children in parallel; the duration is the longest child's. Driven through update, the longest
+// children extrapolate both ways, shorter ones only below the start (past their end they wait).
 class Spawn : public ActionInterval {
 public:
     template <class... A>
@@ -178,12 +198,17 @@ public:
     void cancel() override;
 
 private:
-    void advanceTo(double time, bool final);
+    void advanceTo(double time, bool stopPassed);
+    void finish();
     std::vector<FiniteTimeAction*> actions_;
-    std::vector<bool> finished_;
+    std::vector<bool> stopped_;
+    std::vector<double> applied_;
+    std::vector<bool> hasApplied_;
 };
 
-// n runs of the inner action, one after the other; duration n × the inner's.
+// n runs of the inner action, one after the other; duration n × the inner's. Driven through
+// update, the run in progress takes a time before its start (extrapolated back: a finished run
+// is not undone) and the last run a time past the end.
 class Repeat : public ActionInterval {
 public:
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
@@ -197,10 +222,13 @@ public:
 
 private:
     void advanceTo(double time, bool final);
+    bool apply(double local);   // false: cancelled meanwhile
     FiniteTimeAction* inner_ = nullptr;
     unsigned int times_ = 1;
     unsigned int run_ = 0;
     bool runStarted_ = false;
+    double applied_ = 0;
+    bool hasApplied_ = false;
 };
 
 // Never done; the time past the end of one run goes on into the next.
@@ -282,7 +310,8 @@ public:
     void stop() override;
     void cancel() override;
     ActionInterval* getInnerAction() const { return inner_; }
-    // The eased time for t in [0, 1].
+    // The eased time for t in [0, 1]; it may leave [0, 1] (back, elastic): the inner action,
+    // containers too, extrapolates.
     virtual float ease(float t) const = 0;
 
 protected:

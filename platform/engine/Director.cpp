@@ -101,16 +101,16 @@ void Director::setNextScene() {
     if (fromTransition_) {
         // The incoming scene has entered already; the transition and the outgoing scene go.
         fromTransition_ = false;
+        // The transition stays the running scene until it and the outgoing scene are gone.
         auto* tr = static_cast<TransitionScene*>(running_);
-        running_ = nullptr;
         if (Scene* out = tr->out_) {
             if (out->isRunning()) out->onExit();
             if (tr->cleanupOut_) out->cleanup();
         }
         tr->onExit();
         tr->cleanup();
-        tr->release();
         running_ = next;
+        tr->release();
         dispatcher_->setEnabled(true);
         next->onEnterTransitionDidFinish();
         return;
@@ -122,8 +122,9 @@ void Director::setNextScene() {
     }
     // The old scene is cleaned up when it has left the stack (replace, pop), whatever mix of
     // requests came before the switch; a scene still on the stack (pushed over) keeps its state.
+    // The old scene stays the running scene until its exit (and cleanup) are done; the new one
+    // is the running scene before its onEnter.
     const bool cleanupOld = old && stack_->getIndex(old) < 0;
-    running_ = nullptr;
     if (auto* interrupted = dynamic_cast<TransitionScene*>(old)) {
         // A new switch during a transition: both of its scenes leave with it.
         interrupted->retireScenes(next);
@@ -137,8 +138,8 @@ void Director::setNextScene() {
             old->onExitTransitionDidStart();
         }
         nextTransition->cleanupOut_ = cleanupOld;
-        if (old) old->release();
         running_ = next;
+        if (old) old->release();
         next->entrySerial_ = ++entries_;
         if (nextTransition->in_) nextTransition->in_->entrySerial_ = next->entrySerial_;
         dispatcher_->setEnabled(false);
@@ -149,9 +150,9 @@ void Director::setNextScene() {
         old->onExitTransitionDidStart();
         old->onExit();
         if (cleanupOld) old->cleanup();
-        old->release();
     }
     running_ = next;
+    if (old) old->release();
     next->entrySerial_ = ++entries_;
     next->onEnter();
     next->onEnterTransitionDidFinish();
@@ -159,11 +160,12 @@ void Director::setNextScene() {
 
 void Director::purge() {
     if (running_) {
+        // Still the running scene while it exits and cleans up.
         Scene* s = running_;
-        running_ = nullptr;
         if (auto* tr = dynamic_cast<TransitionScene*>(s)) tr->retireScenes(nullptr);
         s->onExit();
         s->cleanup();
+        running_ = nullptr;
         s->release();
     }
     next_ = nullptr;

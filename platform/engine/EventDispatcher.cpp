@@ -50,6 +50,7 @@ EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
     for (auto* l : listeners_) {
+        if (!l) continue;
         l->registered_ = false;
         l->release();
     }
@@ -61,6 +62,7 @@ void EventDispatcher::registerListener(EventListener* l) {
     l->registered_ = true;
     l->seq_ = ++seq_;
     l->claimed_.clear();
+    l->slot_ = listeners_.size();
     listeners_.push_back(l);
     if (l->node_) byNode_[l->node_].push_back(l);
     dirty_ = true;
@@ -102,7 +104,8 @@ void EventDispatcher::unregister(EventListener* l) {
     if (!l->registered_) return;
     l->registered_ = false;
     l->claimed_.clear();
-    listeners_.erase(std::find(listeners_.begin(), listeners_.end(), l));
+    listeners_[l->slot_] = nullptr;
+    if (++holes_ > 16 && holes_ * 2 > listeners_.size()) closeHoles();
     if (l->node_) {
         auto it = byNode_.find(l->node_);
         if (it != byNode_.end()) {
@@ -115,6 +118,17 @@ void EventDispatcher::unregister(EventListener* l) {
     dirty_ = true;
     if (depth_ > 0) pendingRelease_.push_back(l);
     else l->release();
+}
+
+void EventDispatcher::closeHoles() {
+    std::size_t kept = 0;
+    for (auto* l : listeners_) {
+        if (!l) continue;
+        l->slot_ = kept;
+        listeners_[kept++] = l;
+    }
+    listeners_.resize(kept);
+    holes_ = 0;
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
@@ -135,14 +149,15 @@ void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) 
 void EventDispatcher::removeCustomEventListeners(const std::string& name) {
     std::vector<EventListener*> victims;
     for (auto* l : listeners_)
-        if (l->type_ == EventListener::Type::CUSTOM && static_cast<CustomListener*>(l)->getEventName() == name)
+        if (l && l->type_ == EventListener::Type::CUSTOM && static_cast<CustomListener*>(l)->getEventName() == name)
             victims.push_back(l);
     for (auto* l : victims) unregister(l);
 }
 
 void EventDispatcher::removeAllEventListeners() {
     std::vector<EventListener*> all = listeners_;
-    for (auto* l : all) unregister(l);
+    for (auto* l : all)
+        if (l) unregister(l);
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
@@ -189,6 +204,7 @@ void EventDispatcher::rebuild() {
         });
     for (auto& v : ordered_) v.clear();
     for (auto* l : listeners_) {
+        if (!l) continue;
         if (l->node_ && l->node_->eventOrderPass_ != traversal_) continue;   // not in the running scene
         ordered_[static_cast<int>(l->type_)].push_back(l);
     }
@@ -238,6 +254,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         if (code == EventTouch::EventCode::BEGAN) {
             // A new touch with this id: claims left from one whose end never arrived are void.
             for (EventListener* l : listeners_) {
+                if (!l) continue;
                 auto& c = l->claimed_;
                 c.erase(std::remove(c.begin(), c.end(), id), c.end());
             }

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <unordered_map>   // kept for includers that rely on it
 #include <vector>
 
 #include "platform/engine/Event.h"
 #include "platform/engine/EventListener.h"
+#include "platform/engine/PtrMap.h"
 #include "platform/engine/Ref.h"
 
 namespace engine {
@@ -44,7 +45,7 @@ public:
     void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
     void dispatchEvent(Event* event);
 
-    std::size_t listenerCount() const { return listeners_.size(); }
+    std::size_t listenerCount() const { return listeners_.size() - holes_; }
 
 private:
     void registerListener(EventListener* l);
@@ -54,9 +55,13 @@ private:
     void rebuild();
     bool usable(const EventListener* l) const;
     void endDispatch();
+    void closeHoles();
 
-    std::vector<EventListener*> listeners_;   // registration order
-    std::unordered_map<Node*, std::vector<EventListener*>> byNode_;
+    // Registration order. A removal leaves a null hole (constant time); holes are closed once
+    // they are half of the list.
+    std::vector<EventListener*> listeners_;
+    std::size_t holes_ = 0;
+    PtrMap<Node*, std::vector<EventListener*>> byNode_;
     std::vector<EventListener*> ordered_[4];
     bool dirty_ = true;
     std::uint64_t builtGraph_ = 0;

@@ -37,6 +37,7 @@ private:
     Node* node_ = nullptr;      // scene-graph priority: the node; else null
     int fixedPriority_ = 0;     // 0 for scene-graph listeners
     std::uint64_t seq_ = 0;     // registration order
+    std::size_t slot_ = 0;      // index in the dispatcher's registration list
     std::vector<int> claimed_;  // touch ids claimed on began (one-by-one)
 };
 

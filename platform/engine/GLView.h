@@ -83,7 +83,6 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     Rect viewport_;
     std::map<std::intptr_t, Touch*> touches_;
-    int nextTouchId_ = 0;
 };
 
 }  // namespace engine

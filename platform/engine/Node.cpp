@@ -23,6 +23,37 @@ namespace {
 std::uint64_t g_graphVersion = 1;
 std::uint64_t g_arrival = 0;
 
+// The children of a node, held, for a walk whose callbacks may change them. The buffers are
+// reused, so walking (entering, leaving, cleaning up) a big tree allocates nothing.
+class ChildrenSnapshot {
+public:
+    explicit ChildrenSnapshot(const RefVector<Node>& children) {
+        auto& pool = freeBuffers();
+        if (!pool.empty()) {
+            items_ = std::move(pool.back());
+            pool.pop_back();
+        }
+        items_.assign(children.begin(), children.end());
+        for (Node* c : items_) c->retain();
+    }
+    ~ChildrenSnapshot() {
+        for (Node* c : items_) c->release();
+        items_.clear();
+        freeBuffers().push_back(std::move(items_));
+    }
+    ChildrenSnapshot(const ChildrenSnapshot&) = delete;
+    ChildrenSnapshot& operator=(const ChildrenSnapshot&) = delete;
+    std::vector<Node*>::const_iterator begin() const { return items_.begin(); }
+    std::vector<Node*>::const_iterator end() const { return items_.end(); }
+
+private:
+    static std::vector<std::vector<Node*>>& freeBuffers() {
+        thread_local std::vector<std::vector<Node*>> pool;
+        return pool;
+    }
+    std::vector<Node*> items_;
+};
+
 }  // namespace
 
 std::uint64_t Node::graphVersion() { return g_graphVersion; }
@@ -128,7 +159,7 @@ void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     if (children_.empty()) return;
-    RefVector<Node> copy = children_;
+    ChildrenSnapshot copy(children_);
     for (Node* c : copy) {
         if (c->parent_ != this) continue;
         if (running_ && c->running_) {
@@ -265,25 +296,25 @@ Color3B Node::getDisplayedColor() const {
 void Node::onEnter() {
     running_ = true;
     resumeOwn();
-    RefVector<Node> copy = children_;
+    ChildrenSnapshot copy(children_);
     for (Node* c : copy)
         if (c->parent_ == this && !c->running_) c->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    RefVector<Node> copy = children_;
+    ChildrenSnapshot copy(children_);
     for (Node* c : copy)
         if (c->parent_ == this) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    RefVector<Node> copy = children_;
+    ChildrenSnapshot copy(children_);
     for (Node* c : copy)
         if (c->parent_ == this) c->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-    RefVector<Node> copy = children_;
+    ChildrenSnapshot copy(children_);
     for (Node* c : copy)
         if (c->parent_ == this && c->running_) c->onExit();
     pauseOwn();
@@ -293,7 +324,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    RefVector<Node> copy = children_;
+    ChildrenSnapshot copy(children_);
     for (Node* c : copy) c->cleanup();
 }
 

@@ -38,9 +38,11 @@ public:
     virtual void removeFromParent();    // with cleanup
     virtual void removeFromParentAndCleanup(bool cleanup);
 
-    // Children in (local z, arrival) order.
-    const RefVector<Node>& getChildren() const { return children_; }
-    std::size_t getChildrenCount() const { return children_.size(); }
+    // Children in (local z, arrival) order. Virtual so that containers which keep their items in
+    // an inner node (scroll views) show those items to every walk through a Node*; the node's own
+    // enter/exit and cleanup passes use the real children.
+    virtual const RefVector<Node>& getChildren() const { return children_; }
+    virtual std::size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
     // Direct children only; the first match in children order, or null.
     virtual Node* getChildByTag(int tag) const;

@@ -6,16 +6,42 @@
 #include <cstdlib>
 #include <mutex>
 #include <typeinfo>
-#include <unordered_set>
 
 namespace engine {
-namespace {
 
 // Objects may be made on worker threads (requests handed to the HTTP client), so the ledger locks.
-struct Ledger {
+struct LedgerList {
     std::mutex mutex;
-    std::unordered_set<const Ref*> live;
+    Ref* head = nullptr;
+    Ref* tail = nullptr;
+    std::size_t count = 0;
+
+    void add(Ref* r) {
+        r->ledgerPrev_ = tail;
+        r->ledgerNext_ = nullptr;
+        if (tail) tail->ledgerNext_ = r;
+        else head = r;
+        tail = r;
+        ++count;
+    }
+    void remove(Ref* r) {
+        if (r->ledgerPrev_) r->ledgerPrev_->ledgerNext_ = r->ledgerNext_;
+        else head = r->ledgerNext_;
+        if (r->ledgerNext_) r->ledgerNext_->ledgerPrev_ = r->ledgerPrev_;
+        else tail = r->ledgerPrev_;
+        --count;
+    }
+    template <class F>
+    void each(F&& fn) const {
+        for (const Ref* r = head; r; r = r->ledgerNext_) fn(r);
+    }
 };
+
+namespace {
+
+using Ledger = LedgerList;
+
+std::atomic<Ref::DestructionObserver> g_destructionObserver{nullptr};
 
 Ledger& theLedger() {
     static Ledger* l = new Ledger;   // never destroyed: objects may outlive static destruction
@@ -35,13 +61,18 @@ std::string demangle(const char* name) {
 Ref::Ref() {
     Ledger& l = theLedger();
     std::lock_guard<std::mutex> lock(l.mutex);
-    l.live.insert(this);
+    l.add(this);
 }
 
 Ref::~Ref() {
+    if (DestructionObserver observer = g_destructionObserver.load(std::memory_order_acquire)) observer(this);
     Ledger& l = theLedger();
     std::lock_guard<std::mutex> lock(l.mutex);
-    l.live.erase(this);
+    l.remove(this);
+}
+
+void Ref::setDestructionObserver(DestructionObserver observer) {
+    g_destructionObserver.store(observer, std::memory_order_release);
 }
 
 void Ref::retain() {
@@ -93,14 +124,14 @@ namespace ledger {
 std::size_t total() {
     Ledger& l = theLedger();
     std::lock_guard<std::mutex> lock(l.mutex);
-    return l.live.size();
+    return l.count;
 }
 
 std::map<std::string, std::size_t> byType() {
     std::map<std::string, std::size_t> out;
     Ledger& l = theLedger();
     std::lock_guard<std::mutex> lock(l.mutex);
-    for (const Ref* r : l.live) ++out[demangle(typeid(*r).name())];
+    l.each([&](const Ref* r) { ++out[demangle(typeid(*r).name())]; });
     return out;
 }
 
@@ -113,7 +144,7 @@ std::size_t countOf(const std::string& typeName) {
 void forEach(void (*fn)(const Ref*, void*), void* context) {
     Ledger& l = theLedger();
     std::lock_guard<std::mutex> lock(l.mutex);
-    for (const Ref* r : l.live) fn(r, context);
+    l.each([&](const Ref* r) { fn(r, context); });
 }
 
 namespace detail {
@@ -121,8 +152,9 @@ std::size_t countIf(bool (*pred)(const Ref*)) {
     Ledger& l = theLedger();
     std::lock_guard<std::mutex> lock(l.mutex);
     std::size_t n = 0;
-    for (const Ref* r : l.live)
+    l.each([&](const Ref* r) {
         if (pred(r)) ++n;
+    });
     return n;
 }
 }  // namespace detail

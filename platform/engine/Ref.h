@@ -21,6 +21,12 @@ public:
     Ref* autorelease();     // hands one reference to the pool (released at the end of the frame)
     unsigned int getReferenceCount() const { return refs_.load(std::memory_order_relaxed); }
 
+    // One process-wide observer told, on the thread that frees it, that an object is being
+    // destroyed (its derived parts are already gone: use the address only). The script host sets
+    // it to drop its binding to the object; null (the default) costs one load per destruction.
+    using DestructionObserver = void (*)(Ref* dying);
+    static void setDestructionObserver(DestructionObserver observer);
+
 protected:
     Ref();   // count starts at 1, owned by the creator
 
@@ -28,6 +34,11 @@ private:
     // Atomic: the HTTP client retains a request on the worker that sends it while the main
     // thread releases it after the callback.
     std::atomic<unsigned int> refs_{1};
+    // The ledger's list of live objects, in creation order: joining and leaving it touch only
+    // the neighbours, which are usually made and freed together (no hash table to miss in).
+    friend struct LedgerList;
+    Ref* ledgerPrev_ = nullptr;
+    Ref* ledgerNext_ = nullptr;
 };
 
 // Keeps an object alive for a scope: callbacks may remove and release what they were called on.

@@ -35,6 +35,7 @@ struct Scheduler::Target {
     bool paused = false;
     bool retired = false;   // left the map during a pass; deleted at the end of it
     bool ordered = false;   // listed in timerOrder_
+    std::size_t slot = 0;   // its index there
     std::vector<Timer*> timers;
     Update* update = nullptr;
 
@@ -50,6 +51,7 @@ Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() {
     for (auto* u : updates_) delete u;
     for (auto* t : timerOrder_) {
+        if (!t) continue;
         for (auto* tm : t->timers) delete tm;
         if (!t->retired && targets_.count(t->key)) targets_.erase(t->key);
         delete t;
@@ -97,6 +99,7 @@ void Scheduler::addOrRestart(Target* t, const std::string& key, Selector selecto
         t->timers.push_back(tm);
         if (!t->ordered) {
             t->ordered = true;
+            t->slot = timerOrder_.size();
             timerOrder_.push_back(t);
         }
     }
@@ -138,10 +141,7 @@ void Scheduler::removeTimer(Target* t, Timer* tm) {
     } else {
         t->timers.erase(std::find(t->timers.begin(), t->timers.end(), tm));
         delete tm;
-        if (t->ordered && t->timers.empty()) {   // its next first timer lists it anew, at the end
-            timerOrder_.erase(std::find(timerOrder_.begin(), timerOrder_.end(), t));
-            t->ordered = false;
-        }
+        if (t->ordered && t->timers.empty()) unlist(t);   // its next first timer lists it anew, at the end
     }
     maybeDrop(t);
 }
@@ -151,12 +151,36 @@ void Scheduler::removeUpdate(Target* t) {
     if (!u) return;
     t->update = nullptr;
     u->removed = true;
-    if (inPass_) {
-        dirty_ = true;
-    } else {
-        updates_.erase(std::find(updates_.begin(), updates_.end(), u));
-        delete u;
+    dirty_ = true;   // deleted when the holes are closed: the pass may be holding it
+    if (!inPass_ && ++updateHoles_ > 16 && updateHoles_ * 2 > updates_.size()) closeHoles();
+}
+
+// Out of the timer order, between passes only.
+void Scheduler::unlist(Target* t) {
+    timerOrder_[t->slot] = nullptr;
+    t->ordered = false;
+    if (++orderHoles_ > 16 && orderHoles_ * 2 > timerOrder_.size()) closeHoles();
+}
+
+void Scheduler::closeHoles() {
+    std::size_t kept = 0;
+    for (auto* t : timerOrder_) {
+        if (!t) continue;
+        t->slot = kept;
+        timerOrder_[kept++] = t;
     }
+    timerOrder_.resize(kept);
+    orderHoles_ = 0;
+    kept = 0;
+    for (auto* u : updates_) {
+        if (u->removed && !inPass_) {
+            delete u;
+            continue;
+        }
+        updates_[kept++] = u;
+    }
+    updates_.resize(kept);
+    updateHoles_ = 0;
 }
 
 // A target's state goes when nothing is scheduled for it and it is not paused.
@@ -172,7 +196,7 @@ void Scheduler::maybeDrop(Target* t) {
         }
         return;
     }
-    timerOrder_.erase(std::find(timerOrder_.begin(), timerOrder_.end(), t));
+    unlist(t);
     for (auto* tm : t->timers) delete tm;
     delete t;
 }
@@ -356,7 +380,7 @@ void Scheduler::update(float dt) {
     // d: timers, targets in the order of their first timer, timers in scheduling order.
     for (std::size_t i = 0; i < timerOrder_.size(); ++i) {
         Target* t = timerOrder_[i];
-        if (t->retired) continue;
+        if (!t || t->retired) continue;
         for (std::size_t j = 0; j < t->timers.size(); ++j) {
             if (t->paused || t->retired) break;
             Timer* tm = t->timers[j];
@@ -390,7 +414,9 @@ void Scheduler::update(float dt) {
 void Scheduler::compact() {
     if (!dirty_) {
         for (auto* t : timerOrder_)
-            for (auto* tm : t->timers) tm->fresh = false;
+            if (t)
+                for (auto* tm : t->timers) tm->fresh = false;
+        if (orderHoles_ > 0) closeHoles();
         return;
     }
     dirty_ = false;
@@ -412,9 +438,11 @@ void Scheduler::compact() {
         updates_.insert(pos, u);
     }
     pendingUpdates_.clear();
+    updateHoles_ = 0;
     std::vector<Target*> keep;
     keep.reserve(timerOrder_.size());
     for (auto* t : timerOrder_) {
+        if (!t) continue;
         t->timers.erase(std::remove_if(t->timers.begin(), t->timers.end(),
                                        [](Timer* tm) {
                                            if (!tm->removed) return false;
@@ -435,9 +463,11 @@ void Scheduler::compact() {
             }
             continue;
         }
+        t->slot = keep.size();
         keep.push_back(t);
     }
     timerOrder_.swap(keep);
+    orderHoles_ = 0;
 }
 
 }  // namespace engine

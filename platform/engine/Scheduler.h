@@ -7,9 +7,10 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <unordered_map>   // kept for includers that rely on it
 #include <vector>
 
+#include "platform/engine/PtrMap.h"
 #include "platform/engine/Ref.h"
 
 namespace engine {
@@ -94,11 +95,17 @@ private:
     void removeTimer(Target* t, Timer* timer);
     void removeUpdate(Target* t);
     void maybeDrop(Target* t);
+    void unlist(Target* t);
+    void closeHoles();
     void compact();
 
-    std::unordered_map<void*, Target*> targets_;
+    PtrMap<void*, Target*> targets_;
+    // Removals between passes leave holes (constant time): a null in timerOrder_, an update
+    // marked removed in updates_. They are closed once they are half of the list, or after a pass.
     std::vector<Target*> timerOrder_;   // by the first timer's scheduling
     std::vector<Update*> updates_;      // sorted by (priority, scheduling order)
+    std::size_t orderHoles_ = 0;
+    std::size_t updateHoles_ = 0;
     std::vector<Update*> pendingUpdates_;   // added during a pass, merged after it
     std::uint64_t seq_ = 0;
     bool inPass_ = false;

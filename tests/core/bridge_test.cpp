@@ -12,7 +12,7 @@
 #include "core/JNIHelper.h"
 #include "core/Thread.h"
 #include "core/Toast.h"
-#include "tests/core/main_queue.h"
+#include "tests/support/main_queue.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -154,7 +154,7 @@ TEST(MainThreadHop, RunsAtOnceOnTheMainThreadAndBeforeAnyHop) {
     }).join();
     EXPECT_TRUE(ranOnWorker);
 
-    auto& queue = coretest::MainQueue::instance();
+    auto& queue = gbtest::MainQueue::instance();
     queue.install();
     EXPECT_TRUE(zelto::Thread::isAppMainThread());
     bool ran = false;
@@ -164,7 +164,7 @@ TEST(MainThreadHop, RunsAtOnceOnTheMainThreadAndBeforeAnyHop) {
 }
 
 TEST(MainThreadHop, WorkerTasksWaitForTheMainLoop) {
-    auto& queue = coretest::MainQueue::instance();
+    auto& queue = gbtest::MainQueue::instance();
     queue.install();
     std::atomic<int> runs{0};
     pthread_t ranOn{};

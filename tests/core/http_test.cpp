@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -19,7 +22,7 @@
 
 #include "core/Http.h"
 #include "core/Thread.h"
-#include "tests/core/main_queue.h"
+#include "tests/support/main_queue.h"
 #include "tests/support/harness.h"
 #include "tests/support/http_server.h"
 
@@ -106,10 +109,12 @@ TEST(HttpBlocking, CompressedRepliesArriveDecoded) {
     EXPECT_NE(server.requests()[0].header("Accept-Encoding").find("gzip"), std::string::npos);
 }
 
-// Takes one request on a raw socket and keeps its bytes: the POST body as it went on the wire.
+// Takes one request on a raw socket and keeps its bytes (the POST body as it went on the wire),
+// then sends the given reply bytes and closes.
 class RawCapture {
 public:
-    RawCapture() {
+    explicit RawCapture(std::string replyBytes = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok")
+        : reply_(std::move(replyBytes)) {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -149,16 +154,113 @@ private:
                 want = end + 4 + length;
             }
         }
-        const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-        send(c, reply, sizeof reply - 1, MSG_NOSIGNAL);
+        send(c, reply_.data(), reply_.size(), MSG_NOSIGNAL);
         close(c);
     }
 
+    std::string reply_;
     int listener_ = -1;
     int port_ = 0;
     std::thread thread_;
     std::string bytes_;
 };
+
+// deflate as the standard has it (zlib's wrapper) or raw, as some servers send it.
+std::string deflateBytes(const std::string& plain, bool wrapped) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, wrapped ? MAX_WBITS : -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, plain.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    z.avail_in = static_cast<uInt>(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string replyBytes(const std::string& encoding, const std::string& body, bool withLength, bool chunked = false) {
+    std::string head = "HTTP/1.1 200 OK\r\nContent-Encoding: " + encoding + "\r\nConnection: close\r\n";
+    if (chunked) {
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx", body.size());
+        return head + "Transfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + body + "\r\n0\r\n\r\n";
+    }
+    if (withLength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    return head + "\r\n" + body;
+}
+
+TEST(HttpBlocking, CompressedBodiesCutShortAreFailedTransfers) {
+    std::string plain;
+    for (int i = 0; i < 4000; ++i) plain += "line " + std::to_string(i * 7919 % 1000) + "\n";
+    const std::string gzip = gbtest::gzipBytes(plain), zlib = deflateBytes(plain, true), raw = deflateBytes(plain, false);
+    struct Case {
+        const char* name;
+        std::string reply;
+        int status;
+    } cases[] = {
+        // Whole streams of every coding asked for decode in full.
+        {"gzip whole", replyBytes("gzip", gzip, true), 200},
+        {"deflate whole", replyBytes("deflate", zlib, false), 200},
+        {"raw deflate whole", replyBytes("deflate", raw, true, true), 200},
+        // Cut short: the length (or the chunks, or the close) agrees with the bytes sent.
+        {"gzip cut, with a length", replyBytes("gzip", gzip.substr(0, gzip.size() / 2), true), 500},
+        {"gzip cut, closed", replyBytes("gzip", gzip.substr(0, gzip.size() / 2), false), 500},
+        {"gzip without its trailer", replyBytes("gzip", gzip.substr(0, gzip.size() - 4), true), 500},
+        {"gzip cut, chunked", replyBytes("gzip", gzip.substr(0, gzip.size() / 2), false, true), 500},
+        {"deflate cut, with a length", replyBytes("deflate", zlib.substr(0, zlib.size() / 3), true), 500},
+        {"raw deflate cut, closed", replyBytes("deflate", raw.substr(0, raw.size() / 3), false), 500},
+        {"one byte of deflate", replyBytes("deflate", zlib.substr(0, 1), true), 500},
+        {"gzip that is not", replyBytes("gzip", "plain text", true), 500},
+        {"a coding not asked for", replyBytes("br", "\x0b\x02\x80hello\x03", true), 500},
+    };
+    for (auto& c : cases) {
+        RawCapture server(c.reply);
+        http::response r = http::get(server.url());
+        EXPECT_EQ(r.status, c.status) << c.name;
+        if (c.status == 200) {
+            EXPECT_EQ(r.body, plain) << c.name;
+        }
+        const std::string request = server.request();
+        EXPECT_NE(request.find("Accept-Encoding: gzip, deflate\r\n"), std::string::npos) << request;
+    }
+    // An empty compressed body (nothing to decode) is whole.
+    RawCapture empty(replyBytes("gzip", "", true));
+    http::response r = http::get(empty.url());
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "");
+}
+
+TEST(HttpBlocking, RedirectsAreCappedAndStayOnHttp) {
+    gbtest::LoopbackServer server;
+    Reply loop;
+    loop.redirectTo = "/loop";
+    server.route("/loop", loop);
+    Reply away;
+    away.redirectTo = "file:///etc/hostname";
+    server.route("/away", away);
+    server.route("/hop", [](const gbtest::LoopbackServer::Request& q) {
+        const int n = std::stoi(q.param("n"));
+        Reply next;
+        if (n == 0) {
+            next.body = "arrived";
+        } else {
+            next.redirectTo = "/hop?n=" + std::to_string(n - 1);
+        }
+        return next;
+    });
+    EXPECT_EQ(http::get(server.url("/loop")).status, 500);
+    EXPECT_LE(server.requestCount(), 31u);   // the first request and at most 30 redirects
+    EXPECT_EQ(http::get(server.url("/hop?n=30")).body, "arrived");
+    EXPECT_EQ(http::get(server.url("/hop?n=31")).status, 500);
+    EXPECT_EQ(http::get(server.url("/away")).status, 500);
+    for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1/x", "dict://127.0.0.1/x"}) {
+        EXPECT_EQ(http::get(url).status, 500) << url;
+        EXPECT_EQ(http::get(url).body, "") << url;
+        EXPECT_EQ(http::post(url, "a=1").status, 500) << url;
+    }
+}
 
 TEST(HttpBlocking, PostSendsTheBodyUnchanged) {
     std::string body = "value=YT0xJmI9Mg==&raw=a+b%20\x01";
@@ -286,7 +388,7 @@ struct Delivery {
 };
 
 TEST(HttpThreaded, ReplyWaitsForTheMainLoopThenRunsOnTheMainThread) {
-    auto& queue = coretest::MainQueue::instance();
+    auto& queue = gbtest::MainQueue::instance();
     queue.install();
     gbtest::LoopbackServer server;
     server.route("/cfg", reply(200, "config body"));
@@ -302,7 +404,7 @@ TEST(HttpThreaded, ReplyWaitsForTheMainLoopThenRunsOnTheMainThread) {
 }
 
 TEST(HttpThreaded, EveryFormCallsBackOnceAlsoOnFailure) {
-    auto& queue = coretest::MainQueue::instance();
+    auto& queue = gbtest::MainQueue::instance();
     queue.install();
     gbtest::LoopbackServer server;
     server.route("/p", [](const gbtest::LoopbackServer::Request& req) {
@@ -332,7 +434,7 @@ TEST(HttpThreaded, EveryFormCallsBackOnceAlsoOnFailure) {
 }
 
 TEST(HttpThreaded, GivenOptionsAndRedirectRulesHoldOnTheWorker) {
-    auto& queue = coretest::MainQueue::instance();
+    auto& queue = gbtest::MainQueue::instance();
     queue.install();
     gbtest::LoopbackServer server;
     Reply slow = reply(200, "too late");
@@ -381,7 +483,7 @@ TEST(HttpThreaded, ProcessExitWithAWorkerStillInATransferIsClean) {
     ::testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_EXIT(
         {
-            coretest::MainQueue::instance().install();
+            gbtest::MainQueue::instance().install();
             gbtest::LoopbackServer server;
             Reply slow = reply(200, "late");
             slow.delayMs = 3000;

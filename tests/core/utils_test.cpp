@@ -74,6 +74,15 @@ TEST(Log, Log2WritesDebugLinesUnderItsTag) {
     EXPECT_EQ(lines[1].tag, "zelto");
     EXPECT_EQ(lines[1].text, "plain line");
     EXPECT_EQ(lines[2].text, big + "!");
+
+    // The device log receives each message with its line feed.
+    std::vector<std::string> raw;
+    android::LogHook previous =
+        android::setLogHook([&raw](int, const std::string&, const std::string& text) { raw.push_back(text); });
+    zelto::log2("PayLog", "n=%d", 4);
+    zelto::log("%s", "");
+    android::setLogHook(previous);
+    EXPECT_EQ(raw, (std::vector<std::string>{"n=4\n", "\n"}));
 }
 
 TEST(Text, SplitString) {
@@ -139,6 +148,19 @@ TEST(Text, RandomStringsDrawFromTheRandomSeamWithoutReseeding) {
     const char* chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int i = 0; i < 12; ++i) expected += chars[platform::random::next() % 62];
     EXPECT_EQ(first, expected);
+}
+
+TEST(Text, RandomStringsOfAFreshProcessFollowTheClock) {
+    // A fresh process seeds once from the clock at its first draw, after any scripted values.
+    platform::testing::useManualClock(1700000123);
+    platform::testing::scriptRandom({3});
+    const std::string text = getRandomStr(9);
+    platform::testing::useRealClock();
+    platform::random::seed(1700000123);
+    std::string expected = "d";
+    const char* chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int i = 0; i < 8; ++i) expected += chars[platform::random::next() % 62];
+    EXPECT_EQ(text, expected);
 }
 
 class LocalTime : public ::testing::Test {

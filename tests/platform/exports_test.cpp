@@ -32,7 +32,7 @@ TEST(ShippedLibrary, ExportsOnlyJniAndPlainEntryPoints) {
 
 TEST(ShippedLibrary, LoadsInTheJvmAndBindsItsExports) {
     // A JVM of its own (not this process's), so the shipped copy's singletons stay apart.
-    std::string cmd = "java -cp '" + gbtest::binaryDir() + "/gamebox.jar:" + gbtest::binaryDir() +
+    std::string cmd = gbtest::foreignProgramEnvironment() + "java -cp '" + gbtest::binaryDir() + "/gamebox.jar:" + gbtest::binaryDir() +
                       "/gamebox-tests.jar' -Dgamebox.library='" + gbtest::shippedLibraryPath() +
                       "' gamebox.test.LoadShipped '" + gbtest::sourceDir() + "/assets' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");

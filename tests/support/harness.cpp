@@ -20,6 +20,26 @@ std::string sourceDir() { return GAMEBOX_SOURCE_DIR; }
 std::string binaryDir() { return GAMEBOX_BINARY_DIR; }
 std::string shippedLibraryPath() { return GAMEBOX_SHIPPED_LIBRARY_PATH; }
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options();
+extern "C" const char* __ubsan_default_options();
+#elif defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_options();
+#endif
+
+std::string foreignProgramEnvironment() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The launcher's own allocations are not ours to account for: no leak check there.
+    return std::string("LD_PRELOAD='") + GAMEBOX_SANITIZER_RUNTIME + "' ASAN_OPTIONS='" + __asan_default_options() +
+           ":detect_leaks=0' UBSAN_OPTIONS='" + __ubsan_default_options() + "' ";
+#elif defined(__SANITIZE_THREAD__)
+    return std::string("LD_PRELOAD='") + GAMEBOX_SANITIZER_RUNTIME + "' TSAN_OPTIONS='" + __tsan_default_options() +
+           "' ";
+#else
+    return "";
+#endif
+}
+
 namespace {
 
 // The device's writable folder for this test process, unless the test chose one: an embedded JVM
@@ -86,7 +106,19 @@ TempDir::TempDir(const std::string& prefix) {
     path_ = buf.data();
 }
 
+TempDir::TempDir(const std::string& prefix, const std::string& existing) {
+    if (existing.empty()) {
+        TempDir fresh(prefix);
+        fresh.owned_ = false;
+        path_ = fresh.path_;
+        return;
+    }
+    path_ = existing;
+    owned_ = false;
+}
+
 TempDir::~TempDir() {
+    if (!owned_) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }
@@ -122,7 +154,8 @@ LogCapture::LogCapture() : state_(new State) {
     s->previous = android::setLogHook([s](int p, const std::string& tag, const std::string& text) {
         {
             std::lock_guard<std::mutex> lock(s->mutex);
-            s->lines.push_back({p, tag, text});
+            const bool ended = !text.empty() && text.back() == '\n';
+            s->lines.push_back({p, tag, ended ? text.substr(0, text.size() - 1) : text});
         }
         if (s->previous) s->previous(p, tag, text);
     });

@@ -28,6 +28,9 @@ void resetBehaviours();
 std::string sourceDir();   // the project's sources
 std::string binaryDir();   // the build folder
 std::string shippedLibraryPath();   // libgamebox.so
+// For a shell command starting a program that is not instrumented but loads the library (`java`):
+// in a sanitizer build the runtime preload and options it needs ("LD_PRELOAD=... "), else "".
+std::string foreignProgramEnvironment();
 
 // Waits until pred is true, calling step (if any) between looks; false after the timeout.
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(5),
@@ -37,6 +40,9 @@ bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds time
 class TempDir {
 public:
     explicit TempDir(const std::string& prefix = "gbtest");
+    // Stands for an existing folder (one a parent process made) and leaves it in place; a fresh
+    // folder as above when existing is empty.
+    TempDir(const std::string& prefix, const std::string& existing);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -50,9 +56,11 @@ public:
 
 private:
     std::string path_;
+    bool owned_ = true;
 };
 
-// Every log line written while it lives (all priorities), in order.
+// Every log line written while it lives (all priorities), in order. A line's text is the message
+// as a device log shows it: without the line feed that may end the message.
 class LogCapture {
 public:
     struct Line {

@@ -32,6 +32,35 @@ std::string deflateBytes(const std::string& data) {
     return out;
 }
 
+std::string zlibBomb(size_t mebibytes, char byte) {
+    // Each MiB is one raw deflate segment ended by a full flush, which resets the window, so all
+    // segments are the same bytes; then an empty final block and the checksum of the whole.
+    const std::string mib(1u << 20, byte);
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2");
+    std::string segment(compressBound(mib.size()) + 64, '\0'), tail(64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(mib.data()));
+    z.avail_in = static_cast<uInt>(mib.size());
+    z.next_out = reinterpret_cast<Bytef*>(&segment[0]);
+    z.avail_out = static_cast<uInt>(segment.size());
+    deflate(&z, Z_FULL_FLUSH);
+    segment.resize(segment.size() - z.avail_out);
+    z.next_out = reinterpret_cast<Bytef*>(&tail[0]);
+    z.avail_out = static_cast<uInt>(tail.size());
+    deflate(&z, Z_FINISH);
+    tail.resize(tail.size() - z.avail_out);
+    deflateEnd(&z);
+    uLong adler = adler32(0, nullptr, 0);
+    for (size_t i = 0; i < mebibytes; ++i)
+        adler = adler32(adler, reinterpret_cast<const Bytef*>(mib.data()), static_cast<uInt>(mib.size()));
+    std::string out("\x78\xda", 2);
+    out.reserve(2 + segment.size() * mebibytes + tail.size() + 4);
+    for (size_t i = 0; i < mebibytes; ++i) out += segment;
+    out += tail;
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((adler >> shift) & 0xFF);
+    return out;
+}
+
 std::string chunkedBytes(const std::string& data, std::uint32_t chunkSize) {
     const size_t n = (data.size() + chunkSize - 1) / chunkSize;
     std::string table(4 * n, '\0');

@@ -24,6 +24,9 @@ std::string deflateBytes(const std::string& data);
 // The chunked layout by hand: offset table, then each chunk packed or (when that does not shrink
 // it) raw.
 std::string chunkedBytes(const std::string& data, std::uint32_t chunkSize);
+// A zlib stream of `mebibytes` MiB of one repeated byte, made without holding what it unpacks to:
+// about 1 KiB per MiB (deflate's best ratio).
+std::string zlibBomb(size_t mebibytes, char byte = 'a');
 std::string compressible(size_t size, unsigned seed = 1);   // text-like, packs well
 std::string incompressible(size_t size, unsigned seed = 1); // random bytes
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "tests/support/harness.h"
 #include "tests/zp/fixture.h"
+#include "zp/FileUtils.h"
 #include "zp/zp.h"
 
 using namespace zpfix;
@@ -278,4 +280,120 @@ TEST(ZpMalformed, HugeTablesInATinyFileFailWithoutAllocating) {
         MemoryCap cap(256u << 20);
         EXPECT_FALSE(zp::open(path.c_str(), zp::OPEN_READONLY)) << c.what;
     }
+}
+
+TEST(ZpMalformed, TableBombsAreRefusedAtOpen) {
+    gbtest::TempDir dir("zp_bad");
+    struct Case {
+        const char* what;
+        std::function<void(Fixture&)> damage;
+    } cases[] = {
+        // With no entries at all, the first file added would still cost an entry of that size.
+        {"entry size 0xF0000000, no entries", [](Fixture& f) {
+             f.files.clear();
+             f.entrySize = 0xF0000000;
+         }},
+        {"entry size one past 64 KiB, no entries", [](Fixture& f) {
+             f.files.clear();
+             f.entrySize = 0x10001;
+         }},
+        // A real stream that unpacks to one name of 2^30 bytes.
+        {"name table of one 1 GiB name", [](Fixture& f) {
+             f.files = {plainFile("a", "1")};
+             f.build();
+             const std::string bomb = zlibBomb(1024);
+             f.bytes = f.bytes.substr(0, f.nameTableOffset) + bomb;
+             put32(f.bytes, 0x2C, static_cast<zp::u32>(bomb.size()));
+             put32(f.bytes, 0x30, 1u << 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        Fixture fx;
+        fx.files = {plainFile("a", "1")};
+        c.damage(fx);
+        if (fx.bytes.empty()) fx.build();
+        const std::string path = writeFile(dir.file("a.zpk"), fx.bytes);
+        MemoryCap cap(256u << 20);
+        EXPECT_FALSE(zp::open(path.c_str(), zp::OPEN_READONLY)) << c.what;
+        EXPECT_FALSE(zp::open(path.c_str(), 0)) << c.what;
+    }
+    // The largest entry size still opens, for reading and writing.
+    Fixture fx;
+    fx.entrySize = 0x10000;
+    fx.files = {plainFile("a", "1")};
+    const std::string path = writeFile(dir.file("a.zpk"), fx.build());
+    EXPECT_TRUE(zp::open(path.c_str(), zp::OPEN_READONLY));
+    EXPECT_TRUE(zp::open(path.c_str(), 0));
+}
+
+TEST(ZpMalformed, EntriesReachingPastTheEndOpenOnlyForReading) {
+    gbtest::TempDir dir("zp_bad");
+    Fixture fx;
+    fx.files = {plainFile("a", "alpha"), plainFile("b", "beta")};
+    fx.build();
+    put32(fx.bytes, fx.entryTableOffset + 48, 0xF0000000);   // "b" claims 4 GiB
+    const std::string path = writeFile(dir.file("a.zpk"), fx.bytes);
+    auto p = zp::open(path.c_str(), zp::OPEN_READONLY);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(readAll(*p, "a"), "alpha");
+    EXPECT_FALSE(zp::open(path.c_str(), 0)) << "the writer would place its tables 4 GB out";
+    EXPECT_EQ(readFile(path), fx.bytes);
+}
+
+// Readers size their buffer by what the archive can deliver, not by what an entry claims.
+TEST(ZpMalformed, WholeReadsAreBoundedByWhatTheArchiveHolds) {
+    gbtest::TempDir dir("zp_bad");
+    Fixture fx;
+    FixtureFile claims4G = singleStreamFile("claims4g", "tiny");
+    claims4G.unpacked = 0xFFFFFFFF;
+    claims4G.chunkSize = 0xFFFFFFFF;
+    FixtureFile chunkedClaim = chunkedFile("chunkedclaim", compressible(9000), 4096);
+    chunkedClaim.chunkSize = 0x40000000;
+    chunkedClaim.unpacked = 0xC0000000;
+    // A genuine 16 MiB file packed at deflate's best ratio must still read.
+    FixtureFile dense = plainFile("dense", "");
+    dense.stored = zlibBomb(16);
+    dense.unpacked = 16u << 20;
+    dense.flags = kCompressed;
+    dense.chunkSize = 32u << 20;
+    fx.files = {claims4G, chunkedClaim, dense, plainFile("plain", "0123456789"), plainFile("past", "xyz"),
+                chunkedFile("good", compressible(20000), 4096)};
+    fx.build();
+    put32(fx.bytes, fx.entryTableOffset + 4 * 48, 0xFFFFFFF0);   // "past" runs off the end
+    const std::string path = writeFile(dir.file("a.zpk"), fx.bytes);
+    auto p = zp::open(path.c_str(), zp::OPEN_READONLY);
+    ASSERT_TRUE(p);
+
+    MemoryCap cap(128u << 20);
+    struct Expect {
+        const char* name;
+        bool whole;
+        size_t size;
+    } expects[] = {{"claims4g", false, 0}, {"chunkedclaim", false, 0}, {"dense", true, 16u << 20},
+                   {"plain", true, 10},    {"past", false, 0},        {"good", true, 20000},
+                   {"absent", false, 0}};
+    for (const Expect& e : expects) {
+        zp::u32 size = 1;
+        EXPECT_EQ(zp::wholeFileSize(*p, e.name, size), e.whole) << e.name;
+        EXPECT_EQ(size, e.size) << e.name;
+        std::string out = "left over";
+        EXPECT_EQ(zp::readWholeFile(*p, e.name, out), e.whole) << e.name;
+        EXPECT_EQ(out.size(), e.size) << e.name;
+    }
+    std::string out;
+    ASSERT_TRUE(zp::readWholeFile(*p, "good", out));
+    EXPECT_EQ(out, compressible(20000));
+
+    // The registry's reads, which the engine sizes its buffers by, count such files as absent.
+    zp::FileUtils& registry = *zp::FileUtils::getInstance();
+    ASSERT_EQ(registry.addZpkFile(path), 0);
+    std::vector<unsigned char> buffer(64);
+    for (const char* name : {"claims4g", "chunkedclaim", "past"}) {
+        EXPECT_EQ(registry.getFileData(name), "") << name;
+        EXPECT_EQ(registry.getFileData(path, name), "") << name;
+        EXPECT_EQ(registry.getFileSize(name), 0u) << name;
+        EXPECT_EQ(registry.readFile(name, buffer.data(), buffer.size()), 0u) << name;
+    }
+    EXPECT_EQ(registry.getFileData("plain"), "0123456789");
+    EXPECT_EQ(registry.getFileSize("good"), 20000u);
 }

@@ -112,7 +112,7 @@ TEST_P(RoundTrip, SurvivesRemoveReopenAndDefrag) {
 INSTANTIATE_TEST_SUITE_P(ChunksAndCompression, RoundTrip,
                          ::testing::Values(Params{4096, zp::FILE_COMPRESS}, Params{8192, zp::FILE_COMPRESS},
                                            Params{4096, 0}, Params{8192, 0}),
-                         [](const ::testing::TestParamInfo<Params>& info) {
-                             return std::string(info.param.flag ? "packed" : "plain") + "_chunk" +
-                                    std::to_string(info.param.chunkSize);
+                         [](const ::testing::TestParamInfo<Params>& param) {
+                             return std::string(param.param.flag ? "packed" : "plain") + "_chunk" +
+                                    std::to_string(param.param.chunkSize);
                          });

@@ -1,9 +1,11 @@
 // The zpk tool as the build and a person use it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "tests/support/harness.h"
 #include "tests/zp/fixture.h"
@@ -24,8 +26,9 @@ std::string quote(const std::string& s) {
     return q + "'";
 }
 
-ToolRun zpk(const std::vector<std::string>& args) {
-    std::string cmd = quote(gbtest::binaryDir() + "/bin/zpk");
+// `shell` goes before the command (e.g. a ulimit).
+ToolRun zpk(const std::vector<std::string>& args, const std::string& shell = "") {
+    std::string cmd = shell + quote(gbtest::binaryDir() + "/bin/zpk");
     for (const std::string& a : args) cmd += " " + quote(a);
     cmd += " 2>&1";
     ToolRun r{-1, ""};
@@ -194,4 +197,133 @@ TEST_F(ZpkTool, BadInputGivesAMessageAndAnExitCodeNeverACrash) {
         EXPECT_NE(r.output.find("zpk"), std::string::npos) << joined;
     }
     EXPECT_EQ(readFile(broken), truncated) << "a refused edit leaves the file alone";
+}
+
+namespace {
+
+std::set<std::string> names(const std::string& archive) {
+    std::set<std::string> out;
+    auto p = zp::open(archive.c_str(), zp::OPEN_READONLY);
+    if (!p) return {"<not an archive>"};
+    char name[zp::MAX_FILENAME_LEN + 1];
+    zp::u32 flag = 0;
+    for (zp::u32 i = 0; i < p->getFileCount(); ++i)
+        if (p->getFileInfo(i, name, sizeof(name), nullptr, nullptr, &flag) && !(flag & zp::FILE_DELETE)) out.insert(name);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ZpkTool, PackNamesEntriesByTheirPathNotByWhereLinksLead) {
+    const std::string src = dir_.file("tree");
+    dir_.write("tree/real/a.txt", "A");
+    dir_.write("outside.txt", "O");
+    ASSERT_EQ(symlink("real/a.txt", (src + "/link.txt").c_str()), 0);
+    ASSERT_EQ(symlink("../outside.txt", (src + "/out.txt").c_str()), 0);
+    ASSERT_EQ(symlink("real", (src + "/alias").c_str()), 0);
+    ASSERT_EQ(symlink("..", (src + "/real/loop").c_str()), 0);   // back to the top: never followed
+    const std::string self = src + "/self.zpk";
+    ToolRun r = zpk({"pack", src, self});
+    ASSERT_EQ(r.status, 0) << r.output;
+    r = zpk({"pack", src, self});   // again, with its own earlier output inside the folder
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("leads back"), std::string::npos) << r.output;
+    EXPECT_EQ(names(self), (std::set<std::string>{"alias/a.txt", "link.txt", "out.txt", "real/a.txt"}));
+    EXPECT_EQ(zpk({"cat", self, "link.txt"}).output, "A");
+    EXPECT_EQ(zpk({"cat", self, "out.txt"}).output, "O");
+
+    ASSERT_EQ(symlink("nowhere", (src + "/broken").c_str()), 0);
+    r = zpk({"pack", src, archive_});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("broken"), std::string::npos) << r.output;
+    EXPECT_FALSE(dir_.exists("out.zpk"));
+}
+
+TEST_F(ZpkTool, PackTellsACaseClashFromAHashCollision) {
+    struct Case {
+        std::string a, b, message;
+    } cases[] = {
+        {"Data.txt", "data.txt", "differ only by case or slash"},
+        // 'b' * 131 + (signed char)0xAD == 'a' * 131 + '0': different names, one hash.
+        {"a0", "b\xad", "same name hash"},
+    };
+    for (const Case& c : cases) {
+        gbtest::TempDir tree("zpk_clash");
+        tree.write(c.a, "1");
+        tree.write(c.b, "2");
+        ASSERT_EQ(zp::stringHash(c.a.c_str()), zp::stringHash(c.b.c_str()));
+        ToolRun r = zpk({"pack", tree.path(), archive_});
+        EXPECT_EQ(r.status, 1) << c.a;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(ZpkTool, EveryCommandHasHelpAndErrorsNameTheUsersFiles) {
+    for (const char* command : {"pack", "list", "cat", "extract", "add", "rm", "defrag", "check"}) {
+        ToolRun r = zpk({command, "--help"});
+        EXPECT_EQ(r.status, 0) << command;
+        EXPECT_EQ(r.output.rfind(std::string("usage: zpk ") + command, 0), 0u) << r.output;
+    }
+    ToolRun r = zpk({"pack", dir_.file("src"), dir_.file("no-folder/out.zpk")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("no-folder/out.zpk:"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(".tmp"), std::string::npos) << r.output;
+}
+
+TEST_F(ZpkTool, ListEndsWithTotals) {
+    ASSERT_EQ(zpk({"pack", dir_.file("src"), archive_}).status, 0);
+    unsigned long long stored = 0;
+    for (const ParsedEntry& e : parseArchive(readFile(archive_))) stored += e.storedSize;
+    const ToolRun r = zpk({"list", archive_});
+    ASSERT_EQ(r.status, 0);
+    const std::string last = r.output.substr(r.output.rfind('\n', r.output.size() - 2) + 1);
+    char expected[128];
+    std::snprintf(expected, sizeof(expected), "%10llu %10llu  4 files\n", 19ull + 20000 + 5000, stored);
+    EXPECT_EQ(last, expected);
+}
+
+TEST_F(ZpkTool, ExtractSaysWhatItWroteAndOverwritesOnlyWhenAsked) {
+    ASSERT_EQ(zpk({"pack", dir_.file("src"), archive_}).status, 0);
+    ToolRun r = zpk({"extract", archive_, dir_.file("x")});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("extracted: " + dir_.file("x/script/main.js")), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("4 files written to " + dir_.file("x")), std::string::npos) << r.output;
+
+    dir_.write("x/script/main.js", "edited");
+    r = zpk({"extract", archive_, dir_.file("x")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("main.js: already exists"), std::string::npos) << r.output;
+    EXPECT_EQ(dir_.read("x/script/main.js"), "edited");
+
+    r = zpk({"extract", "-o", archive_, dir_.file("x")});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(dir_.read("x/script/main.js"), "// main\nvar x = 1;\n");
+}
+
+// A tiny archive whose entries claim gigabytes: the tool fails cleanly under a small memory cap.
+TEST_F(ZpkTool, ClaimedSizesAreNotTrusted) {
+    Fixture fx;
+    FixtureFile bomb = singleStreamFile("bomb", "tiny");
+    bomb.unpacked = 0xFFFFFFFF;
+    bomb.chunkSize = 0xFFFFFFFF;
+    fx.files = {plainFile("ok", "fine"), bomb, plainFile("past", "end")};
+    fx.build();
+    put32(fx.bytes, fx.entryTableOffset + 2 * 48, 0xF0000000);   // "past" claims 4 GiB of data
+    writeFile(archive_, fx.bytes);
+    const std::string cap = "ulimit -v 300000; ";
+    for (const char* name : {"bomb", "past"}) {
+        ToolRun r = zpk({"cat", archive_, name}, cap);
+        EXPECT_EQ(r.status, 1) << name << r.output;
+        EXPECT_NE(r.output.find("cannot be read"), std::string::npos) << r.output;
+    }
+    ToolRun r = zpk({"check", archive_}, cap);
+    EXPECT_EQ(r.status, 1) << r.output;
+    r = zpk({"extract", archive_, dir_.file("x")}, cap);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(dir_.read("x/ok"), "fine");
+    EXPECT_FALSE(dir_.exists("x/bomb"));
+    EXPECT_FALSE(dir_.exists("x/past"));
+    r = zpk({"rm", archive_, "ok"}, cap);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(readFile(archive_), fx.bytes);
 }

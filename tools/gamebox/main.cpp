@@ -23,6 +23,7 @@
 #include "tools/gamebox/driver.h"
 #include "tools/gamebox/script.h"
 #include "tools/host/jvm_host.h"
+#include "tools/host/sanitizer_defaults.h"
 
 namespace {
 
@@ -189,7 +190,8 @@ int main(int argc, char** argv) {
     android::setStderrLevel(android::LOG_FATAL + 1);
     const int level = o.logLevel;
     android::setLogHook([level](int p, const std::string& tag, const std::string& text) {
-        if (p >= level) std::printf("[log] %c/%s: %s\n", android::priorityLetter(p), tag.c_str(), text.c_str());
+        const int shown = static_cast<int>(text.size()) - (!text.empty() && text.back() == '\n' ? 1 : 0);
+        if (p >= level) std::printf("[log] %c/%s: %.*s\n", android::priorityLetter(p), tag.c_str(), shown, text.c_str());
     });
 
     platform::setHttpObserver([](const std::string& method, const std::string& url) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <set>
 #include <stdexcept>
 
@@ -27,15 +28,35 @@ const char* const kNodeTypes[] = {"Node", "Layer", "Sprite", "Scale9Sprite", "Bu
 const char* const kWidgetTypes[] = {"Button", "ImageView", "Text", "TextBMFont", "TextAtlas", "LoadingBar",
                                     "Layout", "ScrollView", "ListView", "PageView"};
 
-// Reads members of one object, checking types; path names the object for messages.
+// Reads members of one object, checking types; path names the object for messages. With an
+// unknown-member list, the members it was never asked about are added to it (by path, in file
+// order) when it goes out of scope after a successful read; "comment" is always allowed.
 class Obj {
 public:
-    Obj(const JValue& v, std::string path) : v_(v), path_(std::move(path)) {
+    Obj(const JValue& v, std::string path, std::vector<std::string>* unknown)
+        : v_(v), path_(std::move(path)), unknown_(unknown), exceptions_(std::uncaught_exceptions()) {
         if (!v.IsObject()) bad(path_, "expected an object");
     }
+    Obj(const Obj&) = delete;
+    Obj& operator=(const Obj&) = delete;
+    ~Obj() {
+        if (!unknown_ || std::uncaught_exceptions() > exceptions_) return;
+        try {
+            for (auto m = v_.MemberBegin(); m != v_.MemberEnd(); ++m) {
+                const std::string key(m->name.GetString(), m->name.GetStringLength());
+                if (key == "comment" || std::find(seen_.begin(), seen_.end(), key) != seen_.end()) continue;
+                unknown_->push_back(sub(key.c_str()));
+            }
+        } catch (...) {
+            // Out of memory while listing: the list is only advice.
+        }
+    }
+    // A nested object, reporting to the same list.
+    Obj at(const JValue& v, const std::string& path) const { return Obj(v, path, unknown_); }
     const std::string& path() const { return path_; }
     std::string sub(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
     const JValue* get(const char* key) const {
+        if (unknown_) seen_.emplace_back(key);
         auto it = v_.FindMember(key);
         return it == v_.MemberEnd() ? nullptr : &it->value;
     }
@@ -114,7 +135,7 @@ public:
             out.plist = false;
             return;
         }
-        Obj o(*m, sub(key));
+        Obj o = at(*m, sub(key));
         o.str("file", out.file);
         std::string type = "local";
         o.str("type", type);
@@ -133,7 +154,7 @@ public:
         const JValue* a = array(key);
         if (!a) return;
         size_t i = 0;
-        for (auto& e : a->GetArray()) fn(Obj(e, sub(key) + "[" + std::to_string(i++) + "]"));
+        for (auto& e : a->GetArray()) fn(at(e, sub(key) + "[" + std::to_string(i++) + "]"));
     }
     void strings(const char* key, std::vector<std::string>& out) const {
         if (auto* a = array(key)) {
@@ -157,6 +178,9 @@ public:
 private:
     const JValue& v_;
     std::string path_;
+    std::vector<std::string>* unknown_;
+    int exceptions_;
+    mutable std::vector<std::string> seen_;
 };
 
 void parseNode(const Obj& o, NodeDesc& n);
@@ -247,7 +271,7 @@ void parseNode(const Obj& o, NodeDesc& n) {
     o.choice("vAlign", n.vAlign, {"top", "center", "bottom"});
     o.str("fnt", n.fnt);
     if (auto* cm = o.get("charMap")) {
-        Obj m(*cm, o.sub("charMap"));
+        Obj m = o.at(*cm, o.sub("charMap"));
         m.str("file", n.charMapFile);
         m.integer("itemWidth", n.itemWidth);
         m.integer("itemHeight", n.itemHeight);
@@ -285,17 +309,17 @@ void parseNode(const Obj& o, NodeDesc& n) {
 
     if (auto* lp = o.get("layoutParameter")) {
         LayoutParamDesc p;
-        parseLayoutParameter(Obj(*lp, o.sub("layoutParameter")), p);
+        parseLayoutParameter(o.at(*lp, o.sub("layoutParameter")), p);
         n.layoutParameter = p;
     }
     if (auto* lr = o.get("layout")) {
         LayoutRuleDesc r;
-        parseLayoutRule(Obj(*lr, o.sub("layout")), r);
+        parseLayoutRule(o.at(*lr, o.sub("layout")), r);
         n.layout = r;
     }
-    o.each("children", [&](const Obj& c) {
+    o.each("children", [&](const Obj& child) {
         n.children.emplace_back();
-        parseNode(c, n.children.back());
+        parseNode(child, n.children.back());
     });
 }
 
@@ -349,6 +373,7 @@ void parseTimeline(const Obj& o, TimelineDesc& t) {
     o.num("fps", t.fps);
     o.num("speed", t.speed);
     o.integer("duration", t.duration);
+    if (o.has("duration")) t.writtenDuration = t.duration;
     if (t.fps <= 0) bad(o.sub("fps"), "must be positive");
     if (t.speed <= 0) bad(o.sub("speed"), "must be positive");
     o.each("animations", [&](const Obj& a) {
@@ -388,7 +413,8 @@ std::string kindOf(const rapidjson::Document& doc) {
 // Parses the text as a JSON object of the kind and reads it with read(top); the first fault
 // becomes the error.
 template <class Read>
-bool parseFile(const std::string& json, std::string* error, std::initializer_list<const char*> kinds, Read&& read) {
+bool parseFile(const std::string& json, std::string* error, std::vector<std::string>* unknown,
+               std::initializer_list<const char*> kinds, Read&& read) {
     rapidjson::Document doc;
     if (!parseDocument(json, doc, error)) return false;
     try {
@@ -400,7 +426,13 @@ bool parseFile(const std::string& json, std::string* error, std::initializer_lis
             list += std::string(list.empty() ? "" : " or ") + "\"" + k + "\"";
         }
         if (!known) bad("kind", "expected " + list);
-        read(Obj(doc, ""), kind);
+        std::vector<std::string> found;
+        {
+            Obj top(doc, "", unknown ? &found : nullptr);
+            top.get("kind");
+            read(top, kind);
+        }
+        if (unknown) unknown->insert(unknown->end(), found.begin(), found.end());
         return true;
     } catch (const FormatError& e) {
         if (error) *error = e.what();
@@ -422,7 +454,7 @@ void parseBone(const Obj& b, BoneDesc& bone) {
     b.num("rotation", bone.rotation);
     b.integer("z", bone.z);
     if (auto* d = b.get("display")) {
-        Obj disp(*d, b.sub("display"));
+        Obj disp = b.at(*d, b.sub("display"));
         disp.choice("type", bone.displayType, {"image", "particle"});
         disp.str("file", bone.display.file);
         bool frame = false;
@@ -454,15 +486,15 @@ std::string fileKind(const std::string& json, std::string* error) {
     return k;
 }
 
-bool parseNodeFile(const std::string& json, NodeFileDesc& out, std::string* error) {
-    return parseFile(json, error, {"node", "legacyLayout"}, [&](const Obj& top, const std::string& kind) {
+bool parseNodeFile(const std::string& json, NodeFileDesc& out, std::string* error,
+                   std::vector<std::string>* unknownMembers) {
+    return parseFile(json, error, unknownMembers, {"node", "legacyLayout"}, [&](const Obj& top, const std::string& kind) {
         NodeFileDesc f;
         f.kind = kind;
-        top.size("designSize", f.designSize);
         const JValue* root = top.get("root");
         if (!root) bad("root", "missing");
-        parseNode(Obj(*root, "root"), f.root);
-        if (auto* tl = top.get("timeline")) parseTimeline(Obj(*tl, "timeline"), f.timeline);
+        parseNode(top.at(*root, "root"), f.root);
+        if (auto* tl = top.get("timeline")) parseTimeline(top.at(*tl, "timeline"), f.timeline);
         top.each("animations", [&](const Obj& a) {
             LegacyAnimationDesc d;
             a.str("name", d.name);
@@ -477,8 +509,9 @@ bool parseNodeFile(const std::string& json, NodeFileDesc& out, std::string* erro
     });
 }
 
-bool parseArmatureFile(const std::string& json, ArmatureFileDesc& out, std::string* error) {
-    return parseFile(json, error, {"armature"}, [&](const Obj& top, const std::string&) {
+bool parseArmatureFile(const std::string& json, ArmatureFileDesc& out, std::string* error,
+                       std::vector<std::string>* unknownMembers) {
+    return parseFile(json, error, unknownMembers, {"armature"}, [&](const Obj& top, const std::string&) {
         ArmatureFileDesc f;
         top.strings("images", f.images);
         top.strings("sheets", f.sheets);
@@ -521,8 +554,9 @@ bool parseArmatureFile(const std::string& json, ArmatureFileDesc& out, std::stri
     });
 }
 
-bool parseSkeletonFile(const std::string& json, SkeletonFileDesc& out, std::string* error) {
-    return parseFile(json, error, {"skeleton"}, [&](const Obj& top, const std::string&) {
+bool parseSkeletonFile(const std::string& json, SkeletonFileDesc& out, std::string* error,
+                       std::vector<std::string>* unknownMembers) {
+    return parseFile(json, error, unknownMembers, {"skeleton"}, [&](const Obj& top, const std::string&) {
         SkeletonFileDesc f;
         top.size("size", f.size);
         top.each("bones", [&](const Obj& b) {

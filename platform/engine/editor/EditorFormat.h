@@ -106,7 +106,8 @@ struct AnimationRange {
 struct TimelineDesc {
     bool present = false;
     float fps = 60, speed = 1;
-    int duration = 0;
+    int duration = 0;   // the last frame: the written one or the latest range end, whichever is later
+    std::optional<int> writtenDuration;   // "duration" as written in the file
     std::vector<AnimationRange> animations;
     std::vector<TrackDesc> tracks;
 };
@@ -120,7 +121,6 @@ struct LegacyAnimationDesc {
 
 struct NodeFileDesc {
     std::string kind;   // "node" | "legacyLayout"
-    Size designSize;
     NodeDesc root;
     TimelineDesc timeline;
     std::vector<LegacyAnimationDesc> legacyAnimations;
@@ -176,9 +176,14 @@ struct SkeletonFileDesc {
 // The "kind" member of a file, or "" (with a reason) when it is not one of our files.
 std::string fileKind(const std::string& json, std::string* error = nullptr);
 
-bool parseNodeFile(const std::string& json, NodeFileDesc& out, std::string* error = nullptr);
-bool parseArmatureFile(const std::string& json, ArmatureFileDesc& out, std::string* error = nullptr);
-bool parseSkeletonFile(const std::string& json, SkeletonFileDesc& out, std::string* error = nullptr);
+// With unknownMembers, the paths of members the format does not know ("root.children[1].positon")
+// are added to it; the loaders ignore such members.
+bool parseNodeFile(const std::string& json, NodeFileDesc& out, std::string* error = nullptr,
+                   std::vector<std::string>* unknownMembers = nullptr);
+bool parseArmatureFile(const std::string& json, ArmatureFileDesc& out, std::string* error = nullptr,
+                       std::vector<std::string>* unknownMembers = nullptr);
+bool parseSkeletonFile(const std::string& json, SkeletonFileDesc& out, std::string* error = nullptr,
+                       std::vector<std::string>* unknownMembers = nullptr);
 // Page image names of a skeleton atlas.
 std::vector<std::string> atlasPages(const std::string& atlasText);
 

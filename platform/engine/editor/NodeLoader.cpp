@@ -250,7 +250,7 @@ bool isImageKind(const std::string& t) {
 
 }  // namespace
 
-Node* buildNode(const NodeDesc& d) {
+Node* buildNode(const NodeDesc& d, const BuildObserver& onBuilt) {
     Node* n = makeKind(d);
     auto* w = dynamic_cast<ui::Widget*>(n);
     n->setName(d.name);
@@ -294,7 +294,7 @@ Node* buildNode(const NodeDesc& d) {
     auto* list = dynamic_cast<ui::ListView*>(n);
     auto* pages = dynamic_cast<ui::PageView*>(n);
     for (const NodeDesc& cd : d.children) {
-        Node* c = buildNode(cd);
+        Node* c = buildNode(cd, onBuilt);
         auto* cw = dynamic_cast<ui::Widget*>(c);
         if (list && cw) {
             c->setLocalZOrder(cd.z);
@@ -309,6 +309,7 @@ Node* buildNode(const NodeDesc& d) {
     // layout parameter governs the child.
     if (d.position && !(w && w->getLayoutParameter() && dynamic_cast<ui::Layout*>(n->getParent())))
         n->setPosition(*d.position);
+    if (onBuilt) onBuilt(d, n);
     return n;
 }
 
@@ -320,6 +321,7 @@ std::shared_ptr<const NodeFileDesc> loadNodeFileDesc(const std::string& file, st
     }
     std::string text;
     if (!FileUtils::getInstance()->getContents(file, &text)) {
+        log("editor: \"%s\": missing or unreadable", file.c_str());
         if (error) *error = "cannot read \"" + file + "\"";
         return nullptr;
     }
@@ -347,9 +349,21 @@ namespace {
 int nestingDepth = 0;
 }  // namespace
 
-Node* NodeLoader::createNode(const std::string& file) {
+namespace {
+// A parsed file of the kind the loader wants, or null with a log line saying why.
+std::shared_ptr<const NodeFileDesc> loadOfKind(const std::string& file, const char* kind) {
     auto desc = loadNodeFileDesc(file);
-    if (!desc || desc->kind != "node") return nullptr;
+    if (desc && desc->kind != kind) {
+        log("editor: \"%s\": a %s file, not %s", file.c_str(), desc->kind.c_str(), kind);
+        return nullptr;
+    }
+    return desc;
+}
+}  // namespace
+
+Node* NodeLoader::createNode(const std::string& file) {
+    auto desc = loadOfKind(file, "node");
+    if (!desc) return nullptr;
     if (nestingDepth > 16) {
         log("editor: \"%s\": node files nested too deep", file.c_str());
         return nullptr;
@@ -361,8 +375,12 @@ Node* NodeLoader::createNode(const std::string& file) {
 }
 
 Timeline* NodeLoader::createTimeline(const std::string& file) {
-    auto desc = loadNodeFileDesc(file);
-    if (!desc || desc->kind != "node" || !desc->timeline.present) return nullptr;
+    auto desc = loadOfKind(file, "node");
+    if (!desc) return nullptr;
+    if (!desc->timeline.present) {
+        log("editor: \"%s\": no timeline", file.c_str());
+        return nullptr;
+    }
     return Timeline::create(desc);
 }
 
@@ -430,12 +448,13 @@ void Timeline::step(float dt) {
     if (!playing_ || !target_) return;
     RefGuard guard(this);
     frame_ += static_cast<double>(dt) * fps_ * speed_;
-    if (frame_ >= end_ - 1e-6) {
-        double excess = std::max(0.0, frame_ - end_);
+    // One callback per pass that ends here: a long step may end several passes of a loop.
+    while (frame_ >= end_ - 1e-6) {
+        const double excess = std::max(0.0, frame_ - end_);
         applyFrame(end_);
-        unsigned gen = generation_;
+        const unsigned gen = generation_;
         if (loop_) {
-            frame_ = start_ + (end_ > start_ ? std::fmod(excess, static_cast<double>(end_ - start_)) : 0.0);
+            frame_ = end_ > start_ ? start_ + excess : start_;
         } else {
             frame_ = end_;
             playing_ = false;
@@ -446,9 +465,11 @@ void Timeline::step(float dt) {
             LastFrameCallback cb = lastFrame_;
             cb();
         }
-        // A play started from the callback stands as it is.
-        if (gen == generation_ && loop_ && playing_) applyFrame(frame_);
-        return;
+        // A play started from the callback stands as it is; a paused, finished or removed
+        // timeline goes no further.
+        if (gen != generation_ || !playing_ || isCancelled() || !target_) return;
+        // A range of no length ends once per step.
+        if (end_ <= start_) break;
     }
     applyFrame(frame_);
 }
@@ -532,8 +553,8 @@ void Timeline::applyFrame(double frame) {
 // ---- legacy layouts
 
 ui::Widget* LegacyLayoutLoader::load(const std::string& file) {
-    auto desc = loadNodeFileDesc(file);
-    if (!desc || desc->kind != "legacyLayout") return nullptr;
+    auto desc = loadOfKind(file, "legacyLayout");
+    if (!desc) return nullptr;
     Node* n = buildNode(desc->root);
     auto* w = dynamic_cast<ui::Widget*>(n);
     if (!w) {
@@ -583,7 +604,8 @@ public:
         }
     }
     void update(float t) override { apply(static_cast<double>(t) * anim_->time); }
-    void cancel() {
+    void cancel() override {
+        ActionInterval::cancel();
         fired_ = true;
         onDone_ = nullptr;
     }

@@ -19,7 +19,10 @@ std::shared_ptr<const NodeFileDesc> loadNodeFileDesc(const std::string& file, st
 void purgeNodeFileCache();
 
 // Builds the node of one description (children included); never null for a valid description.
-Node* buildNode(const NodeDesc& desc);
+// onBuilt, when given, sees each description with the node made of it (the checking tool pairs
+// file positions with laid-out ones).
+using BuildObserver = std::function<void(const NodeDesc&, Node*)>;
+Node* buildNode(const NodeDesc& desc, const BuildObserver& onBuilt = nullptr);
 
 class Timeline : public Action {
 public:

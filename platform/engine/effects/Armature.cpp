@@ -1,5 +1,7 @@
 #include "platform/engine/effects/Armature.h"
 
+#include <algorithm>
+
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
@@ -149,23 +151,28 @@ void ArmatureAnimation::resume() { paused_ = false; }
 void ArmatureAnimation::advance(float dt) {
     if (!playing_ || paused_ || complete_) return;
     elapsed_ += static_cast<double>(dt) * speed_;
-    if (elapsed_ < duration_ - 1e-6) return;
-    const std::string id = current_;
-    MovementEventType type;
-    if (loop_) {
-        type = MovementEventType::LOOP_COMPLETE;
-        elapsed_ = duration_ > 0 ? elapsed_ - duration_ : 0;
-        if (duration_ > 0)
-            while (elapsed_ >= duration_ - 1e-6) elapsed_ -= duration_;
-    } else {
-        type = MovementEventType::COMPLETE;
-        elapsed_ = duration_;
-        complete_ = true;
-    }
-    if (listener_) {
-        // A copy: the handler may replace itself or remove the armature.
-        MovementListener fn = listener_;
-        fn(owner_, type, id);
+    // One event per movement end reached: a long step may end several loops.
+    while (elapsed_ >= duration_ - 1e-6) {
+        const std::string id = current_;
+        const unsigned gen = generation_;
+        MovementEventType type;
+        if (loop_) {
+            type = MovementEventType::LOOP_COMPLETE;
+            elapsed_ = std::max(0.0, elapsed_ - duration_);
+        } else {
+            type = MovementEventType::COMPLETE;
+            elapsed_ = duration_;
+            complete_ = true;
+        }
+        if (listener_) {
+            // A copy: the handler may replace itself or remove the armature.
+            MovementListener fn = listener_;
+            fn(owner_, type, id);
+        }
+        // Done; or the handler played, stopped or paused, or took the armature off the stage.
+        if (complete_ || gen != generation_ || !playing_ || paused_ || !owner_->isRunning()) return;
+        // A movement of no length ends once per step.
+        if (duration_ <= 0) return;
     }
 }
 
@@ -173,7 +180,10 @@ void ArmatureAnimation::advance(float dt) {
 
 Armature* Armature::create(const std::string& name) {
     auto desc = ArmatureData::getInstance()->findArmature(name);
-    if (!desc) return nullptr;
+    if (!desc) {
+        log("armature: no registered file holds the armature \"%s\"", name.c_str());
+        return nullptr;
+    }
     return initAutoreleased(new Armature(), [&](Armature* a) { return a->initWithDesc(desc); });
 }
 
@@ -220,7 +230,10 @@ void Armature::onEnter() {
     scheduleUpdate();
 }
 
-void Armature::update(float dt) { animation_->advance(dt); }
+void Armature::update(float dt) {
+    RefGuard guard(this);   // the movement handler may remove the armature
+    animation_->advance(dt);
+}
 
 void Armature::describe(std::string& out) const {
     out += " armature=\"" + desc_->name + "\"";

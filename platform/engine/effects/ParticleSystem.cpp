@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scheduler.h"
 
 namespace engine {
@@ -22,7 +23,11 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
     if (!Node::init()) return false;
     ValueMap m = FileUtils::getInstance()->getValueMapFromFile(plist);
     // A particle file names at least its lifespan or its particle count.
-    if (m.empty() || (!m.count("particleLifespan") && !m.count("maxParticles") && !m.count("duration"))) return false;
+    if (m.empty() || (!m.count("particleLifespan") && !m.count("maxParticles") && !m.count("duration"))) {
+        log("particle: \"%s\": %s", plist.c_str(),
+            FileUtils::getInstance()->isFileExist(plist) ? "not a particle plist" : "missing");
+        return false;
+    }
     file_ = plist;
     duration_ = num(m, "duration", DURATION_INFINITY);
     life_ = num(m, "particleLifespan");

@@ -16,7 +16,10 @@ uint32_t TileLayer::getTileIdAt(const Vec2& tile) const {
 
 TileMap* TileMap::create(const std::string& tmxFile) {
     std::string text;
-    if (!FileUtils::getInstance()->getContents(tmxFile, &text)) return nullptr;
+    if (!FileUtils::getInstance()->getContents(tmxFile, &text)) {
+        log("tmx: \"%s\": missing or unreadable", tmxFile.c_str());
+        return nullptr;
+    }
     TmxMap m;
     std::string why;
     if (!parseTmx(text, m, &why)) {

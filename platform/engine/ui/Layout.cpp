@@ -182,25 +182,25 @@ void Layout::layoutRelative() {
 
 namespace {
 
-// Depth-first pre-order over widget descendants, root included.
+// Depth-first pre-order over every descendant, root included: plain nodes (the groups of node
+// files) are searched through but never returned.
 template <class Match>
-Widget* seekWidget(Widget* root, const Match& match) {
-    if (!root) return nullptr;
-    if (match(root)) return root;
-    for (Node* c : root->getChildren()) {
-        if (auto* w = dynamic_cast<Widget*>(c))
-            if (Widget* r = seekWidget(w, match)) return r;
-    }
+Widget* seekWidget(Node* node, const Match& match) {
+    if (!node) return nullptr;
+    auto* w = dynamic_cast<Widget*>(node);
+    if (w && match(w)) return w;
+    for (Node* c : node->getChildren())
+        if (Widget* r = seekWidget(c, match)) return r;
     return nullptr;
 }
 
 }  // namespace
 
-Widget* Helper::seekWidgetByName(Widget* root, const std::string& name) {
+Widget* Helper::seekWidgetByName(Node* root, const std::string& name) {
     return seekWidget(root, [&](const Widget* w) { return w->getName() == name; });
 }
 
-Widget* Helper::seekWidgetByTag(Widget* root, int tag) {
+Widget* Helper::seekWidgetByTag(Node* root, int tag) {
     return seekWidget(root, [&](const Widget* w) { return w->getTag() == tag; });
 }
 
@@ -214,12 +214,14 @@ Node* Helper::seekNodeByName(Node* root, const std::string& name) {
 
 void Helper::doLayout(Node* node) {
     if (!node) return;
-    const Size area = node->getContentSize();
     for (Node* child : node->getChildren()) {
         auto* w = dynamic_cast<Widget*>(child);
         if (!w) continue;
         const LayoutRule& r = w->getLayoutRule();
         if (!r.any()) continue;
+        // Against the space the child sits in: a scroll view's items sit in its inner container.
+        const Node* space = child->getParent() ? child->getParent() : node;
+        const Size area = space->getContentSize();
         Size before = w->getContentSize();
         Size s = before;
         if (r.usePercentWidth) s.width = area.width * r.percentWidth;

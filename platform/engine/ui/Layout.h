@@ -73,9 +73,11 @@ private:
 
 class Helper {
 public:
-    // Depth-first pre-order over widget descendants, root included; first match or null.
-    static Widget* seekWidgetByName(Widget* root, const std::string& name);
-    static Widget* seekWidgetByTag(Widget* root, int tag);
+    // Depth-first pre-order over all descendants, root included; the first widget that matches,
+    // or null. Plain nodes between widgets are searched through (node files group widgets under
+    // them), never returned.
+    static Widget* seekWidgetByName(Node* root, const std::string& name);
+    static Widget* seekWidgetByTag(Node* root, int tag);
     // Any node kind, same order (nodes made from node files).
     static Node* seekNodeByName(Node* root, const std::string& name);
     // Applies every child's layout rule against the node's content size, recursing into

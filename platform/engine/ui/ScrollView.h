@@ -100,8 +100,10 @@ public:
     void removeAllChildren() override { removeAllChildrenWithCleanup(true); }
     Node* getChildByTag(int tag) const override;
     Node* getChildByName(const std::string& name) const override;
-    const RefVector<Node>& getChildren() const;
-    std::size_t getChildrenCount() const;
+    // The items, not the inner container: walks through a Node* (dumps, Helper::doLayout,
+    // re-basing of positions) reach them.
+    const RefVector<Node>& getChildren() const override;
+    std::size_t getChildrenCount() const override;
 
     std::string describeKind() const override { return "ScrollView"; }
 

@@ -15,7 +15,7 @@
 #include "core/SysConfig.h"
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/FileUtils.h"
-#include "tests/core/kit2/kit2.h"
+#include "tests/support/device.h"
 #include "zp/FileUtils.h"
 
 namespace {
@@ -53,14 +53,14 @@ protected:
         files = zelto::FileUtils::getInstance();
         registry = zp::FileUtils::getInstance();
     }
-    kit2::Device device;
+    gbtest::Device device;
     zelto::FileUtils* files = nullptr;
     zp::FileUtils* registry = nullptr;
 };
 
 TEST_F(Archives, ScriptInPackagedArchiveResolvesAndReadsWithNothingOnDisk) {
     const std::string main = "var booted = true;\n" + bigText();
-    kit2::makeArchive(device.assets.file("script.zpk"), {{"main.js", main}, {"script/jsb_boot.js", "boot"}});
+    gbtest::makeArchive(device.assets.file("script.zpk"), {{"main.js", main}, {"script/jsb_boot.js", "boot"}});
 
     ASSERT_EQ(0, registry->addZpkFile("script.zpk"));
 
@@ -79,7 +79,7 @@ TEST_F(Archives, ScriptInPackagedArchiveResolvesAndReadsWithNothingOnDisk) {
 }
 
 TEST_F(Archives, MountResults) {
-    kit2::makeArchive(device.assets.file("a.zpk"), {{"x.txt", "x"}});
+    gbtest::makeArchive(device.assets.file("a.zpk"), {{"x.txt", "x"}});
     device.assets.write("notes.zpk", "this is not an archive, only text");
 
     EXPECT_EQ(0, registry->addZpkFile("a.zpk"));
@@ -95,7 +95,7 @@ TEST_F(Archives, MountResults) {
 TEST_F(Archives, ArchiveWinsOverSearchPathAndNormalSkipsArchives) {
     device.assets.write("data/level.csv", "from disk");
     device.assets.write("data/disk-only.csv", "disk only");
-    kit2::makeArchive(device.assets.file("res.zpk"), {{"data/level.csv", "from archive"}});
+    gbtest::makeArchive(device.assets.file("res.zpk"), {{"data/level.csv", "from archive"}});
     EXPECT_EQ("assets/data/level.csv", files->fullPathForFilename("data/level.csv"));
     ASSERT_EQ(0, registry->addZpkFile("res.zpk"));
     // An archive that holds the name answers ahead of the path cached for it.
@@ -114,8 +114,8 @@ TEST_F(Archives, ArchiveWinsOverSearchPathAndNormalSkipsArchives) {
 }
 
 TEST_F(Archives, LookupFollowsTheArchivePathList) {
-    kit2::makeArchive(device.assets.file("first.zpk"), {{"same.txt", "first"}, {"empty.txt", ""}});
-    kit2::makeArchive(device.assets.file("second.zpk"), {{"same.txt", "second!"}, {"empty.txt", "not empty"}});
+    gbtest::makeArchive(device.assets.file("first.zpk"), {{"same.txt", "first"}, {"empty.txt", ""}});
+    gbtest::makeArchive(device.assets.file("second.zpk"), {{"same.txt", "second!"}, {"empty.txt", "not empty"}});
     ASSERT_EQ(0, registry->addZpkFile("first.zpk"));
     ASSERT_EQ(0, registry->addZpkFile("second.zpk"));
 
@@ -136,7 +136,7 @@ TEST_F(Archives, LookupFollowsTheArchivePathList) {
 }
 
 TEST_F(Archives, ZeroSizePackedFileIsAbsent) {
-    kit2::makeArchive(device.assets.file("z.zpk"), {{"empty.txt", ""}});
+    gbtest::makeArchive(device.assets.file("z.zpk"), {{"empty.txt", ""}});
     ASSERT_EQ(0, registry->addZpkFile("z.zpk"));
     unsigned char buffer[4];
     EXPECT_EQ(0u, registry->getFileSize("empty.txt"));
@@ -147,8 +147,8 @@ TEST_F(Archives, ZeroSizePackedFileIsAbsent) {
 TEST_F(Archives, ReadIntoASmallerBufferReadsNothing) {
     // The size asked before the read may not be the size met by the read (the path list can
     // change in between): a buffer too small for the file is never overrun.
-    kit2::makeArchive(device.assets.file("a.zpk"), {{"f.bin", "short"}});
-    kit2::makeArchive(device.assets.file("b.zpk"), {{"f.bin", std::string(5000, 'L')}});
+    gbtest::makeArchive(device.assets.file("a.zpk"), {{"f.bin", "short"}});
+    gbtest::makeArchive(device.assets.file("b.zpk"), {{"f.bin", std::string(5000, 'L')}});
     ASSERT_EQ(0, registry->addZpkFile("a.zpk"));
     ASSERT_EQ(0, registry->addZpkFile("b.zpk"));
     const auto size = files->getFileSize("f.bin");
@@ -161,7 +161,7 @@ TEST_F(Archives, ReadIntoASmallerBufferReadsNothing) {
 
 TEST_F(Archives, OpenedFileDescriptorReadsThePackedBytes) {
     const std::string sound = bigText();
-    kit2::makeArchive(device.assets.file("res.zpk"), {{"sound/bgm.mp3", sound}});
+    gbtest::makeArchive(device.assets.file("res.zpk"), {{"sound/bgm.mp3", sound}});
     ASSERT_EQ(0, registry->addZpkFile("res.zpk"));
 
     zp::OpenedFileInfo info = registry->getOpenedFile("sound/bgm.mp3");
@@ -176,7 +176,7 @@ TEST_F(Archives, OpenedFileDescriptorReadsThePackedBytes) {
     EXPECT_TRUE(std::filesystem::is_empty(device.writable.path()));
 
     // A miss is not remembered: once an archive holding the sound is mounted, it is found.
-    kit2::makeArchive(device.assets.file("late.zpk"), {{"sound/none.mp3", "late sound"}});
+    gbtest::makeArchive(device.assets.file("late.zpk"), {{"sound/none.mp3", "late sound"}});
     ASSERT_EQ(0, registry->addZpkFile("late.zpk"));
     const zp::OpenedFileInfo late = registry->getOpenedFile("sound/none.mp3");
     ASSERT_GE(late.fd, 0);
@@ -185,7 +185,7 @@ TEST_F(Archives, OpenedFileDescriptorReadsThePackedBytes) {
 
 TEST_F(Archives, JavaGetsDescriptorAndFileData) {
     const std::string sound = "RIFF....WAVE" + bigText();
-    kit2::makeArchive(device.assets.file("res.zpk"), {{"sfx/pop.wav", sound}});
+    gbtest::makeArchive(device.assets.file("res.zpk"), {{"sfx/pop.wav", sound}});
     ASSERT_EQ(0, registry->addZpkFile("res.zpk"));
     JNIEnv* env = gbtest::jvm();
 
@@ -228,7 +228,7 @@ TEST_F(Archives, JavaGetsDescriptorAndFileData) {
                                                    env->NewStringUTF("sfx/none.wav")));
 
     // An archive nobody mounted yet is mounted by the call itself.
-    kit2::makeArchive(device.assets.file("plugins.zpk"), {{"list.txt", "a,b"}});
+    gbtest::makeArchive(device.assets.file("plugins.zpk"), {{"list.txt", "a,b"}});
     bytes = static_cast<jbyteArray>(
         env->CallStaticObjectMethod(core, data, env->NewStringUTF("plugins.zpk"), env->NewStringUTF("list.txt")));
     ASSERT_NE(nullptr, bytes);
@@ -237,8 +237,8 @@ TEST_F(Archives, JavaGetsDescriptorAndFileData) {
 }
 
 TEST_F(Archives, EngineReadsMountsAndPlaysThroughTheKit) {
-    kit2::makeArchive(device.assets.file("script.zpk"), {{"main.js", "from archive"}});
-    kit2::makeArchive(device.assets.file("res.zpk"), {{"sfx/pop.wav", "packed sound"}, {"sfx/empty.wav", ""}});
+    gbtest::makeArchive(device.assets.file("script.zpk"), {{"main.js", "from archive"}});
+    gbtest::makeArchive(device.assets.file("res.zpk"), {{"sfx/pop.wav", "packed sound"}, {"sfx/empty.wav", ""}});
     device.assets.write("main.js", "from disk");
     device.assets.write("sfx/disk.wav", "disk sound");
     engine::FileUtils* engineFiles = engine::FileUtils::getInstance();
@@ -267,11 +267,11 @@ TEST_F(Archives, EngineReadsMountsAndPlaysThroughTheKit) {
 }
 
 TEST_F(Archives, DownloadedArchivesGoFirstOnlyWhenTheirDigestMatches) {
-    kit2::makeArchive(device.assets.file("res.zpk"), {{"ui/title.txt", "packaged"}});
+    gbtest::makeArchive(device.assets.file("res.zpk"), {{"ui/title.txt", "packaged"}});
     ASSERT_EQ(0, registry->addZpkFile("res.zpk"));
-    const std::string update = kit2::makeArchive(device.writable.file("update.zpk"), {{"ui/title.txt", "downloaded"}});
-    const std::string forged = kit2::makeArchive(device.writable.file("forged.zpk"), {{"ui/title.txt", "forged"}});
-    kit2::makeArchive(device.writable.file("nodigest.zpk"), {{"ui/title.txt", "unchecked"}});
+    const std::string update = gbtest::makeArchive(device.writable.file("update.zpk"), {{"ui/title.txt", "downloaded"}});
+    const std::string forged = gbtest::makeArchive(device.writable.file("forged.zpk"), {{"ui/title.txt", "forged"}});
+    gbtest::makeArchive(device.writable.file("nodigest.zpk"), {{"ui/title.txt", "unchecked"}});
     const std::string goodMd5 = md5Hex(device.writable.read("update.zpk"));
     ASSERT_EQ(32u, goodMd5.size());
     const std::string manifest = R"({"assets":{)"
@@ -288,8 +288,8 @@ TEST_F(Archives, DownloadedArchivesGoFirstOnlyWhenTheirDigestMatches) {
 }
 
 TEST_F(Archives, DownloadedArchiveMountedEarlierMovesToTheFront) {
-    const std::string update = kit2::makeArchive(device.writable.file("update.zpk"), {{"ui/title.txt", "downloaded"}});
-    kit2::makeArchive(device.assets.file("res.zpk"), {{"ui/title.txt", "packaged"}});
+    const std::string update = gbtest::makeArchive(device.writable.file("update.zpk"), {{"ui/title.txt", "downloaded"}});
+    gbtest::makeArchive(device.assets.file("res.zpk"), {{"ui/title.txt", "packaged"}});
     ASSERT_EQ(0, registry->addZpkFile(update));
     ASSERT_EQ(0, registry->addZpkFile("res.zpk"));
     registry->setZpkPaths({"res.zpk", update});
@@ -306,7 +306,7 @@ TEST_F(Archives, LookupsOnWorkersWhileTheMainThreadChangesTheConfiguration) {
     // changes search paths; the cache and the registry must hold up.
     for (int i = 0; i < 20; ++i) device.assets.write("d" + std::to_string(i) + "/f.txt", "disk " + std::to_string(i));
     for (int i = 0; i < 8; ++i)
-        kit2::makeArchive(device.assets.file("p" + std::to_string(i) + ".zpk"),
+        gbtest::makeArchive(device.assets.file("p" + std::to_string(i) + ".zpk"),
                           {{"f" + std::to_string(i) + ".txt", "packed " + std::to_string(i)}});
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};

@@ -1,33 +1,26 @@
 // The kit's preferences file: typed values through their text, the file's shape, surviving a new
 // process, and never losing the file (a failed flush, an unreadable file, a key that would break it).
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/Preferences.h"
-#include "tests/core/kit2/kit2.h"
-
-extern char** environ;
+#include "tests/support/device.h"
 
 namespace {
-
-const char* kFolderVariable = "KIT2_PREFS_FOLDER";
 
 class Prefs : public ::testing::Test {
 protected:
     void SetUp() override { device.start(); }
     zelto::Preferences* prefs() { return zelto::Preferences::getInstance(); }
     std::string file() const { return device.writable.file("ZeltoPrefs.xml"); }
-    kit2::Device device;
+    gbtest::Device device;
 };
 
 TEST_F(Prefs, FirstStartGivesDefaultsAndAnEmptyFlushReadsBack) {
@@ -88,41 +81,19 @@ TEST_F(Prefs, ValuesSurviveANewProcess) {
     ASSERT_TRUE(prefs()->setValue<long>("ConfigAD.time", 1700000000123L));
     ASSERT_TRUE(prefs()->flush());
 
-    // A second run of this program, in a fresh process, over the same folder.
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.push_back(*e);
-    env.push_back(std::string(kFolderVariable) + "=" + device.writable.path());
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=PrefsReread.SeesTheValuesOfAnEarlierProcess";
-    char* argv[] = {&self[0], &filter[0], nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(0, ::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()));
-    int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status));
-    EXPECT_TRUE(device.writable.exists("reread.ok"));
+    EXPECT_TRUE(device.rerun("PrefsReread.SeesTheValuesOfAnEarlierProcess"));
 }
 
-// Run by the case above in a fresh process over its folder; on its own it has nothing to read.
+// Run by the case above in a fresh process over its folders; on its own it has nothing to read.
 TEST(PrefsReread, SeesTheValuesOfAnEarlierProcess) {
-    const char* folder = std::getenv(kFolderVariable);
-    if (!folder) GTEST_SKIP() << "started by Prefs.ValuesSurviveANewProcess";
-    gbtest::jvm();
-    gbtest::setBehaviour("CoreManagerNative.getWritablePath", folder);
+    if (!gbtest::Device::isRerun()) GTEST_SKIP() << "started by Prefs.ValuesSurviveANewProcess";
+    gbtest::Device device;
+    device.start();
     auto* prefs = zelto::Preferences::getInstance();
-    EXPECT_EQ(std::string(folder) + "/ZeltoPrefs.xml", prefs->getFilePath());
+    EXPECT_EQ(device.writable.file("ZeltoPrefs.xml"), prefs->getFilePath());
     EXPECT_EQ(3600, prefs->getValue("gametimes", 0));
     EXPECT_TRUE(prefs->getValue("UserAgreementAccept", false));
     EXPECT_EQ(1700000000123LL, prefs->getValue<long long>("ConfigAD.time", 0));
-    // Tells the first process that this one ran and saw everything.
-    if (!::testing::Test::HasFailure()) {
-        std::FILE* ok = std::fopen((std::string(folder) + "/reread.ok").c_str(), "w");
-        if (ok) std::fclose(ok);
-    }
 }
 
 TEST_F(Prefs, UnreadableFileIsKeptAsideAndTheStoreStartsAfresh) {
@@ -169,6 +140,68 @@ TEST_F(Prefs, WorkersSetReadAndFlushTogether) {
         for (int i = 0; i < 200; ++i)
             ASSERT_EQ(i, prefs()->getValue("w" + std::to_string(w) + ".k" + std::to_string(i), -1)) << w << " " << i;
     EXPECT_FALSE(std::filesystem::exists(file() + ".bad"));
+}
+
+TEST_F(Prefs, ValuesTheFileCannotHoldAreRefusedAndEveryOtherKeySurvives) {
+    // Values such as "ConfigAD" come from a server: a stray byte must not cost every key.
+    gbtest::LogCapture log;
+    ASSERT_TRUE(prefs()->setValue("kept", 1));
+    ASSERT_TRUE(prefs()->setValue<std::string>("ConfigAD", "old"));
+    for (const std::string& bad : {std::string("a\0b", 3), std::string("\x01"), std::string("x\x1f"),
+                                   std::string("\xff"), std::string("\xC3\x28"), std::string("\xC0\xAF"),
+                                   std::string("\xED\xA0\x80"), std::string("\xEF\xBF\xBF"), std::string("cut \xE4\xB8")})
+        EXPECT_FALSE(prefs()->setValue<std::string>("ConfigAD", bad)) << bad;
+    EXPECT_TRUE(log.contains("preference value refused for \"ConfigAD\""));
+    EXPECT_FALSE(prefs()->setValue("k\xff", 1));   // a key that is not UTF-8 either
+    const std::string fine = "tab\tline\ncr\r \xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80 \x7f";
+    ASSERT_TRUE(prefs()->setValue<std::string>("MMChnl", fine));
+    EXPECT_EQ("old", prefs()->getValue<std::string>("ConfigAD", ""));
+    ASSERT_TRUE(prefs()->flush());
+    prefs()->init();
+    EXPECT_FALSE(std::filesystem::exists(file() + ".bad"));
+    EXPECT_EQ(1, prefs()->getValue("kept", 0));
+    EXPECT_EQ("old", prefs()->getValue<std::string>("ConfigAD", ""));
+    EXPECT_EQ(fine, prefs()->getValue<std::string>("MMChnl", ""));
+}
+
+// While it lives, the calling thread cannot open the file: its mode gives nobody access, and a
+// root test run (which would pass by that) works with the file-system identity of "nobody".
+class NoAccess {
+public:
+    explicit NoAccess(std::string path) : path_(std::move(path)) {
+        ::chmod(path_.c_str(), 0);
+        if (::geteuid() == 0) ::setfsuid(65534);
+    }
+    ~NoAccess() {
+        if (::geteuid() == 0) ::setfsuid(0);
+        ::chmod(path_.c_str(), 0644);
+    }
+
+private:
+    std::string path_;
+};
+
+TEST_F(Prefs, AFileThatCannotBeOpenedIsKeptAndNeverWrittenWithoutItsValues) {
+    const std::string earlier = "<?xml version=\"1.0\" encoding=\"utf-8\"?><root><coins>10</coins><gametimes>7</gametimes></root>";
+    device.writable.write("ZeltoPrefs.xml", earlier);
+    {
+        NoAccess locked(file());
+        EXPECT_EQ(-1, prefs()->getValue("coins", -1));   // first use: the file cannot be opened
+        EXPECT_TRUE(prefs()->setValue("coins", 20));
+        EXPECT_TRUE(prefs()->setValue("level", 3));
+        EXPECT_FALSE(prefs()->flush());
+    }
+    EXPECT_EQ(earlier, device.writable.read("ZeltoPrefs.xml"));
+    EXPECT_FALSE(std::filesystem::exists(file() + ".bad"));
+    // Readable again: the file's values come back under the ones set meanwhile.
+    EXPECT_EQ(7, prefs()->getValue("gametimes", 0));
+    EXPECT_EQ(20, prefs()->getValue("coins", 0));
+    EXPECT_EQ(3, prefs()->getValue("level", 0));
+    ASSERT_TRUE(prefs()->flush());
+    prefs()->init();
+    EXPECT_EQ(7, prefs()->getValue("gametimes", 0));
+    EXPECT_EQ(20, prefs()->getValue("coins", 0));
+    EXPECT_EQ(3, prefs()->getValue("level", 0));
 }
 
 TEST_F(Prefs, KeysThatWouldBreakTheFileAreRefused) {

@@ -7,7 +7,7 @@
 
 #include "core/FileUtils.h"
 #include "platform/android/log.h"
-#include "tests/core/kit2/kit2.h"
+#include "tests/support/device.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ protected:
         device.start();
         files = zelto::FileUtils::getInstance();
     }
-    kit2::Device device;
+    gbtest::Device device;
     zelto::FileUtils* files = nullptr;
 };
 

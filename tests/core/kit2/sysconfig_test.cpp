@@ -11,7 +11,7 @@
 #include "core/Utils.h"
 #include "platform/clock.h"
 #include "platform/android/properties.h"
-#include "tests/core/kit2/kit2.h"
+#include "tests/support/device.h"
 #include "zp/FileUtils.h"
 
 namespace {
@@ -21,7 +21,7 @@ protected:
     void SetUp() override { device.start(); }
     zelto::SysConfig* config() { return zelto::SysConfig::getInstance(); }
     size_t calls(const std::string& method) { return gbtest::journalOf("com/google/extra/platform/Utils", method).size(); }
-    kit2::Device device;
+    gbtest::Device device;
 };
 
 TEST_F(Identity, ValuesComeFromTheJavaSideFilesAndProperties) {
@@ -89,7 +89,7 @@ TEST_F(Identity, ConfigurationFilesWithTheWrongShapeKeepTheirDefaults) {
 
 TEST_F(Identity, ConfigurationFilesAreReadFromArchivesFirst) {
     device.assets.write("feedata.xml", "<data><appid>on disk</appid></data>");
-    kit2::makeArchive(device.assets.file("script.zpk"), {{"feedata.xml", "<data><appid>packed</appid></data>"}});
+    gbtest::makeArchive(device.assets.file("script.zpk"), {{"feedata.xml", "<data><appid>packed</appid></data>"}});
     zelto::FileUtils::getInstance();   // archives are read through the kit's file layer
     ASSERT_EQ(0, zp::FileUtils::getInstance()->addZpkFile("script.zpk"));
     EXPECT_EQ("packed", config()->getMmAppid());
@@ -155,7 +155,7 @@ TEST_F(Identity, GenerateSignExport) {
 
 TEST(IdentityWithoutJava, ValuesStayEmptyUntilAnInitWithJava) {
     // The kit asked before the library reached a Java VM: nothing from Java, and no failure.
-    kit2::Device device;
+    gbtest::Device device;
     device.assets.write("ConfigZelto.xml", "<ConfigZelto><SupportGames>4</SupportGames></ConfigZelto>");
     zelto::SysConfig* c = zelto::SysConfig::getInstance();
     EXPECT_EQ("", c->getImei());

@@ -413,3 +413,109 @@ TEST(Actions, APooledNodeKeepsItsActionsAcrossRemovalAndReAdding) {
     EXPECT_FLOAT_EQ(n->getPositionX(), 12);
     n->release();
 }
+
+// An easing over a container eases the container's clock: the children take the eased time even
+// where it leaves [0, 1], so each frame matches the same easing over the plain action.
+struct EasedContainerCase {
+    const char* what;
+    std::function<Action*()> container;
+    std::function<Action*()> plain;
+    int frames;
+};
+inline void PrintTo(const EasedContainerCase& c, std::ostream* os) { *os << c.what; }
+
+class EasedContainers : public ::testing::TestWithParam<EasedContainerCase> {};
+
+TEST_P(EasedContainers, EveryFrameMatchesTheEasedPlainAction) {
+    const auto& c = GetParam();
+    Node* boxed = onStage();
+    Node* plain = onStage();
+    boxed->setScale(0);
+    plain->setScale(0);
+    boxed->runAction(c.container());
+    plain->runAction(c.plain());
+    for (int f = 1; f <= c.frames; ++f) {
+        gbtest::frames(1);
+        ASSERT_NEAR(boxed->getScale(), plain->getScale(), 1e-5) << c.what << ", frame " << f;
+        ASSERT_NEAR(boxed->getPositionX(), plain->getPositionX(), 1e-3) << c.what << ", frame " << f;
+        ASSERT_EQ(boxed->getNumberOfRunningActions(), plain->getNumberOfRunningActions())
+            << c.what << ", frame " << f;
+    }
+    EXPECT_EQ(boxed->getNumberOfRunningActions(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Overshoots, EasedContainers,
+    ::testing::Values(
+        EasedContainerCase{"back out over a spawn of a scale",
+                           [] { return EaseBackOut::create(Spawn::create(ScaleTo::create(0.3f, 1))); },
+                           [] { return EaseBackOut::create(ScaleTo::create(0.3f, 1)); }, 18},
+        EasedContainerCase{"back out over a scale followed by a call",
+                           [] {
+                               return EaseBackOut::create(
+                                   Sequence::create(ScaleTo::create(0.3f, 1), CallFunc::create([] {})));
+                           },
+                           [] { return EaseBackOut::create(ScaleTo::create(0.3f, 1)); }, 18},
+        EasedContainerCase{"back out over a repeat of a move",
+                           [] { return EaseBackOut::create(Repeat::create(MoveBy::create(0.15f, Vec2(10, 0)), 2)); },
+                           [] { return EaseBackOut::create(MoveBy::create(0.3f, Vec2(20, 0))); }, 18},
+        EasedContainerCase{"elastic in over a sequence of two moves",
+                           [] {
+                               return EaseElasticIn::create(Sequence::create(MoveBy::create(0.5f, Vec2(100, 0)),
+                                                                             MoveBy::create(0.5f, Vec2(100, 0))));
+                           },
+                           [] { return EaseElasticIn::create(MoveBy::create(1.0f, Vec2(200, 0))); }, 60},
+        EasedContainerCase{"elastic in over a repeat of a move",
+                           [] { return EaseElasticIn::create(Repeat::create(MoveBy::create(0.25f, Vec2(25, 0)), 4)); },
+                           [] { return EaseElasticIn::create(MoveBy::create(1.0f, Vec2(100, 0))); }, 60},
+        EasedContainerCase{"elastic out over a spawn of a move and a scale",
+                           [] {
+                               return EaseElasticOut::create(
+                                   Spawn::create(MoveBy::create(1.0f, Vec2(100, 0)), ScaleTo::create(1.0f, 2)));
+                           },
+                           [] {   // each child eased on its own: the same curve
+                               return Spawn::create(EaseElasticOut::create(MoveBy::create(1.0f, Vec2(100, 0))),
+                                                    EaseElasticOut::create(ScaleTo::create(1.0f, 2)));
+                           },
+                           60}));
+
+TEST(EasedContainersPopIn, BackOutOverASpawnPassesOneAndSettles) {
+    Node* n = onStage();
+    n->setScale(0);
+    n->runAction(EaseBackOut::create(Spawn::create(ScaleTo::create(0.3f, 1))));
+    float peak = 0;
+    for (int f = 1; f <= 18; ++f) {
+        gbtest::frames(1);
+        if (f == 9) {
+            EXPECT_NEAR(n->getScale(), 1.0877, 1e-4);
+        }
+        peak = std::max(peak, n->getScale());
+    }
+    EXPECT_NEAR(peak, 1.0989, 1e-4);
+    EXPECT_EQ(n->getScale(), 1.0f);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}
+
+// An elastic-out time swings back below 0.9 s after passing it: the node follows the pure curve
+// of the sequence (x up to 90, then y), and the call between the moves runs once.
+TEST(EasedContainersPopIn, ElasticOutGoingBackReturnsToTheEarlierChild) {
+    Node* n = onStage();
+    Node* ref = onStage();
+    int calls = 0;
+    n->runAction(EaseElasticOut::create(Sequence::create(MoveBy::create(0.9f, Vec2(90, 0)),
+                                                         CallFunc::create([&] { ++calls; }),
+                                                         MoveBy::create(0.1f, Vec2(0, 10)))));
+    ref->runAction(EaseElasticOut::create(MoveBy::create(1.0f, Vec2(100, 0))));
+    bool wentBack = false;
+    for (int f = 1; f <= 60; ++f) {
+        gbtest::frames(1);
+        const float eased = ref->getPositionX();   // 100 × the eased time
+        if (f > 1 && eased < 90) wentBack = true;
+        ASSERT_NEAR(n->getPositionX(), std::min(eased, 90.0f), 1e-3) << "frame " << f;
+        ASSERT_NEAR(n->getPositionY(), std::max(eased - 90.0f, 0.0f), 1e-3) << "frame " << f;
+    }
+    EXPECT_TRUE(wentBack);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(n->getPosition(), Vec2(90, 10));
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+}

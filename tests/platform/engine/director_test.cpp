@@ -139,3 +139,93 @@ TEST(SceneSwitch, SeveralRequestsBeforeASwitchEnterTheLastAndCleanOnlyWhatLeftTh
     EXPECT_EQ(d->getRunningScene(), a);
     EXPECT_EQ(ticks, before + 2);
 }
+
+namespace {
+// Notes, in each of its switch callbacks, the name of the running scene at that moment.
+class WitnessScene : public Scene {
+public:
+    static WitnessScene* create(const std::string& name, Log* log) {
+        auto* s = new WitnessScene;
+        s->init();
+        s->setName(name);
+        s->log_ = log;
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        note("enter");
+    }
+    void onEnterTransitionDidFinish() override {
+        Scene::onEnterTransitionDidFinish();
+        note("enterDone");
+    }
+    void onExitTransitionDidStart() override {
+        Scene::onExitTransitionDidStart();
+        note("exitStart");
+    }
+    void onExit() override {
+        Scene::onExit();
+        note("exit");
+    }
+    void cleanup() override {
+        Scene::cleanup();
+        note("cleanup");
+    }
+
+private:
+    void note(const char* what) {
+        Scene* running = Director::getInstance()->getRunningScene();
+        std::string name = !running ? "null" : dynamic_cast<TransitionScene*>(running) ? "fade" : running->getName();
+        log_->push_back(getName() + "." + what + "@" + name);
+    }
+    Log* log_ = nullptr;
+};
+
+struct SwitchCase {
+    const char* what;
+    std::function<void(Scene* b)> request;   // a is running (b pushed over it first for "pop")
+    int frames;
+    Log expected;
+};
+inline void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.what; }
+
+class RunningSceneDuringASwitch : public ::testing::TestWithParam<SwitchCase> {};
+}  // namespace
+
+// The old scene is the running scene until its exit and cleanup are done; the new one is the
+// running scene from its onEnter on.
+TEST_P(RunningSceneDuringASwitch, OldSceneUntilItIsGoneThenTheNewOne) {
+    const auto& c = GetParam();
+    gbtest::ensureView();
+    Log log;
+    auto* a = WitnessScene::create("a", &log);
+    gbtest::enterScene(a);
+    auto* b = WitnessScene::create("b", &log);   // after the frame that drains the pool
+    log.clear();
+    c.request(b);
+    gbtest::frames(c.frames);
+    EXPECT_EQ(log, c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, RunningSceneDuringASwitch,
+    ::testing::Values(
+        SwitchCase{"replace", [](Scene* b) { Director::getInstance()->replaceScene(b); }, 1,
+                   Log{"a.exitStart@a", "a.exit@a", "a.cleanup@a", "b.enter@b", "b.enterDone@b"}},
+        SwitchCase{"push", [](Scene* b) { Director::getInstance()->pushScene(b); }, 1,
+                   Log{"a.exitStart@a", "a.exit@a", "b.enter@b", "b.enterDone@b"}},
+        SwitchCase{"pop",
+                   [](Scene* b) {
+                       auto* d = Director::getInstance();
+                       d->pushScene(b);
+                       gbtest::frames(1);
+                       d->popScene();
+                   },
+                   2,
+                   Log{"a.exitStart@a", "a.exit@a", "b.enter@b", "b.enterDone@b", "b.exitStart@b", "b.exit@b",
+                       "b.cleanup@b", "a.enter@a", "a.enterDone@a"}},
+        SwitchCase{"end", [](Scene*) { Director::getInstance()->end(); }, 1, Log{"a.exit@a", "a.cleanup@a"}},
+        SwitchCase{"fade transition",
+                   [](Scene* b) { Director::getInstance()->replaceScene(FadeTransition::create(0.02f, b)); }, 3,
+                   Log{"a.exitStart@a", "b.enter@fade", "a.exit@fade", "a.cleanup@fade", "b.enterDone@b"}}));

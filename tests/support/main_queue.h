@@ -7,7 +7,7 @@
 
 #include "core/Thread.h"
 
-namespace coretest {
+namespace gbtest {
 
 class MainQueue {
 public:
@@ -46,4 +46,4 @@ private:
     std::deque<zelto::Thread::Task> tasks_;
 };
 
-}  // namespace coretest
+}  // namespace gbtest

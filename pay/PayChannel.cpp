@@ -1,0 +1,15 @@
+#include "pay/PayChannel.h"
+
+#include "services/MMChnlManager.h"
+
+namespace zelto {
+namespace pay {
+namespace channel {
+
+int giftDelay() { return MMChnlManager::getInstance()->getMMChnl()->giftDelay; }
+
+std::string giftSequence() { return MMChnlManager::getInstance()->getMMChnl()->giftSequence; }
+
+}  // namespace channel
+}  // namespace pay
+}  // namespace zelto
