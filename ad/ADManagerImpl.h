@@ -216,8 +216,9 @@ protected:
 private:
     void reportRefusal(const std::string& name, const OpenCallback& callback, int code);
     void reloadByPercent(ADPosition* position);
-    void openAdChecked(const std::string& name, int openParam, OpenCallback callback, int width, int height, int x,
-                       int y);
+    // closeAd; restoreBanner false when a message ad is about to replace what is shown, so the
+    // banner is not brought back only to be taken down again.
+    void closePosition(const std::string& name, bool keepBanner, bool restoreBanner);
     void priorityFallback(ADSourceItem* item);
     // Whether the source belongs to the configuration in force (a load posted for an earlier
     // configuration then does nothing).

@@ -33,11 +33,6 @@ void ADManagerImpl::openAd(const std::string& name, int width, int height, int x
 
 void ADManagerImpl::openAd(const std::string& name, int openParam, OpenCallback callback, int width, int height,
                            int x, int y) {
-    openAdChecked(name, openParam, std::move(callback), width, height, x, y);
-}
-
-void ADManagerImpl::openAdChecked(const std::string& name, int openParam, OpenCallback callback, int width,
-                                  int height, int x, int y) {
     const std::shared_ptr<ADConfig> config = getAdConfig();
     if (!config) return reportRefusal(name, callback, 2);
     const std::shared_ptr<ADPosition> position = config->adPositions.getAdPosition(name);
@@ -82,7 +77,7 @@ void ADManagerImpl::openAdChecked(const std::string& name, int openParam, OpenCa
         return reportRefusal(name, callback, 6);
     }
 
-    closeAd(name, false);
+    closePosition(name, false, false);
     if (position->type == "banner") bannerWanted = true;
     else if (position->type == "msg") closeAd("banner", true);
 
@@ -120,6 +115,7 @@ void ADManagerImpl::openAdChecked(const std::string& name, int openParam, OpenCa
 
 // A refused caller hears the code with the refused position's own item, or an empty one.
 void ADManagerImpl::reportRefusal(const std::string& name, const OpenCallback& callback, int code) {
+    if (!callback) return;
     std::shared_ptr<ADSourceItem> item;
     if (const std::shared_ptr<ADConfig> config = getAdConfig()) {
         if (const std::shared_ptr<ADPosition> position = config->adPositions.getAdPosition(name)) {
@@ -127,7 +123,6 @@ void ADManagerImpl::reportRefusal(const std::string& name, const OpenCallback& c
         }
     }
     if (!item) item = std::make_shared<ADSourceItem>();
-    if (!callback) return;
     Thread::runOnAppMainThread([name, callback, item, code] {
         if (name == "banner" || name == "splash") return;
         callback(item.get(), code);
@@ -207,7 +202,9 @@ void ADManagerImpl::selfADShowTJ(int id) {
                                         item->placement->type, std::string());
 }
 
-void ADManagerImpl::closeAd(const std::string& name, bool keepBanner) {
+void ADManagerImpl::closeAd(const std::string& name, bool keepBanner) { closePosition(name, keepBanner, true); }
+
+void ADManagerImpl::closePosition(const std::string& name, bool keepBanner, bool restoreBanner) {
     log2(kTag, "ADManagerImpl  closeAd %s", name.c_str());
     std::vector<ADCachePtr> entries;
     {
@@ -241,7 +238,7 @@ void ADManagerImpl::closeAd(const std::string& name, bool keepBanner) {
             bannerItem.reset();
         }
         if (!keepBanner) bannerWanted = false;
-    } else if (position->type == "msg" && bannerWanted) {
+    } else if (position->type == "msg" && bannerWanted && restoreBanner) {
         openAd("banner", 0, OpenCallback());
     }
 }

@@ -31,9 +31,11 @@ int countSleepers(const ManualState& s) {
     return n;
 }
 
+// Never destroyed: detached kit workers may still sleep on it while the process exits, and
+// destroying a condition variable with waiters blocks exit.
 ManualState& state() {
-    static ManualState s;
-    return s;
+    static ManualState* s = new ManualState;
+    return *s;
 }
 
 constexpr std::int64_t kNanosPerSecond = 1000000000;

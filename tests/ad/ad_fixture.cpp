@@ -36,6 +36,11 @@ std::string document(const std::string& sources, const std::string& positions, c
            "</root>";
 }
 
+gbtest::LoopbackServer& AdTest::dataServer() {
+    static gbtest::LoopbackServer* server = new gbtest::LoopbackServer;
+    return *server;
+}
+
 void AdTest::SetUp() {
     device.start();
     gbtest::MainQueue::instance().install();

@@ -43,7 +43,12 @@ protected:
     size_t reports(const std::string& path);
 
     gbtest::Device device;
-    gbtest::LoopbackServer dataService;
+    // Lives for the process: a report still in flight when a test ends must get its answer, or
+    // its worker would sleep between retries on the test's clock.
+    gbtest::LoopbackServer& dataService = dataServer();
+
+private:
+    static gbtest::LoopbackServer& dataServer();
 };
 
 }  // namespace adtest

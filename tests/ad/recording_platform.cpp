@@ -7,7 +7,9 @@ namespace {
 const bool s_registered =
     zelto::ad::ADManagerImpl::registerPlatform([]() -> zelto::ad::ADManagerImpl* { return new RecordingPlatform; });
 
-PlatformCall callOf(const char* op, zelto::ad::ADSourceItem* item) {
+}  // namespace
+
+PlatformCall RecordingPlatform::callOf(const char* op, zelto::ad::ADSourceItem* item) {
     PlatformCall c;
     c.op = op;
     c.id = item ? item->getId() : 0;
@@ -16,8 +18,6 @@ PlatformCall callOf(const char* op, zelto::ad::ADSourceItem* item) {
     c.thread = std::this_thread::get_id();
     return c;
 }
-
-}  // namespace
 
 RecordingPlatform* RecordingPlatform::get() {
     (void)s_registered;

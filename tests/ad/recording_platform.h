@@ -12,7 +12,7 @@
 namespace adtest {
 
 struct PlatformCall {
-    std::string op;        // "source", "load", "open", "close", "check", "result"
+    std::string op;        // "source", "load", "open", "close", "check", "result", "splash"
     int id = 0;            // the item's id (0 for "source")
     std::string text;      // the source's fixagent, or the item's placement type
     int status = 0;        // the item's status during the call
@@ -33,6 +33,8 @@ public:
     void checkAdOnPlatform(zelto::ad::ADSourceItem* item) override;
     std::string getSupportAgents() override { return "gdt,csj"; }
     void openResult2Android(zelto::ad::ADSourceItem* item, int result) override;
+    using zelto::ad::ADManagerImpl::openSplash;
+    void openSplash(zelto::ad::ADSourceItem* item) override { record(callOf("splash", item)); }
 
     std::vector<PlatformCall> calls(const std::string& op = "");
     std::vector<int> ids(const std::string& op);   // the item ids of one kind of call, in order
@@ -46,6 +48,7 @@ public:
     void loadAll(int status = zelto::ad::ADSourceItem::STATUS_LOAD_SUCCESS);
 
 private:
+    static PlatformCall callOf(const char* op, zelto::ad::ADSourceItem* item);
     void record(PlatformCall call);
     std::mutex mutex_;
     std::vector<PlatformCall> calls_;
