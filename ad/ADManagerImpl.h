@@ -209,7 +209,8 @@ protected:
     std::shared_ptr<ADSourceItem> bannerItem;   // guarded by mutex_
 
     // Guards the callback slots and maps, openCallbacks, cacheList, bannerItem, properties and
-    // the configuration pointer; held only to copy or store, never while calling out.
+    // the configuration pointer, apiGetUrl and netConfig (shared with the refresh worker); held
+    // only to copy or store, never while calling out.
     std::mutex mutex_;
     std::once_flag initOnce_;
 
@@ -224,6 +225,10 @@ private:
     // configuration then does nothing).
     bool isCurrentSource(const std::shared_ptr<ADSource>& source);
     void setConfig(std::shared_ptr<ADConfig> config);
+    // The refresh worker (forever, on its own detached thread) and the main-thread step that
+    // applies the newest reply of the ad-configuration service.
+    void adConfigFetchLoop(std::string body);
+    void applyNetConfig();
 };
 
 // With no platform registered: the manager's policy runs, the platform does nothing.

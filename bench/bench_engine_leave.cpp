@@ -1,10 +1,11 @@
 // The frame that leaves a scene whose nodes each carry an action, a timer and a touch listener,
 // at 1,000, 4,000 and 16,000 nodes. Goal: the cost per node ("per_node") is the same at every
 // size within 1.5x, i.e. removing a target from the action manager, the scheduler and the event
-// dispatcher costs constant time.
+// dispatcher costs constant time. The frame is timed in the thread's CPU time: on a busy machine
+// a 16,000-node frame (milliseconds) is often preempted, and wall time would count other programs.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <time.h>
 
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -15,6 +16,12 @@
 using namespace engine;
 
 namespace {
+
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 Scene* loadedScene(int nodes) {
     auto* scene = Scene::create();
@@ -49,10 +56,9 @@ void BM_FrameLeavingALoadedScene(benchmark::State& state) {
         d->mainLoop(1.0f / 60);   // enters it
         d->mainLoop(1.0f / 60);   // one busy frame: every action and timer has stepped
         d->replaceScene(Scene::create());
-        auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         d->mainLoop(1.0f / 60);   // exit, cleanup and freeing of every node
-        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
+        state.SetIterationTime(threadSeconds() - start);
     }
     state.counters["per_node"] =
         benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate |

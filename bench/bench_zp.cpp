@@ -1,13 +1,16 @@
 // Package archive reads and lookups.
 //
 // BM_WholeRead reads each file of a corpus (text and incompressible data, 1 KiB to 4 MiB, packed
-// with the default chunk size) whole through its own handle. In the same loop, batch by batch so
-// that a busy machine slows all alike, it times the yardsticks over the same content:
+// with the default chunk size) whole through its own handle, from the archive opened as the
+// registry opens it (a copy with no name left, which is read through a mapping). In the same
+// loop, batch by batch so that a busy machine slows all alike, it times the yardsticks over the
+// same content:
 //   vs_libdeflate  our time / libdeflate's one-shot decompression of the same stored bytes from
 //                  memory (raw chunks copied), which is the floor of any reader (goal <= 1.05)
 //   libzip_x       libzip's time reading the file from a zip of the corpus / ours (goal >= 1.5)
 //   physfs_x       PhysFS's time reading it from that zip / ours (goal >= 1.5)
-// The reported time is ours, per read. Without libzip or PhysFS their counters are left out.
+//   by_path        the same read from the archive opened by its path (read with pread) / the floor
+// The reported time is ours, per batch of reads (us_per_read: per read). Without libzip or PhysFS their counters are left out.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <unistd.h>
@@ -91,7 +94,8 @@ std::vector<StoredChunk> storedChunks(const std::string& data, zp::u32 chunk) {
 
 struct Corpus {
     std::string dir;
-    zp::PackagePtr package;
+    zp::PackagePtr package;   // opened as the registry opens its copies
+    zp::PackagePtr byPath;
     zp::PackagePtr lookups;
     std::vector<std::string> lookupNames;
     std::map<std::string, std::string> data;
@@ -117,15 +121,21 @@ struct Corpus {
                 }
             }
         }
-        package = zp::open(path.c_str(), zp::OPEN_READONLY);
+        byPath = zp::open(path.c_str(), zp::OPEN_READONLY);
+        const std::string copy = dir + "/copy.zpk";
+        std::system(("cp '" + path + "' '" + copy + "'").c_str());
+        std::FILE* stream = std::fopen(copy.c_str(), "rb");
+        std::remove(copy.c_str());
+        package = zp::open(stream, zp::OPEN_READONLY);
         buildLookupArchive(dir + "/lookup.zpk");
         lookups = zp::open((dir + "/lookup.zpk").c_str(), zp::OPEN_READONLY);
-        if (!package || !lookups || !inflater) std::abort();
+        if (!package || !byPath || !lookups || !inflater) std::abort();
         buildZip(dir + "/corpus.zip");
     }
 
     ~Corpus() {
         package.reset();
+        byPath.reset();
         lookups.reset();
 #if GAMEBOX_BENCH_LIBZIP
         if (zip) zip_discard(zip);
@@ -203,11 +213,11 @@ Corpus& corpus() {
     return c;
 }
 
-bool readOurs(Corpus& c, const std::string& name, std::vector<zp::u8>& out) {
-    zp::IReadFile* f = c.package->openFile(name.c_str());
+bool readOurs(zp::IPackage& package, const std::string& name, std::vector<zp::u8>& out) {
+    zp::IReadFile* f = package.openFile(name.c_str());
     if (!f) return false;
     const bool ok = f->read(out.data(), static_cast<zp::u32>(out.size())) == out.size();
-    c.package->closeFile(f);
+    package.closeFile(f);
     return ok;
 }
 
@@ -261,11 +271,17 @@ void BM_WholeRead(benchmark::State& state, const char* kind) {
     std::vector<zp::u8> out(size);
     // Batches of about 256 KiB of output, so the clock's own cost stays out of small reads.
     const int reps = int(std::max<size_t>(1, (256u << 10) / size));
-    double ours = 0, floor = 0, libzip = 0, physfs = 0;
+    double ours = 0, byPath = 0, floor = 0, libzip = 0, physfs = 0;
     bool ok = true;
+    bool floorFirst = false;
     for (auto _ : state) {
-        const double t = timeBatch(reps, [&] { return readOurs(c, name, out); }, ok);
-        floor += timeBatch(reps, [&] { return readFloor(c, chunks, out); }, ok);
+        // Taking turns to go first keeps whatever the previous batch left in the caches from
+        // favouring one side.
+        floorFirst = !floorFirst;
+        if (floorFirst) floor += timeBatch(reps, [&] { return readFloor(c, chunks, out); }, ok);
+        const double t = timeBatch(reps, [&] { return readOurs(*c.package, name, out); }, ok);
+        if (!floorFirst) floor += timeBatch(reps, [&] { return readFloor(c, chunks, out); }, ok);
+        byPath += timeBatch(reps, [&] { return readOurs(*c.byPath, name, out); }, ok);
 #if GAMEBOX_BENCH_LIBZIP
         libzip += timeBatch(reps, [&] { return readLibzip(c, name, out); }, ok);
 #endif
@@ -273,11 +289,14 @@ void BM_WholeRead(benchmark::State& state, const char* kind) {
         physfs += timeBatch(reps, [&] { return readPhysfs(name, out); }, ok);
 #endif
         ours += t;
-        state.SetIterationTime(t / reps);
+        state.SetIterationTime(t);
     }
     if (!ok || std::memcmp(out.data(), c.data[name].data(), size) != 0) state.SkipWithError("read failed");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    const double reads = double(state.iterations()) * reps;
+    state.SetBytesProcessed(int64_t(reads) * int64_t(size));
+    state.counters["us_per_read"] = ours / reads * 1e6;
     state.counters["vs_libdeflate"] = ours / floor;
+    state.counters["by_path"] = byPath / floor;
     if (libzip > 0) state.counters["libzip_x"] = libzip / ours;
     if (physfs > 0) state.counters["physfs_x"] = physfs / ours;
 }
@@ -341,6 +360,8 @@ void BM_FloorNameHash(benchmark::State& state) {
 
 }  // namespace
 
+// Each iteration also runs the yardsticks, so the measured time is a fraction of the wall time
+// (--benchmark_min_time=0.2 keeps a full run short).
 BENCHMARK(BM_WholeReadText)->RangeMultiplier(4)->Range(1024, 4 << 20)->UseManualTime();
 BENCHMARK(BM_WholeReadRandom)->RangeMultiplier(4)->Range(1024, 4 << 20)->UseManualTime();
 BENCHMARK(BM_SequentialReads4K)->RangeMultiplier(4)->Range(64 << 10, 4 << 20);

@@ -12,6 +12,9 @@ if(GAMEBOX_SANITIZE STREQUAL "")
 elseif(GAMEBOX_SANITIZE STREQUAL "address")
   set(_flags -fsanitize=address,undefined -fno-omit-frame-pointer)
   set(_runtime libasan.so)
+  # GCC's flow analysis of instrumented code warns of uninitialised members deep inside the
+  # standard library (std::regex's std::function states) that are not.
+  add_compile_options(-Wno-maybe-uninitialized)
 elseif(GAMEBOX_SANITIZE STREQUAL "thread")
   set(_flags -fsanitize=thread)
   set(_runtime libtsan.so)

@@ -13,14 +13,15 @@ namespace {
 
 const char* kTag = "PayLog";
 
-std::unique_ptr<PayManagerImpl> s_instance;
+// Never destroyed: Java threads and detached workers may still call in while the process exits.
+PayManagerImpl* s_instance = nullptr;
 std::once_flag s_once;
 
 }  // namespace
 
 PayManagerImpl* PayManagerImpl::getInstance() {
-    std::call_once(s_once, [] { s_instance.reset(new PayManagerImplAndroid); });
-    return s_instance.get();
+    std::call_once(s_once, [] { s_instance = new PayManagerImplAndroid; });
+    return s_instance;
 }
 
 PayManagerImpl::~PayManagerImpl() = default;

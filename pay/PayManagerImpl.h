@@ -17,7 +17,7 @@ namespace pay {
 
 class PayManagerImpl {
 public:
-    // Created once, under a once-flag, as the Android implementation.
+    // Created once, under a once-flag, as the Android implementation; lives for the process.
     static PayManagerImpl* getInstance();
     virtual ~PayManagerImpl();
 

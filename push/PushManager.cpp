@@ -13,7 +13,8 @@ namespace {
 const char* kClass = "com/libPH/PHManagetNative";
 const char* kTag = "PushLog";
 
-std::unique_ptr<PushManagerImpl> s_instance;
+// Never destroyed: Java threads and detached workers may still call in while the process exits.
+PushManagerImpl* s_instance = nullptr;
 std::once_flag s_once;
 
 PushManagerImpl* impl() { return PushManagerImpl::getInstance(); }
@@ -28,8 +29,8 @@ void sendTags(const char* method, const std::set<std::string>& tags) {
 }  // namespace
 
 PushManagerImpl* PushManagerImpl::getInstance() {
-    std::call_once(s_once, [] { s_instance.reset(new PushManagerImplAndroid); });
-    return s_instance.get();
+    std::call_once(s_once, [] { s_instance = new PushManagerImplAndroid; });
+    return s_instance;
 }
 
 PushManagerImpl::~PushManagerImpl() = default;

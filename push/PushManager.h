@@ -21,7 +21,7 @@ public:
 
 class PushManagerImpl {
 public:
-    // Created once, under a once-flag, as the Android implementation.
+    // Created once, under a once-flag, as the Android implementation; lives for the process.
     static PushManagerImpl* getInstance();
     virtual ~PushManagerImpl();
 

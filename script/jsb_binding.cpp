@@ -242,19 +242,18 @@ bool fromStringPairs(JSContext* cx, const std::vector<std::pair<const std::strin
     return true;
 }
 
-bool fromNative(JSContext*, engine::Ref* native, const std::type_info& declared, JS::MutableHandleValue out) {
-    if (!native) {
-        out.setNull();
-        return true;
-    }
+bool fromNative(JSContext* cx, engine::Ref* native, const std::type_info& declared, JS::MutableHandleValue out) {
+    out.setNull();
+    if (!native) return true;
     engine::script::ScriptHost* h = host();
     JSObject* object = h ? h->bind(native, declared) : nullptr;
-    if (!object) {
-        out.setNull();
-        return false;
-    }
+    if (!object) return !JS_IsExceptionPending(cx);   // a type without class has been logged
     out.setObject(*object);
     return true;
+}
+
+void logOffThreadCallback() {
+    android::logPrint(android::LOG_ERROR, kTag, "script callback called off the script thread: not run");
 }
 
 bool Convert<std::vector<std::string>>::toJS(JSContext* cx, const std::vector<std::string>& items,

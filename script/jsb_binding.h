@@ -139,7 +139,9 @@ bool fromString(JSContext* cx, const std::string& s, JS::MutableHandleValue out)
 bool fromLongText(JSContext* cx, const char* text, JS::MutableHandleValue out);
 bool fromStringPairs(JSContext* cx, const std::vector<std::pair<const std::string*, const std::string*>>& pairs,
                      JS::MutableHandleValue out);
+// The bound object; null (and true) for a null native or one whose type has no script class.
 bool fromNative(JSContext* cx, engine::Ref* native, const std::type_info& declared, JS::MutableHandleValue out);
+void logOffThreadCallback();
 
 template <class T, class Enable = void>
 struct Convert;   // fromJS(const CallContext&, HandleValue, T*) and toJS(JSContext*, const T&, MutableHandleValue)
@@ -300,7 +302,8 @@ struct Convert<std::vector<T*>, std::enable_if_t<std::is_base_of<engine::Ref, T>
         JS::RootedValue item(cx);
         for (uint32_t i = 0; i < items.size(); ++i) {
             // Filling stops at the first element that cannot be stored.
-            if (!fromNative(cx, items[i], typeid(T), &item) || !JS_SetElement(cx, array, i, item)) break;
+            if (!fromNative(cx, items[i], typeid(T), &item)) return false;
+            if ((item.isNull() && items[i]) || !JS_SetElement(cx, array, i, item)) break;
         }
         out.setObject(*array);
         return true;
@@ -335,6 +338,10 @@ struct Convert<std::function<R(A...)>> {
     static void invoke(const engine::script::FunctionWrapper& wrapper, const std::decay_t<A>&... args) {
         engine::script::ScriptHost* h = host();
         if (!h || !wrapper.alive()) return;
+        if (!h->onHostThread()) {   // scripts run on the host's thread only: the facade hops first
+            logOffThreadCallback();
+            return;
+        }
         JSContext* cx = h->getGlobalContext();
         JSAutoRealm realm(cx, h->getGlobalObject());
         JS::RootedValueArray<(sizeof...(A) == 0 ? 1 : sizeof...(A))> argv(cx);

@@ -2,14 +2,12 @@
 
 #include <jni.h>
 
-#include <sstream>
-
-#include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include "core/Base64.h"
 #include "core/Http.h"
 #include "core/JNIHelper.h"
+#include "core/JsonUtil.h"
 #include "core/KitSettings.h"
 #include "core/Log.h"
 #include "core/SysConfig.h"
@@ -20,13 +18,9 @@ namespace {
 const char* kPath = "/realAuth/v2";
 
 bool readJson(const std::string& text, boost::property_tree::ptree& out) {
-    try {
-        std::istringstream in(text);
-        boost::property_tree::read_json(in, out);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    bool ok = false;
+    out = JsonUtil::string2Json(text, &ok);
+    return ok;
 }
 
 std::string request(const std::string& appended) {

@@ -18,8 +18,7 @@ namespace {
 
 const char* kPath = "/exchange";
 
-}  // namespace
-
+// A status-200 reply read into the result.
 ExchangeData parseReply(const std::string& body) {
     ExchangeData result;
     boost::property_tree::ptree doc;
@@ -40,6 +39,8 @@ ExchangeData parseReply(const std::string& body) {
     }
     return result;
 }
+
+}  // namespace
 
 ExchangeData use(const std::string& prizename, const std::string& name, const std::string& tel,
                  const std::string& address) {

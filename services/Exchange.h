@@ -22,8 +22,5 @@ ExchangeData use(const std::string& prizename, const std::string& name, const st
 void use(const std::string& prizename, const std::string& name, std::string tel, const std::string& address,
          const std::function<void(ExchangeData)>& callback);
 
-// The reply of a status-200 answer read into the result (exposed for the script facade's tests).
-ExchangeData parseReply(const std::string& body);
-
 }  // namespace exchange
 }  // namespace zelto

@@ -1,14 +1,13 @@
 #include "services/Rank.h"
 
 #include <memory>
-#include <sstream>
 #include <thread>
 
-#include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include "core/Base64.h"
 #include "core/Http.h"
+#include "core/JsonUtil.h"
 #include "core/KitSettings.h"
 #include "core/Lexical.h"
 #include "core/SysConfig.h"
@@ -21,7 +20,8 @@ namespace {
 const char* kSubmitPath = "/AlonePostServlet";
 const char* kFriendsPath = "/fbtop";
 
-std::unique_ptr<Rank> s_instance;
+// Never destroyed: Java threads and detached workers may still call in while the process exits.
+Rank* s_instance = nullptr;
 std::once_flag s_once;
 
 std::string serviceUrl(const char* path, const std::string& text) {
@@ -69,14 +69,12 @@ std::string getJsonStringFromFacebookIdList(std::string type, const std::vector<
         list.push_back(std::make_pair(std::string(), entry));
     }
     root.add_child("userid_list", list);
-    std::ostringstream out;
-    boost::property_tree::write_json(out, root, true);
-    return out.str();
+    return JsonUtil::json2String(root);
 }
 
 Rank* Rank::getInstance() {
-    std::call_once(s_once, [] { s_instance.reset(new Rank); });
-    return s_instance.get();
+    std::call_once(s_once, [] { s_instance = new Rank; });
+    return s_instance;
 }
 
 void Rank::getFriendsScoreList(std::string type, std::vector<std::string> ids, const FriendsCallback& callback,
@@ -121,13 +119,9 @@ void Rank::deliver(std::uint64_t request, int status, const std::string& body) {
 
 int Rank::parseFriendsReply(const std::string& body, std::vector<UserRankInfo>& rows) {
     rows.clear();
-    boost::property_tree::ptree doc;
-    try {
-        std::istringstream in(body);
-        boost::property_tree::read_json(in, doc);
-    } catch (const std::exception&) {
-        return 0;
-    }
+    bool ok = false;
+    const boost::property_tree::ptree doc = JsonUtil::string2Json(body, &ok);
+    if (!ok) return 0;
     if (doc.get_optional<int>("result").value_or(0) != 1) return 1;
     auto list = doc.get_child_optional("score_list");
     if (!list) return 1;

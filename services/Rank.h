@@ -32,7 +32,7 @@ std::string getJsonStringFromFacebookIdList(std::string type, const std::vector<
 
 class Rank {
 public:
-    static Rank* getInstance();
+    static Rank* getInstance();   // created once under a once-flag; lives for the process
 
     // An empty id list calls back at once with 0 and no rows. Otherwise the answer reaches this
     // request's callback on the main thread, unless removeCallBack ran before it arrived.

@@ -18,7 +18,8 @@ const char* kClass = "com/libShare/ShareManagerNative";
 const char* kTag = "ShareLog";
 const char* kSharePath = "/wxshare";
 
-std::unique_ptr<ShareManagerImpl> s_instance;
+// Never destroyed: Java threads and detached workers may still call in while the process exits.
+ShareManagerImpl* s_instance = nullptr;
 std::once_flag s_once;
 
 ShareManagerImpl* impl() { return ShareManagerImpl::getInstance(); }
@@ -56,8 +57,8 @@ std::string ShareInfo::getValue(const std::string& key) const {
 }
 
 ShareManagerImpl* ShareManagerImpl::getInstance() {
-    std::call_once(s_once, [] { s_instance.reset(new ShareManagerImplAndroid); });
-    return s_instance.get();
+    std::call_once(s_once, [] { s_instance = new ShareManagerImplAndroid; });
+    return s_instance;
 }
 
 ShareManagerImpl::~ShareManagerImpl() = default;

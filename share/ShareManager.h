@@ -47,7 +47,7 @@ public:
 
 class ShareManagerImpl {
 public:
-    // Created once, under a once-flag, as the Android implementation.
+    // Created once, under a once-flag, as the Android implementation; lives for the process.
     static ShareManagerImpl* getInstance();
     virtual ~ShareManagerImpl();
 

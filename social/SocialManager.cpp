@@ -13,7 +13,8 @@ namespace {
 const char* kClass = "com/libSocial/SocialManagerNative";
 const char* kTag = "SocialLog";
 
-std::unique_ptr<SocialManagerImpl> s_instance;
+// Never destroyed: Java threads and detached workers may still call in while the process exits.
+SocialManagerImpl* s_instance = nullptr;
 std::once_flag s_once;
 
 SocialManagerImpl* impl() { return SocialManagerImpl::getInstance(); }
@@ -21,8 +22,8 @@ SocialManagerImpl* impl() { return SocialManagerImpl::getInstance(); }
 }  // namespace
 
 SocialManagerImpl* SocialManagerImpl::getInstance() {
-    std::call_once(s_once, [] { s_instance.reset(new SocialManagerImplAndroid); });
-    return s_instance.get();
+    std::call_once(s_once, [] { s_instance = new SocialManagerImplAndroid; });
+    return s_instance;
 }
 
 SocialManagerImpl::~SocialManagerImpl() = default;

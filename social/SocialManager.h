@@ -17,7 +17,7 @@ public:
 
 class SocialManagerImpl {
 public:
-    // Created once, under a once-flag, as the Android implementation.
+    // Created once, under a once-flag, as the Android implementation; lives for the process.
     static SocialManagerImpl* getInstance();
     virtual ~SocialManagerImpl();
 

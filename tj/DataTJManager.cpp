@@ -9,7 +9,8 @@ namespace zelto {
 namespace tj {
 namespace {
 
-std::unique_ptr<DataTJManagerImpl> s_instance;
+// Never destroyed: Java threads and detached workers may still call in while the process exits.
+DataTJManagerImpl* s_instance = nullptr;
 std::once_flag s_once;
 
 DataTJManagerImpl* impl() { return DataTJManagerImpl::getInstance(); }
@@ -17,8 +18,8 @@ DataTJManagerImpl* impl() { return DataTJManagerImpl::getInstance(); }
 }  // namespace
 
 DataTJManagerImpl* DataTJManagerImpl::getInstance() {
-    std::call_once(s_once, [] { s_instance.reset(new DataTJManagerImplAndroid); });
-    return s_instance.get();
+    std::call_once(s_once, [] { s_instance = new DataTJManagerImplAndroid; });
+    return s_instance;
 }
 
 DataTJManagerImpl::~DataTJManagerImpl() = default;

@@ -1,5 +1,6 @@
-// The analytics bridge's implementation, reached through getInstance (created once, as the
-// Android implementation). The base forwards nothing; DataTJManagerImplAndroid calls Java.
+// The analytics bridge's implementation, reached through getInstance (created once under a
+// once-flag as the Android implementation, living for the process). The base forwards nothing;
+// DataTJManagerImplAndroid calls Java.
 #pragma once
 #include "tj/DataTJManager.h"
 

@@ -39,7 +39,9 @@ public:
     // Reads the whole file into buffer when it holds at most capacity bytes; returns the bytes
     // read (0 when absent, empty or larger than the buffer).
     std::size_t readFile(const std::string& path, unsigned char* buffer, std::size_t capacity);
-    std::size_t getFileSize(const std::string& path);   // 0 when absent
+    // 0 when absent. A file whose recorded size the archive cannot deliver (more than it holds,
+    // or more than its stored bytes unpack to) counts as absent here and in the reads above.
+    std::size_t getFileSize(const std::string& path);
     bool isFileExist(const std::string& path);
     bool isFileExist(IPackage* package, const std::string& path);
     bool isFileExist(const std::string& zpkPath, const std::string& path);

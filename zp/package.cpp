@@ -1,5 +1,6 @@
 #include "zp/package.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,13 +101,38 @@ Package::~Package() {
 }
 
 void Package::closeStream() {
+    if (map_) munmap(const_cast<u8*>(map_), size_t(fileSize_));
+    map_ = nullptr;
     if (stream_) std::fclose(stream_);
     stream_ = nullptr;
     streamMoved();
 }
 
+// A read-only archive whose file has no name any more (the registry's copies) cannot be cut short
+// by anyone, so it is safe to map: reads are then copies, and packed bytes are unpacked in place.
+// Any other file is read with pread, so that a file truncated under us gives a short read rather
+// than a fault.
+void Package::mapIfPrivate() {
+    struct stat st {};
+    const int fd = fileno(stream_);
+    if (!readonly_ || fd < 0 || fstat(fd, &st) != 0 || st.st_nlink != 0 || !S_ISREG(st.st_mode)) return;
+    if (u64(st.st_size) != fileSize_ || fileSize_ > SIZE_MAX) return;
+    void* m = mmap(nullptr, size_t(fileSize_), PROT_READ, MAP_SHARED, fd, 0);
+    if (m != MAP_FAILED) map_ = static_cast<const u8*>(m);
+}
+
+const u8* Package::mapped(u64 offset, u64 count) const {
+    return map_ && inFile(offset, count) ? map_ + offset : nullptr;
+}
+
 size_t Package::readAt(u64 offset, void* buffer, size_t count) {
     if (count == 0) return 0;
+    if (map_) {
+        if (offset >= fileSize_) return 0;
+        const size_t n = size_t(std::min<u64>(count, fileSize_ - offset));
+        std::memcpy(buffer, map_ + offset, n);
+        return n;
+    }
     const int fd = fileno(stream_);
     if (fd >= 0) {
         // Positioned reads on the descriptor: one system call, and the stream keeps its place.
@@ -198,6 +224,7 @@ bool Package::readHeader() {
     fileSize_ = static_cast<u64>(end);
     streamMoved();
     if (fileSize_ < HEADER_SIZE) return false;
+    mapIfPrivate();
     if (readAt(0, &header_, sizeof(header_)) != sizeof(header_)) return false;
 
     const PackageHeader& h = header_;

@@ -110,6 +110,9 @@ public:
     bool inFile(u64 offset, u64 count) const { return offset <= fileSize_ && count <= fileSize_ - offset; }
     const void* lastSeekFile() const { return lastSeekFile_; }
     void setLastSeekFile(const void* file) { lastSeekFile_ = file; }
+    // The bytes at offset when the archive is mapped and holds them all; null otherwise (then
+    // readAt reads them).
+    const u8* mapped(u64 offset, u64 count) const;
     // Reusable buffer of at least `size` bytes for stored bytes (under the lock), left uninitialised;
     // releaseScratch gives a large one back once the read is done.
     u8* scratch(size_t size);
@@ -143,6 +146,7 @@ private:
     void removeDeletedEntries();
     void streamMoved() { streamPos_ = UNKNOWN_POS; lastSeekFile_ = nullptr; }
     void writeFailed();
+    void mapIfPrivate();
 
     static const u64 UNKNOWN_POS = ~u64(0);
 
@@ -166,6 +170,7 @@ private:
     u64 fileSize_ = 0;     // current length of the archive file
     u64 streamPos_ = UNKNOWN_POS;
     bool lastOpWrite_ = false;   // a read after a write (or the reverse) must seek first
+    const u8* map_ = nullptr;   // the whole file, for read-only archives that no one else can change
     std::unique_ptr<u8[]> scratch_;
     size_t scratchSize_ = 0;
 };

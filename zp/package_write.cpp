@@ -13,7 +13,8 @@ namespace zp {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 PackagePtr create(const char* filename, u32 chunkSize, u32 fileUserDataSize) {
-    if (!filename || u64(fileUserDataSize) + MIN_ENTRY_SIZE > 0xFFFFFFFFull) return {};
+    // An entry size the reader refuses would make an archive that never opens again.
+    if (!filename || u64(fileUserDataSize) + MIN_ENTRY_SIZE > MAX_ENTRY_SIZE) return {};
     std::FILE* f = std::fopen(filename, "wb");
     if (!f) return {};
     PackageHeader h{};

@@ -104,8 +104,12 @@ bool CompressedFile::readWhole(u8* buffer, u32 count) {
         return true;
     }
     if (!package_->inFile(offset_, packSize_)) return false;
-    u8* packed = package_->scratch(packSize_);
-    if (package_->readAt(offset_, packed, packSize_) != packSize_) return false;
+    const u8* packed = package_->mapped(offset_, packSize_);
+    if (!packed) {
+        u8* copy = package_->scratch(packSize_);
+        if (package_->readAt(offset_, copy, packSize_) != packSize_) return false;
+        packed = copy;
+    }
     if (readPos_ == 0 && count == originSize_) return unpackInto(packed, packSize_, buffer, count);
     auto cache = std::make_unique<std::vector<u8>>();
     if (!unpackExact(packed, packSize_, originSize_, *cache)) return false;
@@ -135,9 +139,12 @@ bool CompressedFile::readChunks(u8* buffer, u32 count) {
     if (!allCached) {
         if (!package_->inFile(offset_ + spanBegin, spanLen)) return false;
         if (allRaw) return package_->readAt(offset_ + spanBegin + firstStart, buffer, count) == count;
-        u8* span = package_->scratch(size_t(spanLen));
-        if (package_->readAt(offset_ + spanBegin, span, size_t(spanLen)) != spanLen) return false;
-        stored = span;
+        stored = package_->mapped(offset_ + spanBegin, spanLen);
+        if (!stored) {
+            u8* span = package_->scratch(size_t(spanLen));
+            if (package_->readAt(offset_ + spanBegin, span, size_t(spanLen)) != spanLen) return false;
+            stored = span;
+        }
     }
     u8* dst = buffer;
     u64 left = count;

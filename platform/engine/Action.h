@@ -38,6 +38,10 @@ protected:
     Node* originalTarget_ = nullptr;
     int tag_ = INVALID_TAG;
     bool cancelled_ = false;
+
+private:
+    friend class ActionManager;
+    void* managerElement_ = nullptr;   // the action manager's element it runs in (while it runs)
 };
 
 class FiniteTimeAction : public Action {

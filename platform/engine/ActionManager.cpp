@@ -12,15 +12,29 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() {
     for (auto* el : order_) {
         if (!el) continue;
-        for (auto& e : el->actions)
-            if (!e.removed) e.action->release();
+        if (!el->removed) forget(el);
+        for (auto& e : el->actions) {
+            if (e.removed) continue;
+            e.action->managerElement_ = nullptr;
+            e.action->release();
+        }
         delete el;
     }
 }
 
+// A target's element hangs on the node itself; the map holds only the elements of nodes whose
+// slot another manager took.
 ActionManager::Element* ActionManager::find(const Node* target) const {
+    if (!target) return nullptr;
+    if (auto* el = static_cast<Element*>(target->actionElement_); el && el->owner == this) return el;
+    if (elements_.empty()) return nullptr;
     auto it = elements_.find(target);
     return it == elements_.end() ? nullptr : it->second;
+}
+
+void ActionManager::forget(Element* el) {
+    if (el->target->actionElement_ == el) el->target->actionElement_ = nullptr;
+    else elements_.erase(el->target);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -30,13 +44,16 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         el = new Element;
         el->target = target;
         el->paused = paused;
+        el->owner = this;
         el->slot = order_.size();
-        elements_[target] = el;
+        if (!target->actionElement_) target->actionElement_ = el;
+        else elements_[target] = el;
         order_.push_back(el);
     }
     for (auto& e : el->actions)
         if (e.action == action && !e.removed) return;   // already running here
     action->retain();
+    action->managerElement_ = el;
     el->actions.push_back({action, false, inPass_});
     action->startWithTarget(target);
 }
@@ -45,6 +62,7 @@ void ActionManager::removeEntry(Element* el, std::size_t index) {
     Entry& e = el->actions[index];
     if (e.removed) return;
     e.removed = true;
+    if (e.action->managerElement_ == el) e.action->managerElement_ = nullptr;
     e.action->cancel();
     if (inPass_) {
         dirty_ = true;
@@ -59,7 +77,7 @@ void ActionManager::removeEntry(Element* el, std::size_t index) {
 void ActionManager::dropIfEmpty(Element* el) {
     if (el->removed || el->live() > 0) return;
     el->removed = true;
-    elements_.erase(el->target);
+    forget(el);
     if (inPass_) {
         dirty_ = true;
         return;
@@ -99,8 +117,9 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    // Looked up under the target it was started on first: constant time per removal.
-    if (Element* el = find(action->getOriginalTarget())) {
+    // The action names its element while it runs: constant time, and no look at a target that
+    // may be gone.
+    if (auto* el = static_cast<Element*>(action->managerElement_); el && el->owner == this && !el->removed) {
         for (std::size_t i = 0; i < el->actions.size(); ++i) {
             if (el->actions[i].action == action && !el->actions[i].removed) {
                 removeEntry(el, i);
@@ -156,7 +175,8 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
 
 std::size_t ActionManager::getNumberOfRunningActions() const {
     std::size_t n = 0;
-    for (auto& kv : elements_) n += kv.second->live();
+    for (auto* el : order_)
+        if (el && !el->removed) n += el->live();
     return n;
 }
 

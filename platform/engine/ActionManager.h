@@ -47,6 +47,7 @@ private:
         bool fresh;   // added during the pass: first step in the next one
     };
     struct Element {
+        const ActionManager* owner = nullptr;
         Node* target = nullptr;
         std::size_t slot = 0;   // its index in order_
         bool paused = false;
@@ -61,12 +62,13 @@ private:
     };
 
     Element* find(const Node* target) const;
+    void forget(Element* el);   // the target no longer leads to it
     void removeEntry(Element* el, std::size_t index);
     void dropIfEmpty(Element* el);
     void compact();
     void closeHoles();
 
-    PtrMap<const Node*, Element*> elements_;
+    PtrMap<const Node*, Element*> elements_;   // targets whose own slot another manager holds
     // Targets in the order they got their first action. A target removed between passes leaves
     // a null hole (constant time); holes are closed once they are half of the list, or after a pass.
     std::vector<Element*> order_;

@@ -52,6 +52,7 @@ EventDispatcher::~EventDispatcher() {
     for (auto* l : listeners_) {
         if (!l) continue;
         l->registered_ = false;
+        if (l->node_) l->node_->listeners_.clear();
         l->release();
     }
     for (auto* l : pendingRelease_) l->release();
@@ -64,7 +65,7 @@ void EventDispatcher::registerListener(EventListener* l) {
     l->claimed_.clear();
     l->slot_ = listeners_.size();
     listeners_.push_back(l);
-    if (l->node_) byNode_[l->node_].push_back(l);
+    if (l->node_) l->node_->listeners_.push_back(l);
     dirty_ = true;
 }
 
@@ -107,12 +108,9 @@ void EventDispatcher::unregister(EventListener* l) {
     listeners_[l->slot_] = nullptr;
     if (++holes_ > 16 && holes_ * 2 > listeners_.size()) closeHoles();
     if (l->node_) {
-        auto it = byNode_.find(l->node_);
-        if (it != byNode_.end()) {
-            auto& v = it->second;
-            v.erase(std::remove(v.begin(), v.end(), l), v.end());
-            if (v.empty()) byNode_.erase(it);
-        }
+        auto& v = l->node_->listeners_;
+        v.erase(std::remove(v.begin(), v.end(), l), v.end());
+        if (v.empty()) v.shrink_to_fit();
         l->node_ = nullptr;
     }
     dirty_ = true;
@@ -137,11 +135,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
     if (!node) return;
-    auto it = byNode_.find(node);
-    if (it != byNode_.end()) {
-        std::vector<EventListener*> copy = it->second;
-        for (auto* l : copy) unregister(l);
-    }
+    // Each unregister takes its listener off the node's list.
+    while (!node->listeners_.empty()) unregister(node->listeners_.back());
     if (recursive)
         for (Node* c : node->getChildren()) removeEventListenersForTarget(c, true);
 }
@@ -161,17 +156,15 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node, bool recursive) {
-    auto it = byNode_.find(node);
-    if (it != byNode_.end())
-        for (auto* l : it->second) l->paused_ = true;
+    if (!node) return;
+    for (auto* l : node->listeners_) l->paused_ = true;
     if (recursive)
         for (Node* c : node->getChildren()) pauseEventListenersForTarget(c, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) {
-    auto it = byNode_.find(node);
-    if (it != byNode_.end())
-        for (auto* l : it->second) l->paused_ = false;
+    if (!node) return;
+    for (auto* l : node->listeners_) l->paused_ = false;
     if (recursive)
         for (Node* c : node->getChildren()) resumeEventListenersForTarget(c, true);
 }

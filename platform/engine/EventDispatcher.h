@@ -9,7 +9,6 @@
 
 #include "platform/engine/Event.h"
 #include "platform/engine/EventListener.h"
-#include "platform/engine/PtrMap.h"
 #include "platform/engine/Ref.h"
 
 namespace engine {
@@ -61,7 +60,6 @@ private:
     // they are half of the list.
     std::vector<EventListener*> listeners_;
     std::size_t holes_ = 0;
-    PtrMap<Node*, std::vector<EventListener*>> byNode_;
     std::vector<EventListener*> ordered_[4];
     bool dirty_ = true;
     std::uint64_t builtGraph_ = 0;

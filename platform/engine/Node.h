@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/Types.h"
@@ -13,6 +14,7 @@ namespace engine {
 class Action;
 class ActionManager;
 class EventDispatcher;
+class EventListener;
 class Scene;
 class Scheduler;
 class Touch;
@@ -179,7 +181,9 @@ protected:
     void pauseOwn();
 
 private:
+    friend class ActionManager;
     friend class EventDispatcher;
+    friend class Scheduler;
     void insertChild(Node* child, int z);
     void detachChild(std::size_t index, bool cleanup);
     static void bumpGraph();
@@ -208,6 +212,12 @@ private:
     bool paused_ = false;   // pause() called: what is scheduled or run for it from now on waits too
     int eventOrder_ = -1;   // position in the running scene's draw order (dispatcher's cache)
     std::uint64_t eventOrderPass_ = 0;   // the traversal that set eventOrder_
+
+    // The director's managers keep their state for the node here, so that pausing, resuming
+    // and removing a node reach it without a lookup. Set and cleared by the managers only.
+    void* actionElement_ = nullptr;      // the action manager's element for the node
+    void* schedulerTarget_ = nullptr;    // the scheduler's state for the node
+    std::vector<EventListener*> listeners_;   // its scene-graph listeners, registration order
 };
 
 // The tree under a node, one node a line, indented by depth: kind, name, tag, position, content

@@ -1,7 +1,6 @@
 // A hash map keyed by a pointer, with open addressing: a lookup reads one short run of slots
-// and entries need no allocation of their own, so the action manager, the scheduler and the
-// event dispatcher find and drop a target in constant time without a cache miss per node of a
-// bucket list. Erasing shifts the following entries back (no tombstones). The order of
+// and entries need no allocation of their own (the action manager and the scheduler find and
+// drop targets that nodes do not hold directly). Erasing shifts the following entries back (no tombstones). The order of
 // iteration is unspecified; inserting or erasing invalidates iterators and references.
 #pragma once
 #include <cstddef>
@@ -99,7 +98,8 @@ private:
     const Slot* data() const { return slots_.data(); }
 
     static std::size_t hash(K key) {
-        // Pointers are aligned and allocated close together: mix every bit into the low ones.
+        // Pointers are aligned and allocated close together: mix every bit into the low ones,
+        // or runs of neighbouring addresses would pile up in long probe runs.
         std::uint64_t x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
         x ^= x >> 33;
         x *= 0xff51afd7ed558ccdULL;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Node.h"
+
 namespace engine {
 namespace {
 constexpr double kEpsilon = 1e-6;   // time comparisons (60 frames of 1/60 s reach 1 s)
@@ -29,9 +31,13 @@ struct Scheduler::Update {
     bool removed = false;
 };
 
+SchedulerTarget::SchedulerTarget(Node* n) : key(static_cast<void*>(static_cast<Ref*>(n))), ref(n), node(n) {}
+
 struct Scheduler::Target {
+    const Scheduler* owner = nullptr;
     void* key = nullptr;
     Ref* ref = nullptr;
+    Node* node = nullptr;   // the node whose slot leads here
     bool paused = false;
     bool retired = false;   // left the map during a pass; deleted at the end of it
     bool ordered = false;   // listed in timerOrder_
@@ -53,12 +59,31 @@ Scheduler::~Scheduler() {
     for (auto* t : timerOrder_) {
         if (!t) continue;
         for (auto* tm : t->timers) delete tm;
-        if (!t->retired && targets_.count(t->key)) targets_.erase(t->key);
+        if (!t->retired && targets_.count(t->key)) forget(t);
         delete t;
     }
     for (auto& kv : targets_) {
+        if (Node* n = kv.second->node) n->schedulerTarget_ = nullptr;
         for (auto* tm : kv.second->timers) delete tm;
         delete kv.second;
+    }
+}
+
+// A node's state is reached through its slot; other targets (and nodes named by a plain
+// pointer) through the map, which holds every target.
+Scheduler::Target* Scheduler::find(const SchedulerTarget& target) const {
+    if (target.node) {
+        auto* t = static_cast<Target*>(target.node->schedulerTarget_);
+        if (t && t->owner == this) return t;
+    }
+    return find(target.key);
+}
+
+void Scheduler::forget(Target* t) {
+    targets_.erase(t->key);
+    if (t->node) {
+        if (t->node->schedulerTarget_ == t) t->node->schedulerTarget_ = nullptr;
+        t->node = nullptr;
     }
 }
 
@@ -68,14 +93,20 @@ Scheduler::Target* Scheduler::find(void* key) const {
 }
 
 Scheduler::Target* Scheduler::targetFor(const SchedulerTarget& target, bool paused) {
-    Target* t = find(target.key);
+    Target* t = find(target);
     if (!t) {
         t = new Target;
+        t->owner = this;
         t->key = target.key;
         t->paused = paused;
         targets_[target.key] = t;
     }
     if (target.ref) t->ref = target.ref;
+    // Named as a node (first time, or after a plain Ref* or pointer made it): give it the slot.
+    if (target.node && !t->node && !target.node->schedulerTarget_) {
+        t->node = target.node;
+        target.node->schedulerTarget_ = t;
+    }
     return t;
 }
 
@@ -114,7 +145,7 @@ void Scheduler::addOrRestart(Target* t, const std::string& key, Selector selecto
 
 void Scheduler::schedule(const std::function<void(float)>& callback, SchedulerTarget target, float interval,
                          unsigned int repeat, float delay, bool paused, const std::string& key) {
-    if (!callback && !findTimer(find(target.key), key, nullptr)) return;
+    if (!callback && !findTimer(find(target), key, nullptr)) return;
     addOrRestart(targetFor(target, paused), key, nullptr, callback, interval, repeat, delay);
 }
 
@@ -186,7 +217,7 @@ void Scheduler::closeHoles() {
 // A target's state goes when nothing is scheduled for it and it is not paused.
 void Scheduler::maybeDrop(Target* t) {
     if (t->retired || t->update || t->paused || t->hasTimers()) return;
-    targets_.erase(t->key);
+    forget(t);
     if (inPass_ || !t->ordered) {
         t->retired = true;
         dirty_ = true;
@@ -202,7 +233,7 @@ void Scheduler::maybeDrop(Target* t) {
 }
 
 void Scheduler::unschedule(const std::string& key, SchedulerTarget target) {
-    Target* t = find(target.key);
+    Target* t = find(target);
     if (Timer* tm = findTimer(t, key, nullptr)) removeTimer(t, tm);
 }
 
@@ -212,25 +243,24 @@ void Scheduler::unschedule(Selector selector, Ref* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(SchedulerTarget target) {
-    Target* t = find(target.key);
+    Target* t = find(target);
     if (!t) return;
     removeUpdate(t);
     t->paused = false;
-    std::vector<Timer*> live;
-    for (auto* tm : t->timers)
-        if (!tm->removed) live.push_back(tm);
-    if (live.empty()) {
-        maybeDrop(t);
-        return;
+    bool any = false;
+    for (auto* tm : t->timers) {
+        if (tm->removed) continue;
+        tm->removed = true;
+        any = true;
     }
-    for (auto* tm : live) {
-        if (t->retired) {
-            tm->removed = true;
-            continue;
-        }
-        removeTimer(t, tm);
-        if (!inPass_ && !find(target.key)) return;   // dropped with its last timer
+    if (any && inPass_) {
+        dirty_ = true;   // deleted after the pass: one of them may be running
+    } else if (any) {
+        for (auto* tm : t->timers) delete tm;
+        t->timers.clear();
+        if (t->ordered) unlist(t);
     }
+    maybeDrop(t);
 }
 
 void Scheduler::unscheduleAll() {
@@ -248,7 +278,7 @@ void Scheduler::unscheduleAll() {
 }
 
 bool Scheduler::isScheduled(const std::string& key, SchedulerTarget target) const {
-    return findTimer(find(target.key), key, nullptr) != nullptr;
+    return findTimer(find(target), key, nullptr) != nullptr;
 }
 
 bool Scheduler::isScheduled(Selector selector, Ref* target) const {
@@ -282,30 +312,30 @@ void Scheduler::scheduleUpdate(SchedulerTarget target, int priority, bool paused
 }
 
 void Scheduler::unscheduleUpdate(SchedulerTarget target) {
-    if (Target* t = find(target.key)) {
+    if (Target* t = find(target)) {
         removeUpdate(t);
         maybeDrop(t);
     }
 }
 
 bool Scheduler::hasUpdate(SchedulerTarget target) const {
-    Target* t = find(target.key);
+    Target* t = find(target);
     return t && t->update;
 }
 
 void Scheduler::pauseTarget(SchedulerTarget target) {
-    if (Target* t = find(target.key)) t->paused = true;
+    if (Target* t = find(target)) t->paused = true;
 }
 
 void Scheduler::resumeTarget(SchedulerTarget target) {
-    if (Target* t = find(target.key)) {
+    if (Target* t = find(target)) {
         t->paused = false;
         maybeDrop(t);
     }
 }
 
 bool Scheduler::isTargetPaused(SchedulerTarget target) const {
-    Target* t = find(target.key);
+    Target* t = find(target);
     return t && t->paused;
 }
 
@@ -458,7 +488,7 @@ void Scheduler::compact() {
         if (t->timers.empty()) {
             t->ordered = false;   // a later first timer lists it anew, at the end
             if (!t->update && !t->paused) {
-                targets_.erase(t->key);
+                forget(t);
                 delete t;
             }
             continue;

@@ -15,15 +15,20 @@
 
 namespace engine {
 
+class Node;
+
 constexpr unsigned int REPEAT_FOREVER = UINT_MAX - 1;
 
 // A target of the scheduler: any object. Ref objects (nodes, game classes) convert through Ref*,
 // so one object always maps to one key whichever of its types the caller holds, and they are
 // retained while their callback runs.
+// A node also brings the slot where the scheduler keeps its state for it (no lookup).
 struct SchedulerTarget {
     void* key;
     Ref* ref;
+    Node* node = nullptr;
     SchedulerTarget(Ref* r) : key(static_cast<void*>(r)), ref(r) {}                    // NOLINT
+    SchedulerTarget(Node* n);                                                          // NOLINT
     SchedulerTarget(const void* p) : key(const_cast<void*>(p)), ref(nullptr) {}      // NOLINT
 };
 
@@ -88,7 +93,9 @@ private:
     struct Target;
 
     Target* targetFor(const SchedulerTarget& target, bool paused);
+    Target* find(const SchedulerTarget& target) const;
     Target* find(void* key) const;
+    void forget(Target* t);   // out of the map (and the node's slot)
     Timer* findTimer(const Target* t, const std::string& key, Selector selector) const;
     void addOrRestart(Target* t, const std::string& key, Selector selector, const std::function<void(float)>& cb,
                       float interval, unsigned int repeat, float delay);

@@ -11,6 +11,7 @@
 #include <js/SourceText.h>
 #include <js/Stack.h>
 #include <mozilla/Utf8.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,9 +38,18 @@ struct FunctionWrapper::Values {
 namespace {
 
 constexpr const char* kTag = "jsb";
-// Native stack the engine may use before it reports "too much recursion" (the main thread has
-// several megabytes; sanitizer builds need the margin).
-constexpr std::size_t kStackQuota = 1024 * 1024;
+// Native stack the engine may use before it reports "too much recursion": at most 1 MiB and at
+// most half of the thread's stack (sanitizer builds and the natives scripts call need the rest).
+std::size_t stackQuota() {
+    constexpr std::size_t kMax = 1024 * 1024;
+    std::size_t size = 0;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstacksize(&attr, &size);
+        pthread_attr_destroy(&attr);
+    }
+    return size ? std::min(kMax, size / 2) : kMax;
+}
 
 const JSClass kGlobalClass = {"global", JSCLASS_GLOBAL_FLAGS, &JS::DefaultGlobalClassOps, nullptr, nullptr, nullptr};
 
@@ -218,7 +228,7 @@ bool ScriptHost::start() {
         android::logPrint(android::LOG_ERROR, kTag, "script context could not be made");
         return false;
     }
-    JS_SetNativeStackQuota(cx, kStackQuota);
+    JS_SetNativeStackQuota(cx, stackQuota());
     if (!JS::InitSelfHostedCode(cx)) {
         android::logPrint(android::LOG_ERROR, kTag, "script engine's built-in code failed to load");
         JS_DestroyContext(cx);
@@ -457,6 +467,12 @@ std::size_t ScriptHost::bindingCount() const {
     Table& t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
     return t.bindings.size();
+}
+
+std::size_t ScriptHost::wrapperCount() const {
+    Table& t = table();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    return t.wrappers.size();
 }
 
 JSObject* ScriptHost::getOrCreateObject(JSContext* cx, JS::HandleObject parent, const char* name) {

@@ -139,6 +139,8 @@ public:
     Ref* nativeOf(JSObject* object) const;
     JSObject* objectOf(Ref* native) const;
     std::size_t bindingCount() const;
+    // Function wrappers whose script side is still kept.
+    std::size_t wrapperCount() const;
 
     // The object under parent[name]: made (a plain object) and stored when the value is undefined
     // or not an object.

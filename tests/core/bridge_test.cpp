@@ -75,6 +75,21 @@ TEST(JavaBridge, WorkerThreadsReachAppClassesAndAreDetachedAtTheirEnd) {
                                                             "makeText 33333333333333"}));
 }
 
+TEST(JavaBridge, AThreadTheBridgeAttachedStaysItsToDetachWhenLookedUpAgain) {
+    // The mark that the bridge attached the thread lives in the thread key's value; a second
+    // lookup of the same thread (JNI_OK this time) must not lose it.
+    JNIEnv* mainEnv = gbtest::jvm();
+    const jint before = javaThreadCount(mainEnv);
+    JavaVM* vm = JNIHelper::getJavaVM();
+    std::thread([vm] {
+        JNIEnv* env = JNIHelper::getEnv();
+        ASSERT_NE(env, nullptr);
+        EXPECT_EQ(JNIHelper::cacheEnv(vm), env);
+        EXPECT_EQ(JNIHelper::getEnv(), env);
+    }).join();
+    EXPECT_EQ(javaThreadCount(mainEnv), before);
+}
+
 TEST(JavaBridge, StringMapSurvivesTheTripToAJavaHashMapAndBack) {
     gbtest::jvm();
     JNIEnv* env = JNIHelper::getEnv();

@@ -164,6 +164,7 @@ TEST(PayManager, WithoutATableOrItemNothingIsOrdered) {
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_TRUE(argHas(orders[0], "payPrice=300"));
     EXPECT_TRUE(argHas(orders[0], "payType=1"));
+    EXPECT_TRUE(host::settleDevice());
 }
 
 TEST(PayManager, RemovedAndReplacedTablesReachTheCallerOnTheMainThread) {

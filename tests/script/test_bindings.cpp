@@ -67,6 +67,10 @@ TestValue* TestFacade::declaredBase() {
     return g_sub;
 }
 std::vector<TestValue*> TestFacade::values() { return {same(), declaredBase()}; }
+TestUnbound* TestFacade::stranger() {
+    static TestUnbound* s = new TestUnbound;
+    return s;
+}
 void TestFacade::dropSame() {
     if (g_same) g_same->release();
     g_same = nullptr;
@@ -115,6 +119,8 @@ JSB_STATIC(jsbTest, TestFacade, same, &TestFacade::same)
 JSB_STATIC(jsbTest, TestFacade, declaredBase, &TestFacade::declaredBase)
 JSB_STATIC(jsbTest, TestFacade, values, &TestFacade::values)
 JSB_STATIC(jsbTest, TestFacade, dropSame, &TestFacade::dropSame)
+JSB_STATIC(jsbTest, TestFacade, stranger, &TestFacade::stranger)
+JSB_STATIC(jsbTest, TestFacade, mixed, &TestFacade::mixed)
 
 const JSFunctionSpec js_jsbTest_TestFacade_static[] = {
     JSB_FN("takeString", js_jsbTest_TestFacade_takeString, 1),
@@ -144,6 +150,8 @@ const JSFunctionSpec js_jsbTest_TestFacade_static[] = {
     JSB_FN("declaredBase", js_jsbTest_TestFacade_declaredBase, 0),
     JSB_FN("values", js_jsbTest_TestFacade_values, 0),
     JSB_FN("dropSame", js_jsbTest_TestFacade_dropSame, 0),
+    JSB_FN("stranger", js_jsbTest_TestFacade_stranger, 0),
+    JSB_FN("mixed", js_jsbTest_TestFacade_mixed, 0),
     JS_FS_END,
 };
 

@@ -40,6 +40,9 @@ public:
     int count = 3;
 };
 
+// A native class that has no script class.
+class TestUnbound : public engine::Ref {};
+
 class TestFacade {
 public:
     static std::vector<std::string> calls;   // one line per native call
@@ -75,6 +78,8 @@ public:
     static TestValue* declaredBase();   // a TestValueSub returned as TestValue*
     static std::vector<TestValue*> values();
     static void dropSame();             // releases the kept value
+    static TestUnbound* stranger();     // kept natively
+    static std::vector<engine::Ref*> mixed() { return {same(), stranger(), declaredBase()}; }
 };
 
 }  // namespace jzelto

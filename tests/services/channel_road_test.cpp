@@ -24,7 +24,7 @@ using online::channelDocument;
 using online::encrypt;
 namespace clocktest = platform::testing;
 
-constexpr std::int64_t kEpoch = 1767261600;   // a fixed start for the manual clock
+using online::kEpoch;
 const char* kPath = "/MmChnl/v6";
 
 struct Heard {
@@ -37,8 +37,8 @@ class ChannelRoad : public online::Kit {
 protected:
     void SetUp() override {
         online::Kit::SetUp();
-        server.route("/upac/v1", LoopbackServer::Reply{404, ""});
-        server.route("/eventpostpoint/v1", LoopbackServer::Reply{200, "{\"error\":0}"});
+        server.route("/upac/v1", online::reply(404, ""));
+        server.route("/eventpostpoint/v1", online::reply(200, "{\"error\":0}"));
     }
     zelto::MMChnlManager* manager() { return zelto::MMChnlManager::getInstance(); }
     void listen() {
@@ -65,12 +65,10 @@ std::string eventBody(const std::string& id, const std::string& value) {
 }
 
 TEST_F(ChannelRoad, LocalThenDownloadedSetAfterTwoFailures) {
-    clocktest::useManualClock(kEpoch);
     device.assets.write("MMChnl.xml", channelDocument({{"bonus", "packaged"}, {"cash", "0"}}));
     const std::string doc = channelDocument({{"bonus", "downloaded"}, {"cash", "1"}});
-    std::atomic<int> asked{0};
-    server.route(kPath, [&](const LoopbackServer::Request&) {
-        return ++asked < 3 ? LoopbackServer::Reply{500, "down"} : LoopbackServer::Reply{200, encrypt(doc)};
+    server.route(kPath, [this, doc](const LoopbackServer::Request&) {
+        return ++asked < 3 ? online::reply(500, "down") : online::reply(200, encrypt(doc));
     });
     listen();
     zelto::CoreManager::init();
@@ -118,7 +116,7 @@ class ChannelRoadRestart : public ChannelRoad {};
 // Run by the case above in a fresh process over its folders.
 TEST_F(ChannelRoadRestart, StartsFromTheSavedSetAndReportsNoSecondCash) {
     if (!gbtest::Device::isRerun()) GTEST_SKIP() << "started by ChannelRoad.LocalThenDownloadedSetAfterTwoFailures";
-    server.route(kPath, LoopbackServer::Reply{200, encrypt(channelDocument({{"bonus", "second"}, {"cash", "1"}}))});
+    server.route(kPath, online::reply(200, encrypt(channelDocument({{"bonus", "second"}, {"cash", "1"}}))));
     gbtest::LogCapture log;
     listen();
     zelto::CoreManager::init();
@@ -134,7 +132,6 @@ TEST_F(ChannelRoadRestart, StartsFromTheSavedSetAndReportsNoSecondCash) {
 }
 
 TEST_F(ChannelRoad, QueryCarriesTheDeviceAndThePlayTimeUntilItArrives) {
-    clocktest::useManualClock(kEpoch);
     const std::pair<const char*, const char*> answers[] = {
         {"Utils.get_net_state", "2"},  {"Utils.get_imsi", "460077"},      {"Utils.get_mmid", "chl-5"},
         {"Utils.macaddress", "aa:bb"}, {"Utils.getPayTimes", "3"},        {"Utils.checkAppInstall", "com.tencent.mm"},
@@ -146,10 +143,9 @@ TEST_F(ChannelRoad, QueryCarriesTheDeviceAndThePlayTimeUntilItArrives) {
     zelto::CoreManager::setActive(0);
     ASSERT_EQ("75", pref("gametimes"));
 
-    std::atomic<int> asked{0};
-    server.route(kPath, [&](const LoopbackServer::Request&) {
-        return ++asked < 2 ? LoopbackServer::Reply{500, ""}
-                           : LoopbackServer::Reply{200, encrypt(channelDocument({{"bonus", "x"}}))};
+    server.route(kPath, [this](const LoopbackServer::Request&) {
+        return ++asked < 2 ? online::reply(500, "")
+                           : online::reply(200, encrypt(channelDocument({{"bonus", "x"}})));
     });
     gbtest::LogCapture log;
     zelto::CoreManager::init();
@@ -178,9 +174,12 @@ TEST_F(ChannelRoad, QueryCarriesTheDeviceAndThePlayTimeUntilItArrives) {
     EXPECT_EQ(asks[0].target, asks[1].target);   // built once per start
     EXPECT_EQ(18u, zelto::utils::splitString(params(asks[0]), "&").size());
 
-    // Nothing that names the device or the player reaches the log.
+    // Nothing that names the device or the player reaches the channel log or the kit's own.
     const std::string cipher = asks[0].param("value");
-    for (const auto& line : log.texts())
+    std::vector<std::string> lines = log.texts("MMChannelLog");
+    for (const auto& line : log.texts("zelto"))
+        if (line.rfind("cbc_encryp ", 0) != 0) lines.push_back(line);   // the cipher's own trace is not ours
+    for (const auto& line : lines)
         for (const std::string& secret : {std::string(online::kImei), std::string(online::kLsn), std::string("460077"),
                                           std::string("aa:bb"), std::string("ad-id"), cipher.substr(0, 24),
                                           std::string("<bonus>")})
@@ -189,7 +188,7 @@ TEST_F(ChannelRoad, QueryCarriesTheDeviceAndThePlayTimeUntilItArrives) {
 
 TEST_F(ChannelRoad, PackagedDebugSetIsFinal) {
     device.assets.write("MMChnl.xml", channelDocument({{"Debug", "1"}, {"bonus", "debug"}}));
-    server.route(kPath, LoopbackServer::Reply{200, encrypt(channelDocument({{"bonus", "net"}}))});
+    server.route(kPath, online::reply(200, encrypt(channelDocument({{"bonus", "net"}}))));
     listen();
     zelto::CoreManager::init();
     ASSERT_TRUE(waitForPath("/upac/v1", 1));   // the kit's other requests have gone out
@@ -210,15 +209,15 @@ TEST_F(ChannelRoad, AnswerThatDoesNotReadIsNeitherRetriedNorStored) {
         {"no response", encrypt("<?xml version=\"1.0\"?><other/>")},
         {"resultCode 1", encrypt(channelDocument({{"resultCode", "1"}, {"bonus", "no"}}))},
     };
+    size_t sent = 0;
     for (const auto& b : bodies) {
-        server.clearRequests();
-        server.route(kPath, LoopbackServer::Reply{200, b.second});
+        server.route(kPath, online::reply(200, b.second));
         zelto::MMChnlNet set;
         set.url = server.url(kPath);
         gbtest::LogCapture log;
         EXPECT_FALSE(set.genMMChnl()) << b.first;   // on the main thread: the new-user step runs inline
         EXPECT_FALSE(set.isInited()) << b.first;
-        EXPECT_EQ(1u, countOf(kPath)) << b.first;
+        EXPECT_EQ(++sent, countOf(kPath)) << b.first;   // one request each: a 200 is never asked again
         EXPECT_EQ(1u, log.texts("MMChannelLog").size() - (log.contains("resultCode = 1") ? 1 : 0)) << b.first;
         EXPECT_TRUE(log.contains("genMMChnl  parse data failed!!!", "MMChannelLog")) << b.first;
     }
@@ -234,12 +233,10 @@ TEST_F(ChannelRoad, AnswerThatDoesNotReadIsNeitherRetriedNorStored) {
 class Attempts : public ChannelRoad {
 protected:
     void run(int successAt) {
-        clocktest::useManualClock(kEpoch);
         zelto::Preferences::getInstance()->setValue<std::string>("gametimes", "40");
-        std::atomic<int> asked{0};
-        server.route(kPath, [&asked, successAt](const LoopbackServer::Request&) {
-            return ++asked == successAt ? LoopbackServer::Reply{200, encrypt(channelDocument({{"cash", "1"}}))}
-                                        : LoopbackServer::Reply{500, ""};
+            server.route(kPath, [this, successAt](const LoopbackServer::Request&) {
+            return ++asked == successAt ? online::reply(200, encrypt(channelDocument({{"cash", "1"}})))
+                                        : online::reply(500, "");
         });
         listen();
         zelto::CoreManager::init();
@@ -276,7 +273,7 @@ TEST_F(Attempts, TwentyFailuresEndTheRunOnTheLocalSet) {
 
 TEST_F(ChannelRoad, JavaReadsTheCurrentSetBeforeAndAfterStartUp) {
     device.assets.write("MMChnl.xml", channelDocument({{"cash", "1"}, {"bonus", "local"}}));
-    server.route(kPath, LoopbackServer::Reply{200, encrypt(channelDocument({{"cash", "0"}, {"bonus", "net"}}))});
+    server.route(kPath, online::reply(200, encrypt(channelDocument({{"cash", "0"}, {"bonus", "net"}}))));
     auto javaValue = [](const std::string& key) {
         std::string error;
         EXPECT_TRUE(host::invokeJava("com/libZelto/MmChnlManager", "getValue", {key}, nullptr, &error)) << error;

@@ -3,12 +3,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "core/AESUtil.h"
 #include "core/Base64.h"
 #include "core/KitSettings.h"
+#include "platform/clock.h"
 #include "tests/support/device.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_queue.h"
@@ -22,9 +24,21 @@ constexpr const char* kAppid = "app-3";
 constexpr const char* kImei = "860011112222333";
 constexpr const char* kPackage = "com.zelto.box";
 
+constexpr std::int64_t kEpoch = 1767261600;   // the manual clock's start
+
+inline gbtest::LoopbackServer::Reply reply(int status, const std::string& body) {
+    gbtest::LoopbackServer::Reply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+// Every case runs on the manual clock, so the kit's minute-long waits take no time; no worker may
+// still sleep when the process exits (the clock ends with the process), so TearDown wakes them.
 class Kit : public ::testing::Test {
 protected:
     void SetUp() override {
+        platform::testing::useManualClock(kEpoch);
         queue.install();
         device.start();
         gbtest::setBehaviour("Utils.get_prjid", kPid);
@@ -37,6 +51,13 @@ protected:
         for (const char* name : {zelto::KitSettings::kConfigService, zelto::KitSettings::kConfigServiceOverseas,
                                  zelto::KitSettings::kDataService, zelto::KitSettings::kCashService})
             zelto::KitSettings::set(name, base);
+    }
+
+    void TearDown() override {
+        for (int round = 0; round < 40; ++round) {
+            if (platform::testing::sleepingThreads() == 0 && !platform::testing::waitForSleepers(1, 100)) break;
+            platform::testing::advanceSeconds(3600);
+        }
     }
 
     // The requests of one path, in order.
@@ -53,6 +74,7 @@ protected:
 
     gbtest::MainQueue& queue = gbtest::MainQueue::instance();
     gbtest::Device device;
+    std::atomic<int> asked{0};   // for routes that answer by turn; outlives the server's threads
     gbtest::LoopbackServer server;
 };
 

@@ -128,19 +128,30 @@ TEST_F(Leaderboard, AnEmptyIdListAnswersAtOnce) {
 }
 
 TEST_F(Leaderboard, EachAnswerReachesItsOwnRequestsCallbackUnlessRemoved) {
-    server.route("/fbtop", [](const gbtest::LoopbackServer::Request& req) {
-        const auto tree = readJson(zelto::base64_decode(req.param("value")));
-        const std::string id = tree.get_child("userid_list").front().second.get<std::string>("userid");
-        gbtest::LoopbackServer::Reply r;
-        r.body = "{\"result\":1,\"score_list\":[{\"userid\":\"" + id + "\",\"score\":1,\"max_level\":1}]}";
-        r.delayMs = id == "first" ? 200 : 0;   // the earlier request is answered last
-        return r;
-    });
+    // The earlier request goes to a slower twin of the service and is answered last.
+    auto answerFor = [](const std::string& id, int delayMs) {
+        return [id, delayMs](const gbtest::LoopbackServer::Request&) {
+            gbtest::LoopbackServer::Reply r;
+            r.body = "{\"result\":1,\"score_list\":[{\"userid\":\"" + id + "\",\"score\":1,\"max_level\":1}]}";
+            r.delayMs = delayMs;
+            return r;
+        };
+    };
+    gbtest::LoopbackServer slow;
+    slow.route("/fbtop", answerFor("first", 200));
+    server.route("/fbtop", answerFor("second", 0));
+    std::string base = slow.url("/");
+    base.pop_back();
+    zelto::KitSettings::set(zelto::KitSettings::kConfigService, base);
     std::vector<std::string> toFirst, toSecond;
     auto* board = rank::Rank::getInstance();
     board->getFriendsScoreList("fb", {"first"}, [&](int, std::vector<rank::UserRankInfo> l) {
         for (auto& u : l) toFirst.push_back(u.userid);
     }, 1);
+    ASSERT_TRUE(slow.waitForRequests(1));
+    base = server.url("/");
+    base.pop_back();
+    zelto::KitSettings::set(zelto::KitSettings::kConfigService, base);
     board->getFriendsScoreList("fb", {"second"}, [&](int, std::vector<rank::UserRankInfo> l) {
         for (auto& u : l) toSecond.push_back(u.userid);
     }, 1);
@@ -152,7 +163,7 @@ TEST_F(Leaderboard, EachAnswerReachesItsOwnRequestsCallbackUnlessRemoved) {
     bool called = false;
     board->getFriendsScoreList("fb", {"second"}, [&](int, std::vector<rank::UserRankInfo>) { called = true; }, 1);
     board->removeCallBack();
-    ASSERT_TRUE(waitForPath("/fbtop", 3));
+    ASSERT_TRUE(waitForPath("/fbtop", 2));
     // The delivery is queued once the worker is done; give it a bounded moment, then drain.
     gbtest::waitUntil([&] { return queue.pending() > 0; }, std::chrono::seconds(2));
     queue.drain();

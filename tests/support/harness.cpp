@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,16 @@ extern "C" const char* __asan_default_options();
 extern "C" const char* __ubsan_default_options();
 #elif defined(__SANITIZE_THREAD__)
 extern "C" const char* __tsan_default_options();
+extern "C" const char* __tsan_default_suppressions();
+
+// The suppressions of this program, as a file another program's runtime can read.
+std::string tsanSuppressionFile() {
+    const std::string path = binaryDir() + "/tsan-foreign.supp";
+    const std::string temp = path + "." + std::to_string(::getpid());
+    { std::ofstream(temp) << __tsan_default_suppressions(); }
+    std::rename(temp.c_str(), path.c_str());
+    return path;
+}
 #endif
 
 std::string foreignProgramEnvironment() {
@@ -34,7 +45,7 @@ std::string foreignProgramEnvironment() {
            ":detect_leaks=0' UBSAN_OPTIONS='" + __ubsan_default_options() + "' ";
 #elif defined(__SANITIZE_THREAD__)
     return std::string("LD_PRELOAD='") + GAMEBOX_SANITIZER_RUNTIME + "' TSAN_OPTIONS='" + __tsan_default_options() +
-           "' ";
+           ":suppressions=" + tsanSuppressionFile() + "' ";
 #else
     return "";
 #endif
@@ -149,21 +160,29 @@ struct LogCapture::State {
     android::LogHook previous;
 };
 
-LogCapture::LogCapture() : state_(new State) {
-    State* s = state_;
+LogCapture::LogCapture() : state_(std::make_shared<State>()) {
+    std::shared_ptr<State> s = state_;
+    // Held while the hook goes in, so a line logged at once sees the previous hook in place.
+    std::lock_guard<std::mutex> lock(s->mutex);
     s->previous = android::setLogHook([s](int p, const std::string& tag, const std::string& text) {
+        android::LogHook previous;
         {
-            std::lock_guard<std::mutex> lock(s->mutex);
+            std::lock_guard<std::mutex> lineLock(s->mutex);
             const bool ended = !text.empty() && text.back() == '\n';
             s->lines.push_back({p, tag, ended ? text.substr(0, text.size() - 1) : text});
+            previous = s->previous;
         }
-        if (s->previous) s->previous(p, tag, text);
+        if (previous) previous(p, tag, text);
     });
 }
 
 LogCapture::~LogCapture() {
-    android::setLogHook(state_->previous);
-    delete state_;
+    android::LogHook previous;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        previous = state_->previous;
+    }
+    android::setLogHook(previous);
 }
 
 std::vector<LogCapture::Line> LogCapture::lines() const {

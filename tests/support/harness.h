@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,8 @@ public:
 
 private:
     struct State;
-    State* state_;
+    // Shared with the installed hook: a worker may still be inside it while the capture ends.
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace gbtest

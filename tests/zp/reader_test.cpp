@@ -82,42 +82,57 @@ TEST_F(ReaderTest, LooksUpNamesByHashIgnoringCaseAndSlashKind) {
     EXPECT_EQ(size, 3u);
 }
 
+// Each layout by path (read with pread) and from a file that has no name any more, as the
+// registry's copies are (read through a mapping).
 TEST_F(ReaderTest, EachDataLayoutReadsBackWholeAndInSlices) {
     const std::string text = compressible(10000);
     const std::string noise = incompressible(9000);
+    const std::string mixed = compressible(4096, 4) + incompressible(4096, 4) + compressible(2000, 5);
     Fixture fx;
     fx.files = {plainFile("plain", text), singleStreamFile("single", compressible(3000, 2)),
                 chunkedFile("chunked", text, 4096), chunkedFile("raw-chunks", noise, 4096),
-                chunkedFile("exact", compressible(8192, 3), 4096)};
+                chunkedFile("exact", compressible(8192, 3), 4096), chunkedFile("mixed", mixed, 4096)};
     fx.packTables = true;
-    auto p = openFixture(fx);
-    ASSERT_TRUE(p);
-    EXPECT_EQ(readAll(*p, "plain"), text);
-    EXPECT_EQ(readAll(*p, "single"), compressible(3000, 2));
-    EXPECT_EQ(readAll(*p, "chunked"), text);
-    EXPECT_EQ(readAll(*p, "raw-chunks"), noise);
-    EXPECT_EQ(readAll(*p, "exact"), compressible(8192, 3));
+    for (bool unlinked : {false, true}) {
+        SCOPED_TRACE(unlinked ? "unlinked" : "by path");
+        auto p = openFixture(fx);
+        if (unlinked) {
+            std::FILE* stream = std::fopen(path_.c_str(), "rb");
+            ASSERT_NE(stream, nullptr);
+            std::remove(path_.c_str());
+            p = zp::open(stream, zp::OPEN_READONLY);
+        }
+        ASSERT_TRUE(p);
+        EXPECT_EQ(readAll(*p, "plain"), text);
+        EXPECT_EQ(readAll(*p, "single"), compressible(3000, 2));
+        EXPECT_EQ(readAll(*p, "chunked"), text);
+        EXPECT_EQ(readAll(*p, "raw-chunks"), noise);
+        EXPECT_EQ(readAll(*p, "exact"), compressible(8192, 3));
+        EXPECT_EQ(readAll(*p, "mixed"), mixed);
 
-    for (const char* name : {"plain", "chunked", "raw-chunks"}) {
-        const std::string& src = std::strcmp(name, "raw-chunks") == 0 ? noise : text;
-        zp::IReadFile* f = p->openFile(name);
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(readAt(f, 4090, 10), src.substr(4090, 10)) << name;   // 6 from chunk 0, 4 from chunk 1
-        EXPECT_EQ(f->tell(), 4100u);
-        EXPECT_EQ(readAt(f, 10, 100), src.substr(10, 100)) << name;
-        EXPECT_EQ(readAt(f, 0, 5000), src.substr(0, 5000)) << name;
-        EXPECT_EQ(readAt(f, 8000, 5000), src.substr(8000)) << name;    // clamped at the end
-        std::string more(4, '\0');
-        EXPECT_EQ(f->read(reinterpret_cast<zp::u8*>(&more[0]), 4), 0u) << name;
-        f->seek(1u << 30);
-        EXPECT_EQ(f->tell(), f->size());
-        p->closeFile(f);
+        for (const char* name : {"plain", "chunked", "raw-chunks", "mixed"}) {
+            const std::string& src = std::strcmp(name, "raw-chunks") == 0 ? noise
+                                     : std::strcmp(name, "mixed") == 0    ? mixed
+                                                                          : text;
+            zp::IReadFile* f = p->openFile(name);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(readAt(f, 4090, 10), src.substr(4090, 10)) << name;   // 6 from chunk 0, 4 from chunk 1
+            EXPECT_EQ(f->tell(), 4100u);
+            EXPECT_EQ(readAt(f, 10, 100), src.substr(10, 100)) << name;
+            EXPECT_EQ(readAt(f, 0, 5000), src.substr(0, 5000)) << name;
+            EXPECT_EQ(readAt(f, 8000, 5000), src.substr(8000)) << name;    // clamped at the end
+            std::string more(4, '\0');
+            EXPECT_EQ(f->read(reinterpret_cast<zp::u8*>(&more[0]), 4), 0u) << name;
+            f->seek(1u << 30);
+            EXPECT_EQ(f->tell(), f->size());
+            p->closeFile(f);
+        }
+        zp::IReadFile* single = p->openFile("single");
+        ASSERT_NE(single, nullptr);
+        EXPECT_EQ(readAt(single, 2990, 100), compressible(3000, 2).substr(2990));
+        EXPECT_EQ(readAt(single, 0, 3), compressible(3000, 2).substr(0, 3));
+        p->closeFile(single);
     }
-    zp::IReadFile* single = p->openFile("single");
-    ASSERT_NE(single, nullptr);
-    EXPECT_EQ(readAt(single, 2990, 100), compressible(3000, 2).substr(2990));
-    EXPECT_EQ(readAt(single, 0, 3), compressible(3000, 2).substr(0, 3));
-    p->closeFile(single);
 }
 
 TEST_F(ReaderTest, PackedFileWithNoStoredBytesIsEmptyAndUnknownFlagBitsAreCarried) {

@@ -52,6 +52,10 @@ TEST_F(WriterTest, CreateWritesAnEmptyHeaderThatOpensForWriting) {
     EXPECT_EQ(get64(bytes, 0x20), 128u);
     EXPECT_EQ(bytes.substr(0x28), std::string(128 - 0x28, '\0'));
     EXPECT_FALSE(zp::create(dir_.file("small.zpk").c_str(), 4095, 0));
+    // Entries are at most 64 KiB, user data included.
+    EXPECT_TRUE(zp::create(dir_.file("most.zpk").c_str(), 4096, 0x10000 - 48));
+    EXPECT_FALSE(zp::create(dir_.file("more.zpk").c_str(), 4096, 0x10000 - 47));
+    EXPECT_FALSE(dir_.exists("more.zpk"));
 }
 
 TEST_F(WriterTest, ChunkedLayoutOnDiskIsTheFormats) {

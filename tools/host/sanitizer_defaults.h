@@ -32,8 +32,15 @@ GAMEBOX_SANITIZER_DEFAULT const char* __tsan_default_options() {
     return "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:halt_on_error=1:"
            "second_deadlock_stack=1";
 }
+// Libraries that are not instrumented synchronise in ways the race check cannot see (the JVM's
+// lock-free queues, the loopback server's threads inside cpp-httplib): the memory accesses made
+// by their own calls into the C library are not checked. Our code stays fully checked. zlib's own
+// copies are left out too: the JDK reads the class path's jars through it under Java monitors, so
+// two threads loading classes one after the other look like a race.
 GAMEBOX_SANITIZER_DEFAULT const char* __tsan_default_suppressions() {
-    return "";
+    return "called_from_lib:libjvm.so\n"
+           "called_from_lib:libz.so.1\n"
+           "called_from_lib:libcpp-httplib.so\n";
 }
 #endif
 

@@ -519,3 +519,21 @@ TEST(EasedContainersPopIn, ElasticOutGoingBackReturnsToTheEarlierChild) {
     EXPECT_EQ(n->getPosition(), Vec2(90, 10));
     EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }
+
+// A game may keep an action after its node is gone and stop it later through another node.
+TEST(ActionManagerTags, StoppingAnActionWhoseNodeIsGoneTouchesNothing) {
+    Node* gone = onStage();
+    Node* other = onStage();
+    auto* kept = RepeatForever::create(MoveBy::create(0.1f, Vec2(1, 0)));
+    kept->retain();
+    gone->runAction(kept);
+    other->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    gbtest::frames(1);
+    gone->removeFromParent();   // freed with its actions
+    other->stopAction(kept);
+    Director::getInstance()->getActionManager()->removeAction(kept);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+    gbtest::frames(1);
+    EXPECT_FLOAT_EQ(other->getPositionX(), 2);
+    kept->release();
+}

@@ -130,9 +130,11 @@ TEST(SceneSwitch, SeveralRequestsBeforeASwitchEnterTheLastAndCleanOnlyWhatLeftTh
     const int before = ticks;
     gbtest::frames(1);
     EXPECT_EQ(ticks, before + 1);   // a's timer survived
-    // A push and a pop before the switch: the running scene simply stays.
+    // A push and a pop before the switch: the running scene simply stays. (b was freed once the
+    // replace dropped it, so a scene of its own.)
+    auto* e = ProbeScene::create("e", &log);
     log.clear();
-    d->pushScene(b);
+    d->pushScene(e);
     d->popScene();
     gbtest::frames(1);
     EXPECT_TRUE(log.empty());

@@ -1,10 +1,13 @@
 // One frame's order, the autorelease pool, end() and stopped animation.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
 #include "platform/engine/Scheduler.h"
 #include "probe.h"
 #include "tests/support/engine_steps.h"
@@ -141,4 +144,43 @@ TEST(Frame, FunctionsQueuedByAWorkerRunOnTheMainThreadAtTheNextFrame) {
     ASSERT_EQ(order.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
     EXPECT_TRUE(allOnMain);
+}
+
+// Removals leave holes in the managers' ordered lists that are closed later: whatever stays keeps
+// its order (actions by target, updates, timers, listeners), and newcomers go after it.
+TEST(ManyRemovals, WhatStaysKeepsItsOrderAndNewcomersGoLast) {
+    Scene* scene = gbtest::enterScene(Scene::create());
+    auto* d = Director::getInstance();
+    Log log;
+    std::vector<Node*> nodes;
+    std::vector<EventListener*> listeners;
+    auto add = [&](int i) {
+        const std::string id = std::to_string(i);
+        auto* n = Node::create();
+        scene->addChild(n);
+        nodes.push_back(n);
+        n->runAction(RepeatForever::create(Sequence::create(DelayTime::create(gbtest::kFrame),
+                                                            CallFunc::create([&log, id] { log.push_back("a" + id); }))));
+        d->getScheduler()->scheduleUpdate(SchedulerTarget(n), 0, false, [&log, id](float) { log.push_back("u" + id); });
+        n->schedule([&log, id](float) { log.push_back("t" + id); }, "tick");
+        listeners.push_back(d->getEventDispatcher()->addCustomListener(
+            "ping", [&log, id](CustomEvent*) { log.push_back("l" + id); }));
+    };
+    for (int i = 0; i < 40; ++i) add(i);
+    gbtest::frames(1);
+    for (int i = 0; i < 40; ++i) {
+        if (i % 4 == 0) continue;
+        d->getEventDispatcher()->removeEventListener(listeners[static_cast<std::size_t>(i)]);
+        nodes[static_cast<std::size_t>(i)]->removeFromParent();   // freed: its destructor removes the rest
+    }
+    add(40);
+    log.clear();
+    gbtest::frames(1);
+    d->getEventDispatcher()->dispatchCustomEvent("ping");
+    Log expected;
+    for (const char* kind : {"a", "u", "t", "l"}) {
+        for (int i = 0; i < 40; i += 4) expected.push_back(kind + std::to_string(i));
+        expected.push_back(kind + std::string("40"));
+    }
+    EXPECT_EQ(log, expected);
 }

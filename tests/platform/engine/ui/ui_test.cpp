@@ -1087,8 +1087,10 @@ TEST_F(UiTest, ClippingStencilEntersAndRunsWithTheClippingNode) {
     EXPECT_FLOAT_EQ(stencil->getPositionX(), 100);
     // Replaced at run time (or emptied): the old stencil leaves, the new one enters.
     auto* next = DrawNode::create();
+    stencil->retain();   // the clipping node held it alone since the last frame
     clip->setStencil(next);
     EXPECT_FALSE(stencil->isRunning());
+    stencil->release();
     EXPECT_TRUE(next->isRunning());
     clip->setStencil(nullptr);
     EXPECT_FALSE(next->isRunning());
