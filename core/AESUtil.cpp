@@ -73,7 +73,8 @@ bool AESUtil::cbc_encryp(std::string plain, std::string& out) {
         return false;
     }
     out = zelto::base64_encode(cipher);
-    zelto::log("cbc_encryp %s len=%zu", out.c_str(), cipher.size());
+    // The cipher text carries the device identity to anyone holding the app's key: length only.
+    zelto::log("cbc_encryp len=%zu", cipher.size());
     return true;
 }
 

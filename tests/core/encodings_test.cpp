@@ -151,13 +151,16 @@ TEST(AESUtil, BrokenCipherTextFailsInsteadOfGivingGarbage) {
     EXPECT_EQ(out, "");
 }
 
-TEST(AESUtil, DecryptedTextIsNotLogged) {
+TEST(AESUtil, NeitherPlainNorCipherTextIsLogged) {
     gbtest::LogCapture log;
     std::string c, out;
     AESUtil::getInstance()->cbc_encryp("password=hunter2", c);
     AESUtil::getInstance()->cbc_decrypt(c, out);
     ASSERT_EQ(out, "password=hunter2");
-    for (auto& l : log.lines()) EXPECT_EQ(l.text.find("hunter2"), std::string::npos) << l.text;
+    for (auto& l : log.lines()) {
+        EXPECT_EQ(l.text.find("hunter2"), std::string::npos) << l.text;
+        EXPECT_EQ(l.text.find(c), std::string::npos) << l.text;   // decryptable by anyone with the key
+    }
 }
 
 TEST(AESUtil, ShortKeyIsCompletedWithZeroBytes) {
