@@ -119,14 +119,16 @@ void MenuItemAD::later(std::function<void()> fn) {
 
 void MenuItemAD::loadXYXItem(const zelto::XYXItem* item) {
     forgetWaits(this);
+    ++loadSerial_;
     xyxItem = item;
     pendingDownloads = 0;
     failedDownload_ = false;
     if (!item) return;
     const int kind = item->getType();
     const std::string icon = item->getIcon(), image = item->getImage();
-    later([this, kind, icon, image] {
-        if (xyxItem) loadStep(kind, icon, image);
+    const unsigned serial = loadSerial_;
+    later([this, kind, icon, image, serial] {
+        if (serial == loadSerial_) loadStep(kind, icon, image);
     });
 }
 
@@ -184,7 +186,11 @@ std::string MenuItemAD::existOrDownload(const std::string& address, const std::s
 
 void MenuItemAD::downloadFinished(const std::string& identifier, const std::string& path) {
     if (identifier == "image") imagePath = path;
-    if (--pendingDownloads == 0 && !failedDownload_) later([this] { reload(); });
+    const unsigned serial = loadSerial_;
+    if (--pendingDownloads == 0 && !failedDownload_)
+        later([this, serial] {
+            if (serial == loadSerial_) reload();
+        });
 }
 
 void MenuItemAD::downloadFailed(const std::string&) {

@@ -87,4 +87,5 @@ private:
 
     engine::Sprite* iconImage_ = nullptr;   // the normal image, a child
     bool failedDownload_ = false;           // a fetch of the current item failed
+    unsigned loadSerial_ = 0;               // queued steps of an earlier load cycle do nothing
 };

@@ -80,6 +80,21 @@ XYXConfig* XYXManager::getConfig() {
     return localConfig.get();
 }
 
+XYXConfig* XYXManager::getLocalConfig() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return localConfig.get();
+}
+
+XYXConfig* XYXManager::getCachedConfig() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cachedConfig.get();
+}
+
+XYXConfig* XYXManager::getRemoteConfig() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return remoteConfig.get();
+}
+
 std::string XYXManager::getConfigString() {
     std::lock_guard<std::mutex> lock(mutex_);
     for (XYXConfig* config : {remoteConfig.get(), cachedConfig.get(), localConfig.get()})
@@ -136,9 +151,13 @@ std::string XYXManager::nameKey(const std::string& name) {
     return key;
 }
 
+std::string XYXManager::exposureUrl(const std::string& url, const std::string& name) {
+    return url + "?t=" + nameKey(name) + "&k=" + SysConfig::getInstance()->getPrjid();
+}
+
 void XYXManager::exposure(const std::string& url, const std::string& name) {
     if (url.empty()) return;
-    const std::string address = url + "?t=" + nameKey(name) + "&k=" + SysConfig::getInstance()->getPrjid();
+    const std::string address = exposureUrl(url, name);
     std::thread([address, url] {
         if (http::get(address).status == 200) log("exposure OK:%s", url.c_str());
     }).detach();

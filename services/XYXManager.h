@@ -25,9 +25,9 @@ public:
     // The remote configuration once loaded, else the cached one once loaded, else the local one;
     // null before init. Configurations live as long as the process, so the pointer stays valid.
     XYXConfig* getConfig();
-    XYXConfig* getLocalConfig() const { return localConfig.get(); }
-    XYXConfig* getCachedConfig() const { return cachedConfig.get(); }
-    XYXConfig* getRemoteConfig() const { return remoteConfig.get(); }
+    XYXConfig* getLocalConfig();
+    XYXConfig* getCachedConfig();
+    XYXConfig* getRemoteConfig();
 
     void setStoragePath(const std::string& path);
     void loadLocalConfig(const std::string& name);
@@ -42,6 +42,8 @@ public:
 
     // The lower-cased file stem of an address or path ("a/b/GameIcon.PNG" gives "gameicon").
     static std::string nameKey(const std::string& name);
+    // The report address: "?t=" and the name key, then "&k=" and the project id, appended as they are.
+    static std::string exposureUrl(const std::string& url, const std::string& name);
     // The request address of the remote configuration for a "pushUrl" value.
     static std::string remoteConfigUrl(const std::string& pushUrl);
 

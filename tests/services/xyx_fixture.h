@@ -1,0 +1,69 @@
+// The cross-promotion tests' device: the online kit device with the kit's main-thread hop going
+// through the engine's queue (so frames drive everything), the engine's writable folder on the
+// device's, a window and a running scene, and small file fixtures.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/Thread.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Scheduler.h"
+#include "tests/services/online.h"
+#include "tests/support/engine_steps.h"
+#include "tests/support/harness.h"
+
+namespace xyx {
+
+// The PNG header the engine reads a picture's size from.
+inline std::string png(int w, int h) {
+    std::string s("\x89PNG\r\n\x1a\n", 8);
+    auto be32 = [&s](unsigned v) {
+        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
+    };
+    be32(13);
+    s += "IHDR";
+    be32(static_cast<unsigned>(w));
+    be32(static_cast<unsigned>(h));
+    s += std::string("\x08\x06\x00\x00\x00", 5);
+    be32(0);
+    return s;
+}
+
+inline gbtest::LoopbackServer::Reply pngReply(int w, int h) {
+    gbtest::LoopbackServer::Reply r = online::reply(200, png(w, h));
+    r.contentType = "image/png";
+    return r;
+}
+
+// A configuration document: "ad" elements given as their attribute text, then any further text.
+inline std::string configDocument(const std::vector<std::string>& ads, const std::string& rest = "") {
+    std::string doc = "<?xml version=\"1.0\" encoding=\"utf-8\"?><root><adlist>";
+    for (const auto& a : ads) doc += "<ad " + a + "/>";
+    return doc + "</adlist>" + rest + "</root>";
+}
+
+class Device : public online::Kit {
+protected:
+    void SetUp() override { start(720, 1280); }
+
+    void start(float width, float height) {
+        online::Kit::SetUp();
+        zelto::Thread::setOnRequestAppMainThreadCallback([](zelto::Thread::Task task) {
+            engine::Director::getInstance()->getScheduler()->runOnMainThread(task);
+        });
+        engine::FileUtils::getInstance()->setWritablePath(device.writable.path() + "/");
+        gbtest::ensureView(width, height);
+        scene = gbtest::enterScene(engine::Scene::create());
+    }
+
+    // Steps frames until pred holds (bounded).
+    bool framesUntil(const std::function<bool()>& pred) {
+        return gbtest::waitUntil(pred, std::chrono::seconds(5), [] { gbtest::frames(1); });
+    }
+
+    engine::Scene* scene = nullptr;
+};
+
+}  // namespace xyx
