@@ -30,6 +30,8 @@ const char* builtIn(const std::string& name) {
     if (name == KitSettings::kCashService) return "https://hb.zelto.com:6601";
     if (name == KitSettings::kCashSignKey) return "zlhb2016";
     if (name == KitSettings::kRealNameService) return "https://realname.zelto.com";
+    if (name == KitSettings::kTavoAdService) return "http://ad.tavo.zelto.com:8080";
+    if (name == KitSettings::kGameService) return "http://game.zelto.com:6502";
     return "";
 }
 

@@ -21,6 +21,11 @@ public:
     // The real-name and feedback service (certification, feedback page): base address, no trailing
     // "/". Card data goes only over its default HTTPS scheme; tests alone point it elsewhere.
     static constexpr const char* kRealNameService = "realname.service";
+    // The pay service's own ad network ("Tavo"): base address of its ad endpoint, plain HTTP as
+    // that network's SDK expects; the ad bridge adds the path.
+    static constexpr const char* kTavoAdService = "tavo.ad.service";
+    // The game server (the lobby's button order and lock data): base address, no trailing "/".
+    static constexpr const char* kGameService = "game.service";
 
     // A value set here, else the environment's, else the default ("" for unknown names).
     static std::string get(const std::string& name);

@@ -36,9 +36,24 @@ std::string document(const std::string& sources, const std::string& positions, c
            "</root>";
 }
 
+namespace {
+gbtest::LoopbackServer* s_dataServer = nullptr;
+
+// The server lives across a program's tests, so reports still in flight when a test ends get
+// their answer; it is stopped once the tests are over, before static destruction, so that its
+// threads never parse a late request while the process tears down what they use.
+class StopDataServer : public ::testing::Environment {
+    void TearDown() override {
+        delete s_dataServer;
+        s_dataServer = nullptr;
+    }
+};
+const bool s_stopRegistered = (::testing::AddGlobalTestEnvironment(new StopDataServer), true);
+}  // namespace
+
 gbtest::LoopbackServer& AdTest::dataServer() {
-    static gbtest::LoopbackServer* server = new gbtest::LoopbackServer;
-    return *server;
+    if (!s_dataServer) s_dataServer = new gbtest::LoopbackServer;
+    return *s_dataServer;
 }
 
 void AdTest::SetUp() {
