@@ -481,4 +481,9 @@ int FileUtils::mountManifestArchives(const std::string& manifestJson, const std:
     return mounted;
 }
 
+std::unordered_map<std::string, std::string> FileUtils::getFullPathCache() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fullPathCache_;
+}
+
 }  // namespace zelto

@@ -81,6 +81,9 @@ public:
     // asset's path; one mounted earlier is moved to the front too. Returns how many were put first.
     int mountManifestArchives(const std::string& manifestJson, const std::string& storagePath);
 
+    // A copy of the path cache taken under its lock: workers fill it while others read.
+    std::unordered_map<std::string, std::string> getFullPathCache();
+
 protected:
     FileUtils();
     void assertLine(const char* function, int line, const char* text);

@@ -245,6 +245,16 @@ void MMChnlManager::addMMChnlChangedListener(const Listener& listener) {
         });
 }
 
+std::shared_ptr<MMChnlLocal> MMChnlManager::getLocal() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return local;
+}
+
+std::shared_ptr<MMChnlNet> MMChnlManager::getNet() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return net;
+}
+
 MMChnl* MMChnlManager::getMMChnl() {
     {
         std::lock_guard<std::mutex> lock(mutex_);

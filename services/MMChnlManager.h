@@ -26,6 +26,10 @@ public:
     void addMMChnlChangedListener(const Listener& listener);
     // The downloaded set once loaded, else the local one (loaded on first need); never null.
     MMChnl* getMMChnl();
+    // The two owners as they stand, read under the manager's lock (a Java thread may be creating
+    // the local set at that moment); null when not made yet.
+    std::shared_ptr<MMChnlLocal> getLocal();
+    std::shared_ptr<MMChnlNet> getNet();
 
     bool inited = false;
     int debug = 0;
