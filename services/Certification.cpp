@@ -11,6 +11,7 @@
 #include "core/KitSettings.h"
 #include "core/Log.h"
 #include "core/SysConfig.h"
+#include "services/ReplyDepth.h"
 
 namespace zelto {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 const char* kPath = "/realAuth/v2";
 
 bool readJson(const std::string& text, boost::property_tree::ptree& out) {
+    if (!reply::jsonDepthWithin(text)) return false;
     bool ok = false;
     out = JsonUtil::string2Json(text, &ok);
     return ok;

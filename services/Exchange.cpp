@@ -11,6 +11,7 @@
 #include "core/KitSettings.h"
 #include "core/SysConfig.h"
 #include "core/Thread.h"
+#include "services/ReplyDepth.h"
 
 namespace zelto {
 namespace exchange {
@@ -21,6 +22,7 @@ const char* kPath = "/exchange";
 // A status-200 reply read into the result.
 ExchangeData parseReply(const std::string& body) {
     ExchangeData result;
+    if (!reply::xmlDepthWithin(body)) return result;
     boost::property_tree::ptree doc;
     try {
         std::istringstream in(body);

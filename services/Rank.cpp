@@ -12,6 +12,7 @@
 #include "core/Lexical.h"
 #include "core/SysConfig.h"
 #include "core/Thread.h"
+#include "services/ReplyDepth.h"
 
 namespace zelto {
 namespace rank {
@@ -119,6 +120,7 @@ void Rank::deliver(std::uint64_t request, int status, const std::string& body) {
 
 int Rank::parseFriendsReply(const std::string& body, std::vector<UserRankInfo>& rows) {
     rows.clear();
+    if (!reply::jsonDepthWithin(body)) return 0;
     bool ok = false;
     const boost::property_tree::ptree doc = JsonUtil::string2Json(body, &ok);
     if (!ok) return 0;

@@ -74,6 +74,10 @@ TEST_F(RealName, ReplyBodiesGiveAgeAndChange) {
         {"", "0"},
         {"<html>busy</html>", "0"},
         {"[1,2]", "0"},
+        // Nesting deeper than any reader's stack: no JSON, in the reply or in its body.
+        {std::string(100000, '['), "0"},
+        {replyWithBody(std::string(100000, '[')), "0"},
+        {replyWithBody("{\"age\":\"17\",\"change\":\"" + std::string(300, '[') + "\"}"), "17#" + std::string(300, '[')},
     };
     for (const auto& c : cases) {
         answer(200, c.reply);
@@ -90,7 +94,9 @@ TEST_F(RealName, TheLogShowsSizesOnlyAndNothingOnAFailedRequest) {
     EXPECT_EQ(Certification::certification("Zhang San", "110101199003074512"), "20#0");
     EXPECT_EQ(log.texts("zelto"), (std::vector<std::string>{"s_body = " + std::to_string(reply.size()) + " bytes ",
                                                              "ret = 4 bytes "}));
+    const std::string sentValue = requestsOf("/realAuth/v2").back().param("value");
     for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.text.find(sentValue), std::string::npos) << line.text;   // the query carries them too
         EXPECT_EQ(line.text.find("110101199003074512"), std::string::npos) << line.text;
         EXPECT_EQ(line.text.find("Zhang San"), std::string::npos) << line.text;
     }

@@ -13,6 +13,12 @@ namespace {
 
 namespace exchange = zelto::exchange;
 
+std::string repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 class Exchange : public online::Kit {
 protected:
     void answer(int status, const std::string& body) {
@@ -38,6 +44,10 @@ TEST_F(Exchange, RepliesGiveContentAndState) {
         {200, "", "", -2},
         {200, "not xml <<", "", -2},
         {200, "{\"state\":0}", "", -2},
+        // Nesting deeper than the reader's stack, also with "/>" hidden in attribute values.
+        {200, repeat("<a>", 100000), "", -2},
+        {200, repeat("<a x=\"/>\" y='/>'>", 100000), "", -2},
+        {200, "<!--" + repeat("<a>", 300) + "--><content>x</content><state>1</state>", "x", 1},
         {404, "<content>x</content><state>0</state>", "", -100},
         {500, "", "", -100},
     };
@@ -49,11 +59,14 @@ TEST_F(Exchange, RepliesGiveContentAndState) {
     }
 }
 
-TEST_F(Exchange, TheQueryPutsThePrizeLast) {
+TEST_F(Exchange, TheQueryPutsThePrizeLastAndNothingPersonalIsLogged) {
     answer(200, "<state>0</state>");
+    gbtest::LogCapture log;
     exchange::use("Cup", "Wang", "13800000000", "Road 1");
+    for (const char* personal : {"Wang", "13800000000", "Road 1"}) EXPECT_FALSE(log.contains(personal)) << personal;
     const auto sent = requestsOf("/exchange");
     ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(log.contains(sent[0].param("value")));   // nor the query that carries them
     const std::string query = zelto::base64_decode(sent[0].param("value"));
     EXPECT_EQ(query.rfind(std::string("pid=") + online::kPid + "&lsn=" + online::kLsn + "&imsi=", 0), 0u) << query;
     const std::string tail = std::string("&appid=") + online::kAppid + "&imei=" + online::kImei +

@@ -87,6 +87,8 @@ TEST_F(Leaderboard, FriendsRepliesGiveRows) {
         {200, "{\"result\":0," + rows + "}", 1, 0},
         {200, "{\"result\":1}", 1, 0},
         {200, "not json", 0, 0},
+        {200, std::string(100000, '['), 0, 0},   // nesting deeper than the reader's stack
+        {200, "{\"result\":1,\"score_list\":[{\"userid\":\"" + std::string(300, '[') + "\",\"score\":1,\"max_level\":1}]}", 1, 1},
         {500, "{\"result\":1," + rows + "}", 0, 0},
     };
     for (const auto& c : cases) {
