@@ -115,11 +115,15 @@ TEST(ShareManager, ShareTextsComeFromTheConfigurationService) {
     gbtest::setBehaviour("Utils.get_prjid", "45");
     gbtest::LoopbackServer server;
     zelto::KitSettings::set(zelto::KitSettings::kConfigService, "http://127.0.0.1:" + std::to_string(server.port()));
+    // The server's thread reads the reply the test changes between requests; the socket orders
+    // the two, but the race detector cannot see that, so the text is shared under a lock.
+    std::mutex replyLock;
     std::string reply =
         "<root><resultCode>0</resultCode><resultMsg>ok</resultMsg><url>https://s.example/p?a=1&amp;b</url>"
         "<title>Beat me</title><content>I scored 1200</content></root>";
     server.route("/wxshare", [&](const gbtest::LoopbackServer::Request&) {
         gbtest::LoopbackServer::Reply r;
+        std::lock_guard<std::mutex> lock(replyLock);
         r.body = reply;
         return r;
     });
@@ -136,7 +140,10 @@ TEST(ShareManager, ShareTextsComeFromTheConfigurationService) {
 
     // Text without the tags, a tag left open, or a failed status: empty texts.
     for (const char* body : {"not a document", "<title>open", ""}) {
-        reply = body;
+        {
+            std::lock_guard<std::mutex> lock(replyLock);
+            reply = body;
+        }
         data = ShareManager::getWXShare(1, 1);
         EXPECT_EQ(data.title, "") << body;
         EXPECT_EQ(data.resultCode, "") << body;

@@ -1,6 +1,7 @@
-// Sanitizer runtime defaults for the programs that host the JVM (the test programs, the runner):
-// include once, in the file that holds main(). Nothing in a plain build. The sanitizer runtime
-// asks for these at start-up; a *SAN_OPTIONS variable still adds to them.
+// Sanitizer runtime defaults for the programs that host the JVM (the test programs, the runner,
+// the benchmarks through sanitizer_defaults.cpp): include once per program. Nothing in a plain
+// build. The sanitizer runtime asks for these at start-up; a *SAN_OPTIONS variable still adds to
+// them.
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -33,12 +34,14 @@ GAMEBOX_SANITIZER_DEFAULT const char* __tsan_default_options() {
            "second_deadlock_stack=1";
 }
 // Libraries that are not instrumented synchronise in ways the race check cannot see (the JVM's
-// lock-free queues, the loopback server's threads inside cpp-httplib): the memory accesses made
-// by their own calls into the C library are not checked. Our code stays fully checked. zlib's own
+// lock-free queues and its reads of the runtime image, the loopback server's threads inside
+// cpp-httplib): the memory accesses made by their own calls into the C library are not checked.
+// Their locking still counts, and our code stays fully checked. zlib's own
 // copies are left out too: the JDK reads the class path's jars through it under Java monitors, so
 // two threads loading classes one after the other look like a race.
 GAMEBOX_SANITIZER_DEFAULT const char* __tsan_default_suppressions() {
     return "called_from_lib:libjvm.so\n"
+           "called_from_lib:libjimage.so\n"
            "called_from_lib:libz.so.1\n"
            "called_from_lib:libcpp-httplib.so\n";
 }
