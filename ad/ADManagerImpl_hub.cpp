@@ -32,6 +32,18 @@ struct HeldItem {
 
 void post(Thread::Task task) { Thread::runOnAppMainThread(task); }
 
+using PositionPtr = std::shared_ptr<ADPosition>;
+
+// Runs `each` for every callback (keyed by position name) once per position of that name whose
+// type is the item's.
+template <typename Callback, typename Each>
+void forPositionsOfType(const std::unordered_map<std::string, Callback>& callbacks, const ADConfig& config,
+                        const std::string& type, Each each) {
+    for (const auto& entry : callbacks)
+        for (const auto& position : config.adPositions)
+            if (position->name == entry.first && position->type == type) each(entry.second, position);
+}
+
 }  // namespace
 
 void ADManagerImpl::onAdSourceItemStatusChanged(ADSourceItem* item) {
@@ -61,19 +73,15 @@ void ADManagerImpl::onAdSourceItemStatusChanged(ADSourceItem* item) {
             std::lock_guard<std::mutex> lock(mutex_);
             listeners = adPositionListeners;
         }
-        for (const auto& entry : listeners) {
-            for (const auto& position : config->adPositions) {
-                if (position->name != entry.first || position->type != type) continue;
-                AdPositionListener listener = entry.second;
-                post([held, listener] {
-                    // The status when the task runs: a 7 followed by a 9 is heard as two closes.
-                    const int now_status = held.item->getStatus();
-                    if (!listener) return;
-                    if (now_status == ADSourceItem::STATUS_OPENED) listener(AD_POSITION_OPENED);
-                    else if (now_status == ADSourceItem::STATUS_CLOSED) listener(AD_POSITION_CLOSED);
-                });
-            }
-        }
+        forPositionsOfType(listeners, *config, type, [&](const AdPositionListener& listener, const PositionPtr&) {
+            post([held, listener] {
+                // The status when the task runs: a 7 followed by a 9 is heard as two closes.
+                const int now_status = held.item->getStatus();
+                if (!listener) return;
+                if (now_status == ADSourceItem::STATUS_OPENED) listener(AD_POSITION_OPENED);
+                else if (now_status == ADSourceItem::STATUS_CLOSED) listener(AD_POSITION_CLOSED);
+            });
+        });
     }
 
     std::unordered_map<std::string, AdReadyChangedCallback> readyCallbacks;
@@ -83,16 +91,11 @@ void ADManagerImpl::onAdSourceItemStatusChanged(ADSourceItem* item) {
         readyCallbacks = adReadyChangedCallbacks;
         statusCallback = adStatusChangedCallback;
     }
-    for (const auto& entry : readyCallbacks) {
-        for (const auto& position : config->adPositions) {
-            if (position->name != entry.first || position->type != type) continue;
-            AdReadyChangedCallback callback = entry.second;
-            std::shared_ptr<ADPosition> pos = position;
-            post([this, callback, pos] {
-                if (callback) callback(isAdReady(pos->name));
-            });
-        }
-    }
+    forPositionsOfType(readyCallbacks, *config, type, [&](const AdReadyChangedCallback& callback, const PositionPtr& pos) {
+        post([this, callback, pos] {
+            if (callback) callback(isAdReady(pos->name));
+        });
+    });
     if (statusCallback) {
         post([held, statusCallback] { statusCallback(held.item); });
     }
@@ -137,15 +140,11 @@ void ADManagerImpl::onAdSourceItemClicked(ADSourceItem* item) {
         std::lock_guard<std::mutex> lock(mutex_);
         listeners = adPositionListeners;
     }
-    for (const auto& entry : listeners) {
-        for (const auto& position : config->adPositions) {
-            if (position->name != entry.first || position->type != type) continue;
-            AdPositionListener listener = entry.second;
-            post([listener] {
-                if (listener) listener(AD_POSITION_CLICKED);
-            });
-        }
-    }
+    forPositionsOfType(listeners, *config, type, [&](const AdPositionListener& listener, const PositionPtr&) {
+        post([listener] {
+            if (listener) listener(AD_POSITION_CLICKED);
+        });
+    });
 }
 
 void ADManagerImpl::openAdResult(ADSourceItem* item, int result) {
