@@ -468,20 +468,6 @@ auto bound(T* self, M fn) {
     return [self, fn](auto&&... a) -> decltype(auto) { return (self->*fn)(std::forward<decltype(a)>(a)...); };
 }
 
-// One overload branch: taken when argc is its count and every argument converts.
-template <class R, class... P>
-bool tryStatic(R (*fn)(P...), JSContext* cx, const JS::CallArgs& args, const Site& site, bool* ok) {
-    if (args.length() != sizeof...(P)) return false;
-    CallContext c{cx, args.thisv(), &site};
-    Storages<P...> st{};
-    if (!convertUntilFailure(Pack<P...>{}, c, args, st, std::index_sequence_for<P...>{})) {
-        JS_ClearPendingException(cx);
-        return false;
-    }
-    *ok = callAndStore<R>(Pack<P...>{}, cx, args, fn, st, std::index_sequence_for<P...>{});
-    return true;
-}
-
 template <class T, class R, class F, class... P>
 bool tryMemberWith(Pack<P...>, F call, JSContext* cx, const JS::CallArgs& args, const Site& site, bool* ok) {
     if (args.length() != sizeof...(P)) return false;
@@ -493,6 +479,12 @@ bool tryMemberWith(Pack<P...>, F call, JSContext* cx, const JS::CallArgs& args, 
     }
     *ok = callAndStore<R>(Pack<P...>{}, cx, args, call, st, std::index_sequence_for<P...>{});
     return true;
+}
+
+// One overload branch: taken when argc is its count and every argument converts.
+template <class R, class... P>
+bool tryStatic(R (*fn)(P...), JSContext* cx, const JS::CallArgs& args, const Site& site, bool* ok) {
+    return tryMemberWith<void, R>(Pack<P...>{}, fn, cx, args, site, ok);
 }
 template <class T, class M>
 bool tryMember(T* self, M fn, JSContext* cx, const JS::CallArgs& args, const Site& site, bool* ok) {
