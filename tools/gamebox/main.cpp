@@ -186,12 +186,14 @@ int main(int argc, char** argv) {
     }
     setenv("GAMEBOX_WRITABLE", o.writable.c_str(), 1);
 
-    // Log lines at the chosen level are part of the trace (stderr stays quiet).
+    // Log lines at the chosen level are part of the trace (stderr stays quiet). The game's own
+    // log (the engine's tag, where scripts write too) is written at debug priority: it is shown
+    // one level below the chosen one.
     android::setStderrLevel(android::LOG_FATAL + 1);
     const int level = o.logLevel;
     android::setLogHook([level](int p, const std::string& tag, const std::string& text) {
         const int shown = static_cast<int>(text.size()) - (!text.empty() && text.back() == '\n' ? 1 : 0);
-        if (p >= level) std::printf("[log] %c/%s: %.*s\n", android::priorityLetter(p), tag.c_str(), shown, text.c_str());
+        if (p >= level || (tag == "engine" && p + 1 >= level)) std::printf("[log] %c/%s: %.*s\n", android::priorityLetter(p), tag.c_str(), shown, text.c_str());
     });
 
     platform::setHttpObserver([](const std::string& method, const std::string& url) {

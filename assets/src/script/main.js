@@ -1,1 +1,2 @@
-// Placeholder script packed into script.zpk by the build.
+// Main script: runs once at start-up, after the boot script.
+log("main.js: game box scripts ready");

@@ -1,0 +1,78 @@
+// Static functions of the bubble board: grid geometry and neighbour rings, kind tests, the level
+// builder, and the small effect, colour and booster helpers the play layer uses.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Classes/bubble/board/LevelData.h"
+#include "platform/engine/Types.h"
+
+namespace engine {
+class Node;
+class ParticleSystem;
+class ActionInterval;
+class FiniteTimeAction;
+}  // namespace engine
+
+// Collected colours in the order the result pages show them.
+struct BubbleNum {
+    int red = 0;
+    int yellow = 0;
+    int blue = 0;
+    int green = 0;
+    int violet = 0;
+};
+
+class Algorithm {
+public:
+    using Vec2 = engine::Vec2;
+
+    // ---- grid geometry
+    static float cellSize();   // visible width / 11
+    static bool isShortRow(float row);
+    static Vec2 Enter_pos_Back_pos(const Vec2& cell);
+    static Vec2 Enter_pos_Back_pos_with_this(const Vec2& cell, engine::Node* node);
+    static bool Check_is_outWorld(const Vec2& cell);
+    static std::vector<Vec2> GetRoundPosALLVt(const Vec2& cell);
+    static std::vector<Vec2> GetRoundPosVt(const Vec2& cell);
+    static std::vector<Vec2> GetRoundPosSideVt(const Vec2& cell);
+    static std::vector<Vec2> GetRoundPosSecondVt(const Vec2& cell);
+    static std::vector<Vec2> GetRoundPosThirdVt(const Vec2& cell);
+    static bool Check_is_round(const Vec2& a, const Vec2& b);
+    static Vec2 EnterAngle(float angle, const Vec2& cell);
+    static float turnToZF(float angle);
+    static float turnToZ(float angle);
+    static float keep_in_360(int angle);
+    static Vec2 GetPosFromAngle(const Vec2& p, float angle);
+    static Vec2 GetPosFromBackAngle(const Vec2& p, float angle);
+    static bool Check_is_item(int kind);
+    static bool Check_is_big_ball(int kind);
+    static bool Check_is_shoot_item(int kind);
+    static bool Check_is_can_see_bubble(const Vec2& cell, int row);
+    static bool Check_threeeye_can_see(const Vec2& cell, int row);
+    static bool Check_is_can_see(const Vec2& cell, int row);
+    static bool Check_is_guide(int level);
+
+    // ---- the level builder: the loaded level table of the player data into a level record.
+    // A broken file gives a record with colour count 0 and no cells (the play layer refuses it).
+    static Normal_Data GetGameData(int level);
+
+    // ---- effects, colours, boosters
+    static engine::ActionInterval* Animal_Hit(int direction);
+    static engine::ActionInterval* se_beHit(int direction);
+    static engine::ActionInterval* beHit(int direction);
+    static engine::ActionInterval* xi_beHit(int ring, const Vec2& p, const Vec2& centre);
+    static float xi_fraction(int ring, float distance);
+    static std::vector<engine::FiniteTimeAction*> Add_moveAction(float scale, float delay);
+    static std::vector<engine::FiniteTimeAction*> comb_lizi_effect();
+    static std::vector<engine::FiniteTimeAction*> comb_effect();
+    static engine::ActionInterval* GetBezier(float duration, const Vec2& end, const Vec2& c1, const Vec2& c2);
+    static engine::ActionInterval* Rainbow_bg_effect(float scale);
+    static void SetColorByTag(engine::Node* node, int colour);
+    static void SetLiziColorByTag(engine::ParticleSystem* particles, int colour);
+    static std::string fasheqi_lizi_color(engine::ParticleSystem* particles, int kind);
+    static BubbleNum GetBubbleNum(const int counts[5], bool add);
+    static bool check_noMoneyUseItem(int kind);
+    static std::vector<int> ChooseYD_item_rand_vt();
+    static std::vector<int> ChooseYD_item_rand_lock_vt();
+};

@@ -1,0 +1,164 @@
+// Start-up as the phone runs it: the engine's lifecycle calls the application object, which wires
+// the kit to the main thread, starts the service modules and the script host, reads the game list
+// and shows the splash, from which the main game is entered.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Classes/AppDelegate.h"
+#include "Classes/LoadScene.h"
+#include "Classes/SceneManger.h"
+#include "Classes/jsbHelper.h"
+#include "core/KitSettings.h"
+#include "core/Thread.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/AudioEngine.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/EventListener.h"
+#include "platform/engine/GLView.h"
+#include "platform/script/ScriptHost.h"
+#include "script/GameHelper.h"
+#include "tests/Classes/gamebox_fixture.h"
+#include "tests/support/script_host.h"
+
+namespace {
+
+using gamebox::game;
+
+class Launch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        device.assets.write("splash.png", "");
+        device.assets.write("xml/gameItem.xml",
+                            gamebox::plist({game("demo", "js", "720,1280", "1", "1"), game("bubo", "native", "720,1040")}));
+        device.assets.write("demo/start.js", "log('demo start ' + qn.GameHelper.getCurrentSceneStr());");
+        device.start();
+        zelto::KitSettings::set(zelto::KitSettings::kGameService, "http://127.0.0.1:1");   // refused at once
+    }
+
+    void withScripts() {
+        gbtest::makeArchive(
+            device.assets.file("script.zpk"),
+            {{"script/jsb_boot.js", "var trace = ['boot'];"},
+             {"main.js", "trace.push('main'); trace.push(typeof qn.GameHelper); trace.push(typeof qn.JQDUserDefault);"},
+             {"script/reLoadConfig.js", "trace.push('reload');"}});
+    }
+
+    std::string trace() { return gbtest::js("String(trace)"); }
+
+    gbtest::Device device;
+};
+
+TEST_F(Launch, StartsModulesScriptsAndSplashThenEntersTheMainGame) {
+    withScripts();
+    gbtest::clearJournal();
+    gbtest::LogCapture log;
+    ASSERT_TRUE(engine::lifecycle::launch());
+    ASSERT_NE(dynamic_cast<AppDelegate*>(engine::Application::getInstance()), nullptr);
+
+    engine::Director* d = engine::Director::getInstance();
+    engine::GLView* view = d->getOpenGLView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getViewName(), "qnm");
+    EXPECT_FLOAT_EQ(view->getFrameSize().width, 384.0f);
+    EXPECT_FLOAT_EQ(view->getFrameSize().height, 681.6f);
+    EXPECT_EQ(view->getContextAttrs().depthBits, 24);
+    EXPECT_EQ(view->getContextAttrs().stencilBits, 8);
+    EXPECT_FLOAT_EQ(static_cast<float>(d->getAnimationInterval()), 0.016666668f);
+
+    // The service modules start in order, after the hop (the log lines frame them).
+    const std::vector<std::string> texts = log.texts();
+    auto at = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) - texts.begin();
+    };
+    EXPECT_LT(at("aaaaaaaaaaaaa"), at("bbbbbbbbbbbbbb"));
+    std::vector<std::string> classes;
+    for (const auto& c : gbtest::journal())
+        if (std::find(classes.begin(), classes.end(), c.cls) == classes.end() &&
+            (c.method == "init" || c.method == "initGame"))
+            classes.push_back(c.cls);
+    const std::vector<std::string> order = {"com/libAD/ADManagerNative", "com/libPay/PayManagerNative",
+                                            "com/libTJ/DataTJManagerNative", "com/libPH/PHManagetNative",
+                                            "com/libSocial/SocialManagerNative"};
+    std::vector<std::string> seen;
+    for (const auto& c : classes)
+        if (std::find(order.begin(), order.end(), c) != order.end()) seen.push_back(c);
+    EXPECT_EQ(seen, order);
+
+    // The script host: every binding callback, the two boot scripts, the search path, jsbHelper.
+    engine::script::ScriptHost* host = engine::script::ScriptHost::current();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->registerCallbackCount(), 23u);
+    EXPECT_FALSE(host->debuggerAllowed());   // a development build setting, off by default
+    EXPECT_EQ(trace(), "boot,main,function,function");
+    EXPECT_EQ(jzelto::GameHelper::gameHelperInterface, jzelto::jsbHelper::getInstance());
+    const std::vector<std::string> zpk = engine::FileUtils::getInstance()->getZpkPaths();
+    ASSERT_FALSE(zpk.empty());
+    EXPECT_TRUE(gamebox::endsWith(zpk[0], "script.zpk"));
+    EXPECT_EQ(jzelto::SceneManger::getInstance()->getGameMainStr(), "demo");
+
+    gbtest::frames(1);
+    engine::Scene* splash = d->getRunningScene();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_EQ(splash->getChildrenCount(), 1u);
+    EXPECT_NE(dynamic_cast<LoadScene*>(splash->getChildren().at(0)), nullptr);
+    EXPECT_EQ(jzelto::SceneManger::getInstance()->getCurrentGameFlag(), "");
+
+    gbtest::seconds(1.05);
+    EXPECT_EQ(jzelto::SceneManger::getInstance()->getCurrentGameFlag(), "demo");
+    const std::vector<std::string> paths = engine::FileUtils::getInstance()->getSearchPaths();
+    ASSERT_GE(paths.size(), 8u);
+    EXPECT_EQ(paths[1], engine::FileUtils::getInstance()->getWritablePath() + "demo/");
+    EXPECT_TRUE(gamebox::endsWith(paths[7], "commonUi/"));
+    EXPECT_EQ(trace(), "boot,main,function,function,reload");
+    EXPECT_TRUE(log.contains("demo start demo"));
+    const std::vector<std::string> ev = gamebox::events();
+    EXPECT_NE(std::find(ev.begin(), ev.end(), "demo_enter demo_enter"), ev.end());
+    EXPECT_EQ(gbtest::journalOf("com/fennix/glowpoparcade/Tomtit").size(), 1u);
+}
+
+TEST_F(Launch, WithoutTheScriptArchiveTheSplashStillRuns) {
+    gbtest::LogCapture log;
+    ASSERT_TRUE(engine::lifecycle::launch());
+    EXPECT_TRUE(engine::FileUtils::getInstance()->getZpkPaths().empty());
+    gbtest::frames(1);
+    engine::Scene* splash = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_NE(dynamic_cast<LoadScene*>(splash->getChildren().at(0)), nullptr);
+    gbtest::seconds(1.05);
+    EXPECT_EQ(jzelto::SceneManger::getInstance()->getCurrentGameFlag(), "demo");
+}
+
+TEST_F(Launch, AnInstalledViewIsKept) {
+    engine::lifecycle::LaunchOptions o;
+    o.preinstallView = true;
+    o.frameSize = engine::Size(720, 1280);
+    ASSERT_TRUE(engine::lifecycle::launch(o));
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    EXPECT_EQ(view->getViewName(), "gamebox");
+    EXPECT_EQ(view->getFrameSize().width, 720);
+    EXPECT_EQ(view->getFrameSize().height, 1280);
+}
+
+TEST_F(Launch, BackgroundThenForegroundPausesAndResumesOnce) {
+    ASSERT_TRUE(engine::lifecycle::launch());
+    gbtest::frames(1);
+    std::vector<std::string> got;
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    events->addCustomListener("game_on_hide", [&](engine::CustomEvent*) { got.push_back("hide"); });
+    events->addCustomListener("game_on_show", [&](engine::CustomEvent*) { got.push_back("show"); });
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    const std::size_t before = audio->calls().size();
+    engine::lifecycle::background();
+    EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
+    engine::lifecycle::background();
+    engine::lifecycle::foreground();
+    EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+    EXPECT_EQ(got, (std::vector<std::string>{"hide", "show"}));
+    std::vector<std::string> ops;
+    for (std::size_t i = before; i < audio->calls().size(); ++i) ops.push_back(audio->calls()[i].op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"pauseBackgroundMusic", "pauseAllEffects", "resumeBackgroundMusic",
+                                             "resumeAllEffects"}));
+}
+
+}  // namespace
