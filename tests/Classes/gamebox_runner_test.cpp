@@ -12,13 +12,6 @@
 
 namespace {
 
-gbtest::LoopbackServer::Reply answer(int status, const std::string& body) {
-    gbtest::LoopbackServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
 std::string quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -27,8 +20,8 @@ std::string quote(const std::string& s) {
 
 TEST(Runner, DefaultPlayBootsTheRealStartUp) {
     gbtest::LoopbackServer server;
-    server.route("/buttonOrder", answer(200, "[1,2]"));
-    server.route("/buttonLock", answer(200, "{}"));
+    server.route("/buttonOrder", gbtest::reply(200, "[1,2]"));
+    server.route("/buttonLock", gbtest::reply(200, "{}"));
     std::string base = server.url("/");
     base.pop_back();
     // Every service the sample reaches stays on this machine.

@@ -18,36 +18,15 @@
 
 namespace {
 
-gbtest::LoopbackServer::Reply answer(int status, const std::string& body) {
-    gbtest::LoopbackServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
 using gamebox::Box;
 using gamebox::game;
-
-std::string png(int w, int h) {
-    std::string s("\x89PNG\r\n\x1a\n", 8);
-    auto be32 = [&s](unsigned v) {
-        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
-    };
-    be32(13);
-    s += "IHDR";
-    be32(static_cast<unsigned>(w));
-    be32(static_cast<unsigned>(h));
-    s += std::string("\x08\x06\x00\x00\x00", 5);
-    be32(0);
-    return s;
-}
 
 class Splash : public Box {
 protected:
     void SetUp() override {
         Box::SetUp();
         gbtest::setBehaviour("Utils.get_prjid", "7001");
-        device.assets.write("splash.png", png(640, 1136));
+        device.assets.write("splash.png", gbtest::pngHeader(640, 1136));
         writeList({game("demo", "js", "720,1280", "1", "1")});
         jzelto::SceneManger::getInstance()->init();
         std::string base = server.url("/");
@@ -64,8 +43,8 @@ protected:
 };
 
 TEST_F(Splash, StretchesThePictureFetchesButtonDataAndEntersTheMainGameAfterOneSecond) {
-    server.route("/buttonOrder", answer(200, "[3,1,2]"));
-    server.route("/buttonLock", answer(200, "{\"lock\":1}"));
+    server.route("/buttonOrder", gbtest::reply(200, "[3,1,2]"));
+    server.route("/buttonLock", gbtest::reply(200, "{\"lock\":1}"));
     gbtest::clearJournal();
     engine::Scene* scene = gbtest::enterScene(LoadScene::createScene());
     ASSERT_EQ(scene->getChildrenCount(), 1u);
@@ -100,8 +79,8 @@ TEST_F(Splash, FailedRepliesKeepTheSavedData) {
     QDUserDefault::getInstance()->setStringForKey("itemsData", "old order");
     QDUserDefault::getInstance()->setStringForKey("tagData", "old lock");
     QDUserDefault::getInstance()->save();
-    server.route("/buttonOrder", answer(503, "busy"));
-    server.route("/buttonLock", answer(200, "new lock"));
+    server.route("/buttonOrder", gbtest::reply(503, "busy"));
+    server.route("/buttonLock", gbtest::reply(200, "new lock"));
     LoadScene::fetchServerButtonData();
     EXPECT_EQ(QDUserDefault::getInstance()->getStringForKey("itemsData", ""), "old order");
     EXPECT_EQ(QDUserDefault::getInstance()->getStringForKey("tagData", ""), "new lock");

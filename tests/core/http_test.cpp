@@ -31,13 +31,6 @@ namespace {
 namespace http = zelto::http;
 using Reply = gbtest::LoopbackServer::Reply;
 
-Reply reply(int status, const std::string& body) {
-    Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
 // A port on which nothing listens any more.
 int closedPort() {
     gbtest::LoopbackServer gone;
@@ -54,9 +47,9 @@ void expectOnlyStatusAndBody(const http::response& r) {
 
 TEST(HttpBlocking, StatusAndBodyAsTheServerSentThem) {
     gbtest::LoopbackServer server;
-    server.route("/ok", reply(200, "hello"));
-    server.route("/missing", reply(404, "no such page"));
-    server.route("/broken", reply(503, "later"));
+    server.route("/ok", gbtest::reply(200, "hello"));
+    server.route("/missing", gbtest::reply(404, "no such page"));
+    server.route("/broken", gbtest::reply(503, "later"));
     struct Case {
         std::string path;
         int status;
@@ -77,7 +70,7 @@ TEST(HttpBlocking, GetFollowsRedirectsPostDoesNot) {
     Reply moved;
     moved.redirectTo = "/new";
     server.route("/old", moved);
-    server.route("/new", reply(200, "final"));
+    server.route("/new", gbtest::reply(200, "final"));
     http::response r = http::get(server.url("/old?value=abc"));
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "final");
@@ -89,7 +82,7 @@ TEST(HttpBlocking, GetFollowsRedirectsPostDoesNot) {
     EXPECT_EQ(server.requests()[0].path, "/old");
 
     // A POST keeps the redirect reply's own body; a GET of the same address gets the target's.
-    Reply withBody = reply(301, "moved along");
+    Reply withBody = gbtest::reply(301, "moved along");
     withBody.headers = {{"Location", "/new"}};
     server.route("/moved", withBody);
     http::response pm = http::post(server.url("/moved"), "value=x");
@@ -100,7 +93,7 @@ TEST(HttpBlocking, GetFollowsRedirectsPostDoesNot) {
 
 TEST(HttpBlocking, CompressedRepliesArriveDecoded) {
     gbtest::LoopbackServer server;
-    Reply packed = reply(200, std::string(5000, 'g') + "end");
+    Reply packed = gbtest::reply(200, std::string(5000, 'g') + "end");
     packed.gzip = true;
     server.route("/gz", packed);
     http::response r = http::get(server.url("/gz"));
@@ -291,7 +284,7 @@ TEST(HttpBlocking, FailedTransfersGiveStatus500) {
     EXPECT_EQ(http::post("http://127.0.0.1:" + std::to_string(port) + "/x", "a=1").status, 500);
 
     gbtest::LoopbackServer server;
-    Reply cut = reply(200, "never sent");
+    Reply cut = gbtest::reply(200, "never sent");
     cut.closeConnection = true;
     server.route("/cut", cut);
     EXPECT_EQ(http::get(server.url("/cut")).status, 500);
@@ -300,7 +293,7 @@ TEST(HttpBlocking, FailedTransfersGiveStatus500) {
 
 TEST(HttpBlocking, TimeOutOfTheGivenOptions) {
     gbtest::LoopbackServer server;
-    Reply slow = reply(200, "too late");
+    Reply slow = gbtest::reply(200, "too late");
     slow.delayMs = 2500;
     server.route("/slow", slow);
     http::options o;
@@ -391,7 +384,7 @@ TEST(HttpThreaded, ReplyWaitsForTheMainLoopThenRunsOnTheMainThread) {
     auto& queue = gbtest::MainQueue::instance();
     queue.install();
     gbtest::LoopbackServer server;
-    server.route("/cfg", reply(200, "config body"));
+    server.route("/cfg", gbtest::reply(200, "config body"));
     auto got = std::make_shared<Delivery>();
     http::get(server.url("/cfg"), [got](http::response r) { got->take(r); });
     ASSERT_TRUE(gbtest::waitUntil([&] { return queue.pending() == 1; }));
@@ -408,7 +401,7 @@ TEST(HttpThreaded, EveryFormCallsBackOnceAlsoOnFailure) {
     queue.install();
     gbtest::LoopbackServer server;
     server.route("/p", [](const gbtest::LoopbackServer::Request& req) {
-        return reply(201, "length " + req.header("Content-Length"));
+        return gbtest::reply(201, "length " + req.header("Content-Length"));
     });
     const std::string dead = "http://127.0.0.1:" + std::to_string(closedPort()) + "/x";
     http::options quick;
@@ -437,13 +430,13 @@ TEST(HttpThreaded, GivenOptionsAndRedirectRulesHoldOnTheWorker) {
     auto& queue = gbtest::MainQueue::instance();
     queue.install();
     gbtest::LoopbackServer server;
-    Reply slow = reply(200, "too late");
+    Reply slow = gbtest::reply(200, "too late");
     slow.delayMs = 2500;
     server.route("/slow", slow);
-    Reply moved = reply(301, "moved along");
+    Reply moved = gbtest::reply(301, "moved along");
     moved.headers = {{"Location", "/new"}};
     server.route("/moved", moved);
-    server.route("/new", reply(200, "final"));
+    server.route("/new", gbtest::reply(200, "final"));
     http::options quick;
     quick.timeout = 1;
     quick.connecttimeout = 1;
@@ -471,7 +464,7 @@ TEST(HttpThreaded, GivenOptionsAndRedirectRulesHoldOnTheWorker) {
 
 TEST(HttpThreaded, WithoutAHopTheCallbackRunsOnTheWorker) {
     gbtest::LoopbackServer server;
-    server.route("/x", reply(200, "direct"));
+    server.route("/x", gbtest::reply(200, "direct"));
     auto got = std::make_shared<Delivery>();
     http::get(server.url("/x"), [got](http::response r) { got->take(r); });
     ASSERT_TRUE(gbtest::waitUntil([&] { return got->count() == 1; }));
@@ -485,7 +478,7 @@ TEST(HttpThreaded, ProcessExitWithAWorkerStillInATransferIsClean) {
         {
             gbtest::MainQueue::instance().install();
             gbtest::LoopbackServer server;
-            Reply slow = reply(200, "late");
+            Reply slow = gbtest::reply(200, "late");
             slow.delayMs = 3000;
             server.route("/slow", slow);
             http::get(server.url("/slow"), [](http::response) {});

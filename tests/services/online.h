@@ -26,12 +26,7 @@ constexpr const char* kPackage = "com.zelto.box";
 
 constexpr std::int64_t kEpoch = 1767261600;   // the manual clock's start
 
-inline gbtest::LoopbackServer::Reply reply(int status, const std::string& body) {
-    gbtest::LoopbackServer::Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
+using gbtest::reply;
 
 // Every case runs on the manual clock, so the kit's minute-long waits take no time; no worker may
 // still sleep when the process exits (the clock ends with the process), so TearDown wakes them.

@@ -16,23 +16,8 @@
 
 namespace xyx {
 
-// The PNG header the engine reads a picture's size from.
-inline std::string png(int w, int h) {
-    std::string s("\x89PNG\r\n\x1a\n", 8);
-    auto be32 = [&s](unsigned v) {
-        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>((v >> shift) & 0xff);
-    };
-    be32(13);
-    s += "IHDR";
-    be32(static_cast<unsigned>(w));
-    be32(static_cast<unsigned>(h));
-    s += std::string("\x08\x06\x00\x00\x00", 5);
-    be32(0);
-    return s;
-}
-
 inline gbtest::LoopbackServer::Reply pngReply(int w, int h) {
-    gbtest::LoopbackServer::Reply r = online::reply(200, png(w, h));
+    gbtest::LoopbackServer::Reply r = online::reply(200, gbtest::pngHeader(w, h));
     r.contentType = "image/png";
     return r;
 }

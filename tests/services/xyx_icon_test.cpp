@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(XyxIcon, LocalPictureShowsAtTheFirstFrameAndIsPresentedOnceAFrameLater) {
-    device.assets.write("pic.png", xyx::png(50, 40));
+    device.assets.write("pic.png", gbtest::pngHeader(50, 40));
     configure({"icon=\"pic.png\""});
     MenuItemAD* i = icon(item(0));
     ASSERT_NE(nullptr, i);
@@ -94,7 +94,7 @@ TEST_F(XyxIcon, LocalPictureShowsAtTheFirstFrameAndIsPresentedOnceAFrameLater) {
 }
 
 TEST_F(XyxIcon, FramesPlayInByteOrderOfTheirNames) {
-    device.assets.write("anim.png", xyx::png(90, 30));
+    device.assets.write("anim.png", gbtest::pngHeader(90, 30));
     std::string plist = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>";
     const char* names[] = {"f10", "f2", "f1"};
     for (int k = 0; k < 3; ++k)
@@ -146,7 +146,7 @@ TEST_F(XyxIcon, NetworkFilesAreFetchedOnceAndASharedPictureLoadsOnce) {
     server.route("/a/shared.png", xyx::pngReply(50, 50));
     server.route("/b/shared.png", xyx::pngReply(50, 50));
     server.route("/img/big.png", xyx::pngReply(800, 200));
-    device.assets.write("local.png", xyx::png(20, 20));
+    device.assets.write("local.png", gbtest::pngHeader(20, 20));
     configure({"icon=\"" + server.url("/a/shared.png") + "\"",
                "icon=\"" + server.url("/b/shared.png") + "\" image=\"" + server.url("/img/big.png?v=2") + "\"",
                "icon=\"local.png\" image=\"" + server.url("/img/big.png") + "\""});
@@ -224,7 +224,7 @@ TEST_F(XyxIcon, AddressesWithoutASafeCacheNameAreNotFetched) {
 
 TEST_F(XyxIcon, ThePositionIsCheckedBeforeTheGateCounts) {
     zelto::Preferences::getInstance()->setValue<int>("XYX_ShowTimes", 0);
-    device.assets.write("pic.png", xyx::png(10, 10));
+    device.assets.write("pic.png", gbtest::pngHeader(10, 10));
     configure({"icon=\"pic.png\""},
               "<adpositions><p name=\"lobby\"/></adpositions><extraparam><showTimes>1</showTimes></extraparam>");
     EXPECT_EQ(nullptr, icon(item(0), 100, "shop"));
@@ -269,8 +269,8 @@ protected:
 };
 
 TEST_F(XyxPicture, AnImageItemOpensItsPictureOnceAndTheLayerTakesEveryTouch) {
-    device.assets.write("wide.png", xyx::png(800, 200));
-    device.assets.write("pic.png", xyx::png(10, 10));
+    device.assets.write("wide.png", gbtest::pngHeader(800, 200));
+    device.assets.write("pic.png", gbtest::pngHeader(10, 10));
     configure({"icon=\"pic.png\" open=\"image\" image=\"wide.png\" linkUrl=\"https://promo/wide\""});
     MenuItemAD* i = icon(item(0), 30);
     i->setPositionY(100);   // under the layer, below the picture
@@ -307,7 +307,7 @@ TEST_F(XyxPicture, PicturesShrinkToTheWindowAndTheBackKeyCloses) {
     } cases[] = {{800, 200, 0.5f}, {300, 300, 1.0f}, {200, 1000, 0.4f}};
     for (const auto& c : cases) {
         const std::string name = "p" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png";
-        device.assets.write(name, xyx::png(c.w, c.h));
+        device.assets.write(name, gbtest::pngHeader(c.w, c.h));
         PlaqueLayer* layer = PlaqueLayer::create();
         layer->setImage(name);
         EXPECT_FLOAT_EQ(c.scale, layer->getPicture()->getScale()) << name;

@@ -150,8 +150,8 @@ TEST_F(XyxRow, RowIsRefusedWithoutItemsAndShowsEveryItemOfASmallConfig) {
     ASSERT_TRUE(empty.loadData("<root><videolist><v icon=\"a.png\"/></videolist></root>"));
     EXPECT_EQ(nullptr, MenuADLayer::create(&empty, ""));
 
-    device.assets.write("a.png", xyx::png(10, 10));
-    device.assets.write("b.png", xyx::png(10, 10));
+    device.assets.write("a.png", gbtest::pngHeader(10, 10));
+    device.assets.write("b.png", gbtest::pngHeader(10, 10));
     server.route("/show", online::reply(200, ""));
     server.route("/click", online::reply(200, ""));
     device.assets.write("XYXConfig.xml",
@@ -187,7 +187,7 @@ protected:
 };
 
 TEST_F(XyxNarrow, IconsTouchWhenTheWindowIsNarrowAndRefusedIconsTakeNoPlace) {
-    device.assets.write("a.png", xyx::png(10, 10));
+    device.assets.write("a.png", gbtest::pngHeader(10, 10));
     std::vector<std::string> ads(5, "icon=\"a.png\"");
     device.assets.write("XYXConfig.xml", xyx::configDocument(ads, "<extraparam><showTimes>3</showTimes></extraparam>"));
     manager()->init();

@@ -208,4 +208,18 @@ void LogCapture::clear() {
     state_->lines.clear();
 }
 
+std::string pngHeader(unsigned width, unsigned height) {
+    std::string s("\x89PNG\r\n\x1a\n", 8);
+    auto be32 = [&s](unsigned v) {
+        for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>((v >> shift) & 0xFF));
+    };
+    be32(13);
+    s += "IHDR";
+    be32(width);
+    be32(height);
+    s += std::string("\x08\x06\x00\x00\x00", 5);
+    be32(0);   // CRC, never checked
+    return s;
+}
+
 }  // namespace gbtest

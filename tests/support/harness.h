@@ -37,6 +37,9 @@ std::string foreignProgramEnvironment();
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(5),
                const std::function<void()>& step = {});
 
+// The first bytes of a PNG file of the given size: all the engine reads of a picture.
+std::string pngHeader(unsigned width, unsigned height);
+
 // A fresh folder, removed with its contents at the end of the scope.
 class TempDir {
 public:

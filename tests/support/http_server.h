@@ -61,6 +61,14 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A reply of this status and body (text/plain), for routes and handlers.
+inline LoopbackServer::Reply reply(int status, const std::string& body) {
+    LoopbackServer::Reply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
 // Sends raw bytes to 127.0.0.1:port and returns everything the server sent until it closed.
 std::string rawExchange(int port, const std::string& requestBytes);
 // gzip-compresses bytes (for fixtures).

@@ -21,13 +21,6 @@ namespace clocktest = platform::testing;
 using adandroid::configDocument;
 using Reply = gbtest::LoopbackServer::Reply;
 
-Reply reply(int status, const std::string& body) {
-    Reply r;
-    r.status = status;
-    r.body = body;
-    return r;
-}
-
 std::vector<std::string> umengEvents() {
     std::vector<std::string> out;
     for (auto& c : gbtest::journalOf("com/libZelto/ZeltoUmengTJ", "event")) out.push_back(c.args.at(0));
@@ -55,7 +48,7 @@ TEST_F(AdConfigStart, PackagedFirstThenTheSavedReplyAtTheNextStart) {
     }));
 
     const std::string fresh = configDocument("net-1");
-    server.route("/adcfg", reply(200, fresh));
+    server.route("/adcfg", gbtest::reply(200, fresh));
     zelto::QNTJ::getInstance()->init();   // the kit's start-up does this
     gbtest::clearJournal();
     deliverNetChannel({{"apiGet", server.url("/adcfg")}});
@@ -96,7 +89,7 @@ TEST_F(AdConfigStart, PackagedDebugIsPinnedAndTheServiceIsNeverAsked) {
     EXPECT_TRUE(log.contains("ADConfig Use Local Default, Debug = 1", "ADLog"));
     EXPECT_EQ("debug", md5InForce());
 
-    server.route("/adcfg", reply(200, configDocument("net")));
+    server.route("/adcfg", gbtest::reply(200, configDocument("net")));
     deliverNetChannel({{"apiGet", server.url("/adcfg")}});
     drain();
     EXPECT_FALSE(gbtest::waitUntil([&] { return !configRequests().empty(); }, std::chrono::milliseconds(300)));
@@ -105,7 +98,7 @@ TEST_F(AdConfigStart, PackagedDebugIsPinnedAndTheServiceIsNeverAsked) {
 
 TEST_F(AdConfigStart, OnlyTheDownloadedChannelSetCarriesTheAddress) {
     zelto::ad::ADManager::init();
-    server.route("/adcfg", reply(200, configDocument("net")));
+    server.route("/adcfg", gbtest::reply(200, configDocument("net")));
     zelto::MMChnlLocal local;
     ASSERT_TRUE(local.initParam(adandroid::channelDocument({{"apiGet", server.url("/adcfg")}})));
     mgr()->onMMChnlChanged(&local);
@@ -122,7 +115,7 @@ protected:
     }
     // The body of the first request: Base64 text alone, decoded.
     std::string firstBody() {
-        server.route("/adcfg", reply(200, configDocument("net")));
+        server.route("/adcfg", gbtest::reply(200, configDocument("net")));
         zelto::ad::ADManager::init();
         deliverNetChannel({{"apiGet", server.url("/adcfg")}, {"apiResp", "http://resp.example"}});
         EXPECT_TRUE(waitForConfigRequests(1));
@@ -168,8 +161,8 @@ protected:
 };
 
 TEST_F(AdConfigRefresh, FailuresWaitSixtySecondsThenFiveMinutesAndTheAddressCanMove) {
-    server.route("/adcfg", reply(500, "down"));
-    server.route("/moved", reply(500, "down"));
+    server.route("/adcfg", gbtest::reply(500, "down"));
+    server.route("/moved", gbtest::reply(500, "down"));
     zelto::ad::ADManager::init();
     deliverNetChannel({{"apiGet", server.url("/adcfg")}});
     ASSERT_TRUE(waitForConfigRequests(1));
@@ -190,9 +183,9 @@ TEST_F(AdConfigRefresh, SameMd5OnlyReplacesStaleItemsAndANewOneIsApplied) {
     server.route("/adcfg", [first = first, turn = turn](const gbtest::LoopbackServer::Request&) {
         // The same md5 with another text is the same configuration; after five, a new one.
         const int n = ++*turn;
-        if (n == 1) return reply(200, first);
-        if (n <= 5) return reply(200, configDocument("A", 600, "<PlaqueLimitInterval>3</PlaqueLimitInterval>"));
-        return reply(200, configDocument("B", 600));
+        if (n == 1) return gbtest::reply(200, first);
+        if (n <= 5) return gbtest::reply(200, configDocument("A", 600, "<PlaqueLimitInterval>3</PlaqueLimitInterval>"));
+        return gbtest::reply(200, configDocument("B", 600));
     });
     zelto::ad::ADManager::init();
     deliverNetChannel({{"apiGet", server.url("/adcfg")}});
@@ -231,9 +224,9 @@ TEST_F(AdConfigRefresh, BrokenReplyKeepsTheSavedCopyAndThePool) {
     const std::string good = configDocument("A", 600);
     server.route("/adcfg", [good = good, turn = turn](const gbtest::LoopbackServer::Request&) {
         const int n = ++*turn;
-        if (n == 1) return reply(200, good);
-        if (n == 2) return reply(200, "<root><VideoLimitNum>3</VideoLimitNum><adsources>");
-        return reply(200, "");
+        if (n == 1) return gbtest::reply(200, good);
+        if (n == 2) return gbtest::reply(200, "<root><VideoLimitNum>3</VideoLimitNum><adsources>");
+        return gbtest::reply(200, "");
     });
     zelto::ad::ADManager::init();
     deliverNetChannel({{"apiGet", server.url("/adcfg")}});

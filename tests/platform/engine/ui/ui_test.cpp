@@ -69,21 +69,6 @@ gbtest::LoopbackServer::Reply replyWith(const std::string& body) {
     return r;
 }
 
-// A PNG header of the given size; pixels are never decoded.
-std::string pngHeader(unsigned w, unsigned h) {
-    std::string s("\x89PNG\r\n\x1a\n", 8);
-    auto be32 = [&s](unsigned v) {
-        for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    be32(13);
-    s += "IHDR";
-    be32(w);
-    be32(h);
-    s += std::string("\x08\x06\x00\x00\x00", 5);
-    be32(0);   // CRC
-    return s;
-}
-
 ui::Layout* panel(float w, float h) {
     auto* l = ui::Layout::create();
     l->setContentSize(Size(w, h));
@@ -311,8 +296,8 @@ TEST_F(UiTest, ScrollViewTakesOverOnlyBeyondSevenUnitsAndWhenTouchEnabled) {
 // ---- basic widgets
 
 TEST_F(UiTest, BasicWidgetSizesFollowImagesAndPercentsClamp) {
-    const std::string add = dir.write("Map/add_down.png", pngHeader(120, 60));
-    const std::string bg = dir.write("bg0.jpg.png", pngHeader(40, 30));
+    const std::string add = dir.write("Map/add_down.png", gbtest::pngHeader(120, 60));
+    const std::string bg = dir.write("bg0.jpg.png", gbtest::pngHeader(40, 30));
     // A button takes the normal image's size, whether given once or three times.
     EXPECT_EQ(ui::Button::create(add)->getContentSize(), Size(120, 60));
     auto* b = ui::Button::create();
