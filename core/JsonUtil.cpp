@@ -1,5 +1,7 @@
 #include "core/JsonUtil.h"
 
+#include "core/ReplyDepth.h"
+
 #include <boost/property_tree/json_parser.hpp>
 #include <sstream>
 
@@ -17,6 +19,11 @@ std::string JsonUtil::json2String(const boost::property_tree::ptree& tree) {
 
 boost::property_tree::ptree JsonUtil::string2Json(const std::string& text, bool* ok) {
     boost::property_tree::ptree tree;
+    // The reader recurses once per level: a reply nested past any real one would run the stack out.
+    if (!reply::jsonDepthWithin(text)) {
+        if (ok) *ok = false;
+        return tree;
+    }
     std::istringstream in(text);
     try {
         boost::property_tree::read_json(in, tree);

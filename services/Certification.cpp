@@ -11,7 +11,7 @@
 #include "core/KitSettings.h"
 #include "core/Log.h"
 #include "core/SysConfig.h"
-#include "services/ReplyDepth.h"
+#include "core/ReplyDepth.h"
 
 namespace zelto {
 namespace {

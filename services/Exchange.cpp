@@ -11,7 +11,7 @@
 #include "core/KitSettings.h"
 #include "core/SysConfig.h"
 #include "core/Thread.h"
-#include "services/ReplyDepth.h"
+#include "core/ReplyDepth.h"
 
 namespace zelto {
 namespace exchange {

@@ -12,7 +12,7 @@
 #include "core/Lexical.h"
 #include "core/SysConfig.h"
 #include "core/Thread.h"
-#include "services/ReplyDepth.h"
+#include "core/ReplyDepth.h"
 
 namespace zelto {
 namespace rank {

@@ -169,6 +169,10 @@ TEST(JsonUtil, TextAndTrees) {
     EXPECT_TRUE(zelto::JsonUtil::string2Json("{\"a\": [1, ", &ok).empty());
     EXPECT_FALSE(ok);
     EXPECT_TRUE(zelto::JsonUtil::string2Json("").empty());   // never raises
+    // Nested past any real reply: unreadable, not a stack run out (the reader recurses per level).
+    ok = true;
+    EXPECT_TRUE(zelto::JsonUtil::string2Json(std::string(100000, '['), &ok).empty());
+    EXPECT_FALSE(ok);
     const auto tree = zelto::JsonUtil::string2Json(R"({"a":{"b":"x/y"},"n":[1,2]})", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ("x/y", tree.get<std::string>("a.b"));
