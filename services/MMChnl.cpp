@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "core/ReplyDepth.h"
 #include "core/FileUtils.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
@@ -34,10 +35,11 @@ void readText(const std::map<std::string, std::string>& values, const char* key,
 bool MMChnl::initParam(const std::string& text) {
     if (text.empty()) return false;
     ptree doc;
-    bool parsed = true;
+    // The reader recurses once per level: a reply nested past any real one is unreadable.
+    bool parsed = reply::xmlDepthWithin(text);
     try {
         std::istringstream in(text);
-        boost::property_tree::read_xml(in, doc, boost::property_tree::xml_parser::no_comments);
+        if (parsed) boost::property_tree::read_xml(in, doc, boost::property_tree::xml_parser::no_comments);
     } catch (const boost::property_tree::ptree_error&) {
         parsed = false;
     }

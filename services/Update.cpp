@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/ReplyDepth.h"
 #include "core/Http.h"
 #include "core/JNIHelper.h"
 #include "core/KitSettings.h"
@@ -56,6 +57,7 @@ void run() {
     opts.connecttimeout = 30;
     const http::response reply = http::get(url, opts);
     if (reply.status != 200 || reply.body.empty()) return;
+    if (!zelto::reply::xmlDepthWithin(reply.body)) return;   // nested past any real reply
 
     boost::property_tree::ptree doc;
     try {

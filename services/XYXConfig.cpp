@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/ReplyDepth.h"
 #include "core/FileUtils.h"
 #include "core/Preferences.h"
 #include "core/Utils.h"
@@ -65,7 +66,7 @@ bool XYXConfig::loadFile(const std::string& name) {
 bool XYXConfig::loadData(const std::string& text) {
     if (loaded) return true;
     data = text;
-    if (text.empty()) return false;
+    if (text.empty() || !reply::xmlDepthWithin(text)) return false;   // nested past any real reply
     ptree doc;
     try {
         std::istringstream in(text);

@@ -60,6 +60,12 @@ TEST(ChannelSet, RejectedDocuments) {
     const Case cases[] = {
         {"not XML", "<response><mm>7</mm>", false},
         {"no response", "<?xml version=\"1.0\"?><other><mm>7</mm></other>", false},
+        // The reader recurses per level: this would run the stack out instead of being refused.
+        {"nested past any real reply", [] {
+             std::string text = "<response>";
+             for (int i = 0; i < 100000; ++i) text += "<a>";
+             return text;
+         }(), false},
         {"non-zero resultCode", channelDocument({{"resultCode", "3"}, {"mm", "7"}}), true},
     };
     for (const Case& c : cases) {

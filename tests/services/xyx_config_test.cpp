@@ -91,6 +91,11 @@ TEST_F(XyxConfig, DocumentsThatLoadAndThatDoNot) {
         {"another document element", "<config><adlist><ad icon=\"a\"/></adlist></config>", false, 0, 0},
         {"not xml", "{\"adlist\":[]}", false, 0, 0},
         {"empty", "", false, 0, 0},
+        {"nested past any real reply", [] {
+             std::string text = "<root>";
+             for (int i = 0; i < 100000; ++i) text += "<a>";
+             return text;
+         }(), false, 0, 0},
     };
     for (const auto& c : cases) {
         XYXConfig config;
