@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -115,6 +118,30 @@ std::string LoopbackServer::Request::param(const std::string& name) const {
 
 bool LoopbackServer::Request::hasParam(const std::string& name) const { return findParam(query, name, nullptr); }
 
+namespace {
+
+// Servers still listening when the program ends (a fixture may keep one for the whole process,
+// so that late reports get an answer) are stopped before the exit handlers free what the HTTP
+// library's threads use, so a request arriving during exit never parses freed memory.
+std::mutex& liveLock() {
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+std::map<const void*, std::function<void()>>& liveServers() {
+    static auto* servers = new std::map<const void*, std::function<void()>>;
+    return *servers;
+}
+void stopLiveServers() {
+    std::map<const void*, std::function<void()>> servers;
+    {
+        std::lock_guard<std::mutex> lock(liveLock());
+        servers.swap(liveServers());
+    }
+    for (auto& entry : servers) entry.second();
+}
+
+}  // namespace
+
 struct LoopbackServer::Impl {
     httplib::Server server;
     std::thread thread;
@@ -190,9 +217,21 @@ LoopbackServer::LoopbackServer() : impl_(new Impl) {
     if (impl->port <= 0) throw std::runtime_error("loopback server: no free port");
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
     while (!impl->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Registered after the HTTP library's own statics exist, so it runs before they are freed.
+    static const bool atExit = (std::atexit(stopLiveServers), true);
+    (void)atExit;
+    std::lock_guard<std::mutex> lock(liveLock());
+    liveServers()[impl] = [impl] {
+        impl->server.stop();
+        if (impl->thread.joinable()) impl->thread.join();
+    };
 }
 
 LoopbackServer::~LoopbackServer() {
+    {
+        std::lock_guard<std::mutex> lock(liveLock());
+        liveServers().erase(impl_.get());
+    }
     impl_->server.stop();
     if (impl_->thread.joinable()) impl_->thread.join();
 }
