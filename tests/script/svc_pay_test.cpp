@@ -93,9 +93,9 @@ TEST_F(PayScript, ACopiedTableDoesNotFollowTheKit) {
     JNIEnv* env = gbtest::jvm();
     jclass java = env->FindClass("com/libPay/PayManagerNative");
     ASSERT_NE(nullptr, java);
-    jstring spec = env->NewStringUTF("9:900:c9:Other");
-    env->CallStaticVoidMethod(java, env->GetStaticMethodID(java, "insertFees", "(ILjava/lang/String;)V"), 6, spec);
-    env->DeleteLocalRef(spec);
+    jstring fees = env->NewStringUTF("9:900:c9:Other");
+    env->CallStaticVoidMethod(java, env->GetStaticMethodID(java, "insertFees", "(ILjava/lang/String;)V"), 6, fees);
+    env->DeleteLocalRef(fees);
     env->DeleteLocalRef(java);
     ASSERT_TRUE(framesUntil([] {
         auto table = zelto::pay::PayManager::getDefaultFeeInfo();

@@ -23,10 +23,10 @@ public final class PayManagerNative {
         java.util.Set<Integer> types = new java.util.LinkedHashSet<>();
         for (int type : getPayTypesQuietly()) types.add(type);
         for (int type : types) {
-            final String spec = Behaviour.get("pay.fees." + type, null);
-            if (spec != null) {
+            final String fees = Behaviour.get("pay.fees." + type, null);
+            if (fees != null) {
                 final int t = type;
-                Behaviour.later(() -> insertFees(t, spec));
+                Behaviour.later(() -> insertFees(t, fees));
             }
         }
     }
@@ -106,9 +106,9 @@ public final class PayManagerNative {
     }
 
     /** The device inserts a fee table (also callable from the runner); see "pay.fees.N". */
-    public static void insertFees(int payType, String spec) {
+    public static void insertFees(int payType, String fees) {
         java.util.List<HashMap<String, String>> items = new java.util.ArrayList<>();
-        for (String entry : spec.split(";")) {
+        for (String entry : fees.split(";")) {
             if (entry.trim().isEmpty()) continue;
             String[] f = entry.split(":", -1);
             HashMap<String, String> item = new HashMap<>();
