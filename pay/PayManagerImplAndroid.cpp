@@ -5,7 +5,7 @@
 
 #include "core/JNIHelper.h"
 #include "core/Log.h"
-#include "pay/JavaCall.h"
+#include "core/JavaCall.h"
 
 namespace zelto {
 namespace pay {

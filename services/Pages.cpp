@@ -1,12 +1,7 @@
 #include "services/Pages.h"
 
-#include <jni.h>
-
-#include <initializer_list>
-#include <vector>
-
 #include "core/Base64.h"
-#include "core/JNIHelper.h"
+#include "core/JavaCall.h"
 #include "core/KitSettings.h"
 #include "core/SysConfig.h"
 #include "services/MMChnlManager.h"
@@ -17,43 +12,18 @@ namespace {
 const char* kClass = "com/libZelto/CoreManagerNative";
 const char* kFeedbackPath = "/feedback/questionFeedback.html";
 
-// One static call with text arguments; a boolean method's result, false for a void one or when
-// the thread has no Java, the class or the method.
-bool call(const char* method, const char* signature, bool returnsBool, std::initializer_list<const std::string*> texts) {
-    JNIEnv* env = JNIHelper::getEnv();
-    if (!env) return false;
-    jclass cls = env->FindClass(kClass);
-    if (!cls) {
-        env->ExceptionClear();
-        return false;
-    }
-    bool result = false;
-    jmethodID id = env->GetStaticMethodID(cls, method, signature);
-    if (!id) {
-        env->ExceptionClear();
-    } else {
-        std::vector<jvalue> args;
-        std::vector<jstring> strings;
-        for (const std::string* t : texts) {
-            jstring s = env->NewStringUTF(t->c_str());
-            strings.push_back(s);
-            jvalue v;
-            v.l = s;
-            args.push_back(v);
-        }
-        if (returnsBool)
-            result = env->CallStaticBooleanMethodA(cls, id, args.data()) == JNI_TRUE;
-        else
-            env->CallStaticVoidMethodA(cls, id, args.data());
-        if (env->ExceptionCheck()) {
-            env->ExceptionClear();
-            result = false;
-        }
-        for (jstring s : strings)
-            if (s) env->DeleteLocalRef(s);
-    }
-    env->DeleteLocalRef(cls);
-    return result;
+// One static call with one or two text arguments; a boolean method's result, false for a void
+// one or when the thread has no Java, the class or the method.
+bool call(const char* method, const char* signature, bool returnsBool, const std::string& first,
+          const std::string* second = nullptr) {
+    javacall::StaticClass java(kClass);
+    if (!java) return false;
+    // A method of one argument reads only the first.
+    javacall::LocalRef a(java.env(), javacall::newString(java.env(), first));
+    javacall::LocalRef b(java.env(), second ? javacall::newString(java.env(), *second) : nullptr);
+    if (returnsBool) return java.callBool(method, signature, a.get(), b.get());
+    java.callVoid(method, signature, a.get(), b.get());
+    return false;
 }
 
 std::string channelValue(const char* key) {
@@ -66,7 +36,7 @@ std::string channelValue(const char* key) {
 bool openChannelPage(const char* key, const char* method) {
     const std::string url = channelValue(key);
     if (url.empty()) return false;
-    return call(method, "(Ljava/lang/String;)Z", true, {&url});
+    return call(method, "(Ljava/lang/String;)Z", true, url);
 }
 
 }  // namespace
@@ -74,19 +44,19 @@ bool openChannelPage(const char* key, const char* method) {
 namespace browser {
 
 void open(const std::string& url) {
-    if (!url.empty()) call("openUrl", "(Ljava/lang/String;)V", false, {&url});
+    if (!url.empty()) call("openUrl", "(Ljava/lang/String;)V", false, url);
 }
 
 void openDialogWeb(const std::string& url, const std::string& text) {
-    if (!url.empty()) call("openDialogWeb", "(Ljava/lang/String;Ljava/lang/String;)V", false, {&url, &text});
+    if (!url.empty()) call("openDialogWeb", "(Ljava/lang/String;Ljava/lang/String;)V", false, url, &text);
 }
 
 void openActivityWeb(const std::string& url, const std::string& text) {
-    if (!url.empty()) call("openActivityWeb", "(Ljava/lang/String;Ljava/lang/String;)V", false, {&url, &text});
+    if (!url.empty()) call("openActivityWeb", "(Ljava/lang/String;Ljava/lang/String;)V", false, url, &text);
 }
 
 void openInnerWeb(const std::string& url) {
-    if (!url.empty()) call("openInnerUrl", "(Ljava/lang/String;)V", false, {&url});
+    if (!url.empty()) call("openInnerUrl", "(Ljava/lang/String;)V", false, url);
 }
 
 }  // namespace browser
@@ -105,17 +75,17 @@ std::string pageUrl() {
 void open() { browser::openActivityWeb(pageUrl(), ""); }
 
 void openEmail(const std::string& first, const std::string& second) {
-    call("openEmail", "(Ljava/lang/String;Ljava/lang/String;)V", false, {&first, &second});
+    call("openEmail", "(Ljava/lang/String;Ljava/lang/String;)V", false, first, &second);
 }
 
 }  // namespace feedback
 
 namespace AppDownloaer {
-void open(const std::string& url) { call("downloadApp", "(Ljava/lang/String;)V", false, {&url}); }
+void open(const std::string& url) { call("downloadApp", "(Ljava/lang/String;)V", false, url); }
 }  // namespace AppDownloaer
 
 namespace community {
-bool open(const std::string& url) { return call("openCommunity", "(Ljava/lang/String;)Z", true, {&url}); }
+bool open(const std::string& url) { return call("openCommunity", "(Ljava/lang/String;)Z", true, url); }
 }  // namespace community
 
 namespace activity {

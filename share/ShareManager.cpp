@@ -8,7 +8,7 @@
 #include "core/KitSettings.h"
 #include "core/Log.h"
 #include "core/SysConfig.h"
-#include "pay/JavaCall.h"
+#include "core/JavaCall.h"
 
 namespace zelto {
 namespace share {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "core/Log.h"
-#include "pay/JavaCall.h"
+#include "core/JavaCall.h"
 
 namespace zelto {
 namespace social {

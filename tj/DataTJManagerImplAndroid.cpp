@@ -1,6 +1,6 @@
 #include "tj/DataTJManagerImplAndroid.h"
 
-#include "pay/JavaCall.h"
+#include "core/JavaCall.h"
 
 namespace zelto {
 namespace tj {

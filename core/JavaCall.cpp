@@ -1,4 +1,4 @@
-#include "pay/JavaCall.h"
+#include "core/JavaCall.h"
 
 #include <cstdarg>
 
