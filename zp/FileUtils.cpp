@@ -46,10 +46,10 @@ std::string readPacked(IPackage* package, const std::string& path) {
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    // A function-local static: created once (thread-safe) and destroyed at process exit, which
-    // closes the copies and releases the archives.
-    static FileUtils instance;
-    return &instance;
+    // Never destroyed: detached kit workers may still read archives while the process exits;
+    // the system closes the copies' descriptors (and so removes the unlinked copies) at exit.
+    static FileUtils* instance = new FileUtils;
+    return instance;
 }
 
 FileUtils::~FileUtils() {
