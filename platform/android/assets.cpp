@@ -105,9 +105,11 @@ std::unique_ptr<AssetDir> AssetManager::openDir(const std::string& dir) const {
 namespace {
 
 std::mutex managersMutex;
+// Never destroyed: the managers are handed out as plain pointers, and detached kit workers may
+// still read assets through them while the process exits.
 std::map<std::string, std::unique_ptr<AssetManager>>& managers() {
-    static std::map<std::string, std::unique_ptr<AssetManager>> m;
-    return m;
+    static auto* m = new std::map<std::string, std::unique_ptr<AssetManager>>;
+    return *m;
 }
 std::atomic<AssetManager*> appManager{nullptr};
 
