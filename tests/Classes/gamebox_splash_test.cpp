@@ -98,6 +98,8 @@ TEST_F(Splash, MissingPictureStillHandsOver) {
     EXPECT_EQ(scene->getChildren().at(0)->getChildrenCount(), 0u);
     gbtest::seconds(1.1);
     EXPECT_EQ(jzelto::SceneManger::getInstance()->getCurrentGameFlag(), "demo");
+    // The button-data worker is done before the process ends under it.
+    EXPECT_TRUE(server.waitForRequests(2));
 }
 
 // ---- promotion icon group ----
