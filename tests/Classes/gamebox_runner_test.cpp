@@ -1,5 +1,6 @@
-// `make run` as a new user sees it: the runner boots the library on the sample assets and plays
-// the default script; the trace shows the start-up, the boot scripts, the main game and its icons.
+// The play scripts as a new user runs them: the runner boots the library on the sample assets; the
+// trace shows the start-up, the boot scripts and the main game, the bubble shooter, and its road
+// from the start screen over the level map into a level.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -18,61 +19,102 @@ std::string quote(const std::string& s) {
     return q + "'";
 }
 
-TEST(Runner, DefaultPlayBootsTheRealStartUp) {
-    gbtest::LoopbackServer server;
+struct PlayRun {
+    std::string out;
+    std::string base;
+};
+
+// Plays a script of the sample assets with every service the sample reaches on this machine.
+PlayRun play(gbtest::LoopbackServer& server, const std::string& script) {
     server.route("/buttonOrder", gbtest::reply(200, "[1,2]"));
     server.route("/buttonLock", gbtest::reply(200, "{}"));
-    std::string base = server.url("/");
-    base.pop_back();
-    // Every service the sample reaches stays on this machine.
+    PlayRun run;
+    run.base = server.url("/");
+    run.base.pop_back();
     std::string cmd;
     for (const char* name : {"ZELTO_GAME_SERVICE", "ZELTO_CONFIG_SERVICE", "ZELTO_CONFIG_SERVICE_OVERSEAS",
                              "ZELTO_DATA_SERVICE", "ZELTO_CASH_SERVICE"})
-        cmd += std::string(name) + "=" + quote(base) + " ";
+        cmd += std::string(name) + "=" + quote(run.base) + " ";
     const std::string assets = gbtest::sourceDir() + "/assets";
     cmd += quote(gbtest::binaryDir() + "/bin/gamebox") + " --assets " + quote(assets) + " --script " +
-           quote(assets + "/demo.play") + " 2>&1";
-    std::string out;
+           quote(assets + "/" + script) + " 2>&1";
     std::FILE* pipe = popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    EXPECT_NE(pipe, nullptr);
+    if (!pipe) return run;
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) run.out.append(buf, n);
     const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.out;
+    return run;
+}
 
-    // In this order (a step's log lines come before its Java calls).
-    const std::vector<std::string> lines = {
-        "[log] D/engine: aaaaaaaaaaaaa",
-        "[log] D/engine: bbbbbbbbbbbbbb",
-        "[log] D/engine: jsb_boot: script host up, game helper function",
-        "[log] D/engine: main.js: game box scripts ready",
-        "[java] com/libAD/ADManagerNative.init()",
-        "[java] com/libPay/PayManagerNative.init()",
-        "[java] com/libTJ/DataTJManagerNative.init()",
-        "[java] com/libPH/PHManagetNative.init(true)",
-        "[java] com/libSocial/SocialManagerNative.init()",
-        "[cmd] wait 1.5",
-        "[log] D/engine: runScene demo",
-        "[log] D/engine: demo: started as the main game demo",
-        "[java] com/libTJ/DataTJManagerNative.event(demo_start, sample)",
-        "[java] com/libTJ/DataTJManagerNative.event(demo_enter, demo_enter)",
-        "[cmd] dump",
-        "  LoadScene",
-        "  MenuADLayer \"menuADLayer\"",
-        "file=assets/xyx/icon4.png",
-        "[end]",
-    };
+void expectInOrder(const std::string& out, const std::vector<std::string>& lines) {
     std::size_t at = 0;
     for (const auto& line : lines) {
         const std::size_t found = out.find(line, at);
         ASSERT_NE(found, std::string::npos) << "missing in order: " << line << "\n" << out;
         at = found + line.size();
     }
-    EXPECT_NE(out.find("[scene] Scene#1"), std::string::npos) << out;
-    EXPECT_NE(out.find("[http] GET " + base + "/buttonOrder?pid="), std::string::npos) << out;
-    EXPECT_NE(out.find("[http] GET " + base + "/buttonLock?pid="), std::string::npos) << out;
+}
+
+TEST(Runner, DefaultPlayBootsTheRealStartUp) {
+    gbtest::LoopbackServer server;
+    const PlayRun run = play(server, "demo.play");
+    // In this order (a step's log lines come before its Java calls).
+    expectInOrder(run.out, {
+                               "[log] D/engine: aaaaaaaaaaaaa",
+                               "[log] D/engine: bbbbbbbbbbbbbb",
+                               "[log] D/engine: jsb_boot: script host up, game helper function",
+                               "[log] D/engine: main.js: game box scripts ready",
+                               "[java] com/libAD/ADManagerNative.init()",
+                               "[java] com/libPay/PayManagerNative.init()",
+                               "[java] com/libTJ/DataTJManagerNative.init()",
+                               "[java] com/libPH/PHManagetNative.init(true)",
+                               "[java] com/libSocial/SocialManagerNative.init()",
+                               "[cmd] wait 1.5",
+                               "[scene] Scene#1",
+                               "[log] D/engine: runScene bubo",
+                               "[log] D/engine: -----> PlyGame::trackPage(StartLayer, )",
+                               "[scene] Scene#2",
+                               "[java] com/libTJ/DataTJManagerNative.event(bubo_enter, bubo_enter)",
+                               "[cmd] dump",
+                               "  StartLayer \"StartLayer\"",
+                               "Button \"Button_start\"",
+                               "[end]",
+                           });
+    EXPECT_NE(run.out.find("[http] GET " + run.base + "/buttonOrder?pid="), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("[http] GET " + run.base + "/buttonLock?pid="), std::string::npos) << run.out;
     EXPECT_TRUE(server.waitForRequests(2));
+}
+
+TEST(Runner, BubblePlayGoesFromTheStartScreenOverTheMapIntoLevelOne) {
+    gbtest::LoopbackServer server;
+    const PlayRun run = play(server, "bubble.play");
+    expectInOrder(run.out, {
+                               "[log] D/engine: runScene bubo",
+                               "[scene] Scene#2",
+                               "[java] com/libTJ/DataTJManagerNative.event(bubo_enter, bubo_enter)",
+                               // the map built once while the start screen loads
+                               "[java] com/libTJ/DataTJManagerNative.event(onVideoShow, bubo_AD_home_mfzs)",
+                               "[file] engine-settings.kv",
+                               "[cmd] dump",
+                               "  StartLayer \"StartLayer\"",
+                               "Button \"Button_start\"",
+                               "[cmd] tap Button_start",
+                               "[scene] Scene#3",
+                               "[java] com/libTJ/DataTJManagerNative.event(onVideoShow, bubo_AD_home_mfzs)",
+                               "[cmd] touch",
+                               "[log] D/engine: -----> PlyGame::trackPage(StartLevel, 1)",
+                               "[cmd] tap star_button",
+                               "[scene] Scene#4",
+                               "[file] engine-settings.kv",
+                               "[cmd] dump",
+                               "  GameLayer \"GameLayer\"",
+                               "Sprite \"m_bubble_parent\"",
+                               "[end]",
+                           });
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
 }
 
 }  // namespace

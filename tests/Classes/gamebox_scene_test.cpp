@@ -7,6 +7,7 @@
 #include "Classes/Logic.h"
 #include "Classes/QDUserDefault.h"
 #include "Classes/SceneManger.h"
+#include "Classes/bubble/buboHelper.h"
 #include "Classes/jsbHelper.h"
 #include "core/CoreManager.h"
 #include "core/FileUtils.h"
@@ -144,7 +145,7 @@ TEST_F(Box, GameListKeepsFirstEntriesAndTheLastMainMark) {
     EXPECT_EQ(m->getGameItem("bubo").gameSize.width, 720);
     EXPECT_EQ(m->getGameItem("none").gameFlag, "");
     EXPECT_TRUE(log.contains("gameSize \"640\" of broken is not two numbers; skipped"));
-    EXPECT_EQ(m->getHelpers().at("bubo"), jzelto::normalHelper::getInstance());
+    EXPECT_EQ(m->getHelpers().at("bubo"), buboHelper::getInstance());
     EXPECT_EQ(m->getCurrentSceneStr(), "main");
 }
 

@@ -75,4 +75,8 @@ public:
     static bool check_noMoneyUseItem(int kind);
     static std::vector<int> ChooseYD_item_rand_vt();
     static std::vector<int> ChooseYD_item_rand_lock_vt();
+
+    // ---- scoring pots: the pot (0-4) under x and its score, over the pot edges in pixels
+    static int Check_drop_which_pat(std::vector<float> edges, float x);
+    static int Check_drop_which_pat_score(std::vector<float> edges, float x);
 };

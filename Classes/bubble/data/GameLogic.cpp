@@ -4,6 +4,7 @@
 
 #include "Classes/SceneManger.h"
 #include "Classes/bubble/data/AudioManager.h"
+#include "Classes/bubble/data/RecieveFromJava.h"
 #include "Classes/jsbHelper.h"
 #include "ad/ADManager.h"
 #include "platform/clock.h"
@@ -154,6 +155,7 @@ void PlyGame::trackPurchase(const std::string& code, const std::string&) {
 void PlyGame::showAds(bool) { engine::log("-----> PlyGame::showAds() - disabled!\n"); }
 void PlyGame::cacheAds() { engine::log("-----> PlyGame::showAds() - disabled"); }
 void PlyGame::purchase(const std::string& code) {
-    // The grant through the Java-message receiver comes with the boosters; never a payment.
+    // Every product is a consumable granted at once by the scene's receiver; never a payment.
     engine::log("-----> PlyGame::purchase(%s) - disabled!\n", code.c_str());
+    RecieveFromJava::buySuccess1(code);
 }

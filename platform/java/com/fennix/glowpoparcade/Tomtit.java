@@ -2,7 +2,7 @@ package com.fennix.glowpoparcade;
 
 import gamebox.device.Journal;
 
-/** The app's activity: what the library asks of it. */
+/** The app's activity: what the library asks of it, and the messages it sends to the game. */
 public final class Tomtit {
     private Tomtit() {}
 
@@ -10,4 +10,11 @@ public final class Tomtit {
     public static void setOrientation(boolean portrait) {
         Journal.here(portrait);
     }
+
+    /**
+     * Hands the bubble shooter one message: a switch ("wx_true", "ward_false"...), a touch lock
+     * ("Touch_trueNow", "Touch_false"), "ExitGame", or the code of a finished purchase or share.
+     * Callable from any thread.
+     */
+    public static native void SendToGame(String message);
 }

@@ -1,0 +1,589 @@
+// The play layer of one bubble shooter level attempt: the board, the shot queue, the launcher,
+// the heads-up layers, the creatures and every per-level flag and timer. Its members are shared by
+// all play code, which is split over the GameLayer_*.cpp files by topic.
+//
+// Ownership: each bubble is created with one reference, handed to its parent node (the board
+// parent for board bubbles, the layer for queued shots); the board map and the queue only hold
+// plain pointers to them and are emptied at teardown. Pool entries hold one reference each.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Classes/bubble/board/Algorithm.h"
+#include "Classes/bubble/board/LevelData.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Types.h"
+#include "platform/engine/effects/Armature.h"
+#include "platform/engine/ui/Widget.h"
+
+namespace engine {
+class Label;
+class Sprite;
+class ActionInterval;
+class DelayTime;
+}  // namespace engine
+
+class Bubble;
+class GameTop_ui;
+class GameBottom_ui;
+class Shoot_ui;
+class GamePotBefore_ui;
+class GamePotAfter_ui;
+class PBGameSet;
+class lineNode;
+class GameBox2d;
+class Bat;
+class BatControl;
+class RecieveFromJava;
+class GameWin;
+class GameOver;
+class PauseLayer;
+
+// Board cells as map keys: (column, row), compared column first, then row.
+using BubbleKey = std::pair<int, int>;
+using BubbleMap = std::map<BubbleKey, Bubble*>;
+
+class GameLayer : public engine::Layer {
+public:
+    using Vec2 = engine::Vec2;
+    using Node = engine::Node;
+    using Armature = engine::Armature;
+    using MovementEventType = engine::MovementEventType;
+    using TouchEventType = engine::ui::TouchEventType;
+
+    // Builds the play scene of a level; null (logged) when the level record cannot be played.
+    static engine::Scene* scene(int level, int potion, bool prop1, bool prop2, bool prop3);
+
+    GameLayer();
+    ~GameLayer() override;
+
+    // ================================================================ state and set-up
+    void GameLayerInit();
+    void GameLayerInit(Node*);
+    void StartGame();
+    void startGameBefore();
+    void Ready_game();
+    void update(float dt) override;
+    void pause_game();
+    void pause_game(engine::Ref* sender, TouchEventType event);
+    void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* event);
+    void setTouch(bool on);
+    void playBGmusic();
+    void init_data(int level);
+    void init_Item_ui();
+    void clear_m_dropScore_vt();
+    void clear_m_ClearScore_vt();
+    void clear_m_YellowClearScore_vt();
+    void clear_m_simple_die_vt();
+    void clear_m_water_bw_vt();
+    void clear_m_water_flower_vt();
+    void clear_m_score_lizi();
+    void clear_m_lianji_vt();
+    void Umeng_Level(int level, int event);
+    void Umeng_Item(int item);
+    void JNI_Call(int a, int b, std::string text);
+    void animationEvent_after_chongci(Armature* armature, MovementEventType event, const std::string& name);
+    void animationEvent_after_shoot(Armature* armature, MovementEventType event, const std::string& name);
+
+    // ================================================================ board, queue, launcher set-up
+    void init_Witch_cat();
+    void init_Bubble();
+    void init_ui();
+    void init_top();
+    void update_shoot_color(bool halo);
+    void show_ball();
+    static bool SortByM1(const Ball_Data& a, const Ball_Data& b);
+
+    // ================================================================ shot-queue moves
+    void ball_change(int index, int slot);
+
+    // ================================================================ board scrolling
+    void check_poplayer();
+    void Check_poplayer(Node*);
+    float check_poplayer_times();
+    engine::DelayTime* Deley(float seconds);
+    void Check_poplayer_end(Node*);
+
+    // ================================================================ aiming and shooting
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void gamelayer_shoot();
+    void change_ball(engine::Ref* sender, TouchEventType event);
+    void change_ball();
+    void Change_ball(Node*);
+    void End_Change_ball(Node*);
+    void update_shoot_num();
+    void Tishi_change_ball_action(float dt);
+    void shoot_lizi(Vec2 dir);
+    bool Check_hit_wall(Vec2 p);
+    void Check_hitWalls();
+    void Check_hitWall();
+    void start_check_Hitwall(Node*);
+    void end_check_Hitwall(Node*);
+    void Always_vertical(Bubble* bubble);
+    Vec2 GetPosFromAngle(Vec2 v);
+    Vec2 GetPosFromBackAngle(Vec2 v);
+    void play_wall_sound(int kind);
+    void play_bat_sound(int kind);
+
+    // ================================================================ landing and the after-shot sequence
+    void check_collision();
+    void Shoot_ball_die();
+    bool Straighten_pos(BubbleMap::iterator it, float x, float y, Vec2& pos);
+    void Check_After_shoot();
+    void End_shoot_check();
+    void check_Drops();
+    void Check_CanSee_bubble_vt();
+    void Check_hit();
+    void dropOneFloor(int row);
+    void updataBall(Node*);
+    BubbleMap::iterator EraseBubble(BubbleMap::iterator it);
+    float Enter_Y_Back_posY(int row);
+    static bool SortByY(Bubble* a, Bubble* b);
+
+    // ================================================================ settling, matching, popping
+    void check_by_side();
+    void check_normal();
+    void check_ball_around();
+    void check_pop();
+    void pop_round(Bubble* b);
+    void Check_m_erasr_vt();
+    void clearRound_cloud(Vec2 cell);
+    void delete_yans_ball(Node* n);
+
+    // ================================================================ open face and unsupported bubbles
+    void Check_Side_Vt();
+    void check_first_layer(std::map<BubbleKey, bool> seeds);
+    void Check_round_enpty(std::map<BubbleKey, bool> cells);
+    void check_drop();
+    void drop_round(Bubble* b);
+    // Prepares the drop search without running it: copies the roots into its first layer and
+    // empties the held-up list and the bat cells, as every caller of check_drop does first.
+    void prepareDropSearch();
+    // A board bubble (or the shot) about to die keeps one reference until the after-shot
+    // sequence has taken it off the board map, so that no list points at a bubble its death freed.
+    void keepUntilErased(Bubble* b);
+
+    // ================================================================ falling bubbles and pots
+    void dropBall(Bubble* b);
+    void Unite_Fall_ball();
+    void ball_down(Bubble* b);
+    void AfterUnite_Fall_ball();
+    void check_drop_into();
+    void Ball_touch_pot(Vec2 point, int kind);
+    void dropBall_last(Node*);
+    void pat_shake(bool on);
+    void pat_shake_deley_close(Node*);
+    void change_m_is_shake(Node*);
+    void init_pool_0();
+    void init_pool_1();
+    void init_pool_2();
+    void init_pool_3();
+    void init_pool_4();
+    void init_pool_5();
+    void init_pool_6();
+    void init_pool_7();
+
+    // ================================================================ score labels, combo, splashes
+    void show_add_score(bool a, Vec2 pos, int score, float delay, bool b);
+    void addScore(int n);
+    Node* Comb_effect(int count, int total);
+    void comb();
+    void comb_false();
+    void show_comb_by_tag(int tag);
+    void limit_comb();
+    void show_comb_end(Node*);
+    void show_waterFlower(Vec2 pos, int pot);
+    void show_water_score_Node(Node* anchor, int score);
+    void show_water_score(int pot, int score);
+    engine::ActionInterval* Add_moveAction(float scale, float delay);
+    void Score_self(Node* n);
+    void make_pear(Node* n);
+    void make_dispear(Node* n);
+    void Hot_animationEvent(Armature* armature, MovementEventType event, const std::string& name);
+
+    // ================================================================ special-bubble reactions
+    void Deley_Light_or_magic(int row, bool magic);
+    void Deley_play_MagicEffect(Node* n);
+    void Deley_play_lightingEffect(Node* n);
+    void clearOneFloor(int row, bool magic);
+    void Lighting_effect(int row);
+    void Magic_effect(int row);
+    void LightingDie_effect();
+    void Black_hole(Vec2 cell, Vec2 position);
+    void check_lavapop();
+    void deley_drop_lava(Node*);
+    void Check_Zombie();
+    void Check_ThreeEye();
+    void change_DiscolorType();
+    void updateAllBlack();
+    void Deley_balck_dispear(Node* n);
+
+    // ================================================================ level targets and stars
+    void check_target();
+    void check_target(Node*);
+    void show_topStarFly(Vec2 from);
+    void collect_light(Node*);
+    void collect_star(int n);
+    void startStart(Armature* armature, MovementEventType event, const std::string& name);
+    void collect_star_end(Node*);
+    bool m_check_besideTarget(Vec2 cell);
+    void light_collect_sound(Node*);
+
+    // ================================================================ start-of-level props, potions, added shots
+    void use_lave();
+    bool use_Sparksrain();
+    bool use_addtenball();
+    void Cohesion_ball();
+    void Start_Cohesion_ball(Node*);
+    void End_Cohesion_ball(Node*);
+    void change_halo(Node*);
+    void End_all_other_item(Node*);
+    void Start_ButterflyElf(Node*);
+    void Start_ButterflyElf();
+    void Sprite_xuanz(Node*);
+    void Sprite_bian(Node*);
+    void Sprite_feixin(Node*);
+    void Find_ButterflyElf();
+    void Find_one_ButterflyElf();
+    void Show_Sprite_change_light(Vec2 position);
+    void add_ball(int n, Vec2 from);
+    void add_ball(Node*);
+    void add_ball_end(Node*);
+    void show_add_ball_light();
+    void Add_Game_ball(std::vector<Vec2> cells);
+    void MagicBomb_effect(Node* parent, float scale, Vec2 at);
+    void Magic_bomb_effect(Node*);
+    void bomb_effect(Node*);
+    void animationEvent(Armature* armature, MovementEventType event, const std::string& name);
+    void delete_self(Node*);
+    void LightIngAll_black(Node*);
+    void LightIngAll_black_off(Node*);
+    void use_FireRain_start(Node*);
+    void use_FireRain();
+    void check_FireRain_ball();
+    void use_firerainEffect(Node*);
+    void use_firerainEffect_bomb(Node*);
+    void use_firerain(Node*);
+    void End_use_firerain(Node*);
+    void use_addten(Node*);
+    void use_addten();
+    void Start_AddBall(Node*);
+    void End_AddBall(Node*);
+    void Start_Oracle();
+    void End_Oracle(Node*);
+    void Start_aim();
+    void Draw_aim(Node*);
+    void Draw_aim_left(Node*);
+    void End_aim(Node*);
+    void show_magic_shcool_see(Node*);
+    void show_magic_shcool_firerain(Node*);
+    void show_magic_shcool_aim(Node*);
+    void show_magic_shcool_byTag(int tag);
+    void auxiliaryLine(Vec2 point);
+
+    // ================================================================ in-game boosters, purchases, unlocks
+    void Buy_Item(engine::Ref* sender, TouchEventType event);
+    void Buy_GameLayer_item(int index, bool bought);
+    void Use_item_ball(int kind);
+    void back_use_item_ball();
+    void show_windows_buy_Gold();
+    void Item_Buy_action(int index);
+    void Item_Buy_action_use(Node*);
+    void Check_has_guide();
+    void Item_unlock_Arm(int code);
+    void Item_unlock(int code);
+    void animationEvent_Item_lock(Armature* armature, MovementEventType event, const std::string& name);
+    void YD_item_use(Node*);
+    void YD_item();
+    void Countdown(float dt);
+    void online_geprops();
+    void use_rainbow();
+    void use_fire();
+    void use_magic();
+    bool check_noMoneyUseItem();
+    void Stop_item_action(Node*);
+    void Item_scale(Node*);
+    void Item_rand_shake(float dt);
+
+    // ================================================================ cut-scenes, loss, revive, end of level
+    void StartCutscenes();
+    void StartCutscenes_end(Armature* armature, MovementEventType event, const std::string& name);
+    void FBguide();
+    void Check_is_gameOver();
+    void Check_no_shoot_ball(Node*);
+    void delay_show_revive(Node*);
+    void add_five_ball_and_lava();
+    void cancle_revive(BubbleNum counts);
+    void EndCustscenes();
+    void EndCutscenes_end(Armature* armature, MovementEventType event, const std::string& name);
+    void Firework(Node*);
+    void delay_show_gamewin(Node*);
+    void show_gamewin();
+    void delay_show_gameover(Node*);
+    void show_gameover();
+    void delay_show_Task(Node*);
+    void Check_has_reward();
+    void shoot_all_balls();
+    void shoot_allBall(Node*);
+    void has_shoot_all_balls(Node*);
+    void All_white();
+    void All_white(Node*);
+    void LightIngAll_white(Node*);
+    void Armature_delete_self(Armature* armature, MovementEventType event, const std::string& name);
+    void null_event(Armature* armature, MovementEventType event, const std::string& name);
+    void animationEvent_after_shengli(Armature* armature, MovementEventType event, const std::string& name);
+    void animationEvent_after_shibai(Armature* armature, MovementEventType event, const std::string& name);
+
+    // ================================================================ trapped animals and gears
+    void init_animal();
+    void check_roundAnimal();
+    void check_animal_drop();
+    void Animal_move(std::vector<Bubble*> cells);
+    void Deley_animal_light(Node*);
+    void Deley_animal_fly(Node*);
+    void show_animalFly(Vec2 from, int cells);
+    void ClearRecent_Mouse(Vec2 cell);
+    void Mouse_rotary(bool turn);
+    void animationEvent_Mouse_hitend(Armature* armature, MovementEventType event, const std::string& name);
+
+    // ================================================================ boss and shields
+    void init_Boss();
+    void check_roundBoss();
+    void add_boss();
+    void Boss_fly(Node*);
+    void hit_boss(Bubble* cell);
+    void dropboss(Bubble* cell);
+    void BossanimationEvent(Armature* armature, MovementEventType event, const std::string& name);
+    void caofeng_to_daiji(Armature* armature, MovementEventType event, const std::string& name);
+
+    // ================================================================ rotating board and ghost
+    void init_ghost();
+    void ghost_rotary(float angle, Vec2 hit);
+    void keep_ghost_on();
+    void show_ghostFly();
+    void Check_Ghost_is_gameover();
+    void animationEvent_ghost_hitend(Armature* armature, MovementEventType event, const std::string& name);
+    void Dragon_Rotate(float d, float t);
+
+    // ================================================================ bats
+    void Bat_add_score(Bat* bat, int points);
+    void FlyingBatBall(std::vector<Vec2> cells);
+    void BatBall_Fly(Bubble* rider, Vec2 cell);
+    void FlyingBatBall_EndAction(Node* rider);
+    void BatBall_FlyAway(Vec2 p);
+    void Check_Flying_bat();
+    void delay_init_bat(Node*);
+    void Bat_fly_sound();
+    bool Check_bat_fly_out(Vec2 cell);
+
+    // ================================================================ fields
+    // Fields are shared with the heads-up layers, the creatures and the pages of play, which read
+    // and write them directly.
+
+    // Screen
+    float m_visibleWidth = 0;
+    float m_visibleHeight = 0;
+    engine::Size m_visibleSize;
+
+    // Board
+    Node* m_bubble_parent = nullptr;
+    BubbleMap m_bubble_map;
+    std::vector<Bubble*> m_root_vt;
+    std::vector<Bubble*> m_check_vt;
+    std::vector<Bubble*> m_connect_vt;
+    std::vector<Bubble*> m_side_vt;
+    std::vector<Bubble*> m_threeEye_vt;
+    std::vector<Bubble*> m_gear_vt;
+    std::vector<Bubble*> m_bat_vt;
+    std::vector<Vec2> m_batFly_pos_vt;
+    std::map<BubbleKey, Bubble*> m_batFly_map;
+    int m_bottom_row = 0;
+    std::vector<engine::Sprite*> m_roofStars_vt;
+    std::vector<int> m_color_vt;
+    std::map<BubbleKey, bool> m_side_map;
+    std::map<BubbleKey, Bubble*> m_side_bubble_map;
+    std::vector<Bubble*> m_canSee_bubble_vt;
+    std::vector<Bubble*> m_round_vt;
+    std::vector<Bubble*> m_pop_vt;
+    std::vector<Bubble*> m_checked_vt;
+    std::vector<Vec2> m_erasr_vt;
+    std::vector<std::unique_ptr<engine::RefGuard>> m_erasr_keep_vt;   // dropped after each shot
+    bool m_erasr_found = false;
+    std::vector<Bubble*> m_unite_fall_vt;
+
+    // Shots
+    std::vector<Bubble*> m_shoot_ball_vt;
+    Vec2 m_shoot_dir;
+    bool m_aimUp = false;
+    int m_aim_kind = 0;
+    bool m_is_shooting = false;
+    bool m_was_shooting = false;
+    bool m_first_frame = false;
+    Bubble* m_last_shoot_ball = nullptr;
+    int m_shoot_kind = -1;
+    float m_shootCoolTime = 0;
+    bool m_can_change_ball = true;
+    bool m_no_shoot_ball = false;
+    bool m_touch_enable = false;
+    int m_touch_count = 0;
+    float m_hit_dist = 0;
+    Bubble* m_aim_target = nullptr;
+    BubbleMap::iterator m_aim_target_it;
+    int m_light_row = -100;
+    int m_buy_item_kind = 0;
+    int m_shoot_item_index = -1;
+    bool m_check_hitwall = false;
+    float m_change_ball_time = 0.2f;
+    Vec2 m_hit_pos;
+    Vec2 m_landing_pos;
+
+    // After-shot sequence
+    bool m_item_shoot = false;
+    bool m_after_shoot = false;
+    bool m_hit_flag = false;
+    bool m_pop_this_shot = false;
+    float m_poplayer_delay = 0;
+    bool m_recolor_added = false;
+    float m_pop_stagger = 0.08f;   // spacing of staggered deaths in a pop
+
+    // Level and choices
+    int m_level = 0;
+    Normal_Data m_level_data;
+    bool m_potion_seeThree = false;
+    bool m_potion_2 = false;
+    bool m_potion_3 = false;
+    bool m_prop_addTen = false;
+    bool m_prop_lava = false;
+    bool m_prop_butterfly = false;
+    bool m_has_guide = false;
+    int m_score = 0;
+    int m_score_percent = 0;
+    std::vector<int> m_bubbleNum_vt;
+
+    // State flags and timers
+    bool m_playing = false;
+    bool m_is_win = false;
+    bool m_adding_ball = false;
+    bool m_all_black = false;
+    bool m_item_selected = false;
+    bool m_touch_cancel_once = false;
+    bool m_skip_next_touch = false;
+    float m_change_tip_time = 0;
+    float m_item_shake_time = 0;
+    int m_bat_sound_tick = 0;
+    int m_wall_sound_tick = 0;
+    int m_frame_tick = 0;
+    int m_water_tick = 0;
+    std::vector<int> m_comb_tag_vt;
+    bool m_comb_free = true;
+    int m_comb_num = 0;
+    bool m_comb_added = false;
+    bool m_boss_wrong_hit = false;
+    int m_pool_frame = 0;
+    bool m_pool_done = false;
+    int m_black_bottom_count = 0;
+    int m_black_top_count = 0;
+
+    // Falling bubbles and pots
+    bool m_fall_pending = false;
+    bool m_pot_double = false;
+    int m_fall_tick = 0;
+    bool m_is_shake = false;
+
+    // Specials
+    std::vector<Bubble*> m_lava_vt;
+    Bubble* m_lava_ball = nullptr;
+    int m_lava_step = 0;
+    int m_lava_num = 0;
+    int m_addGame_num = 0;
+
+    // Targets
+    int m_target_progress = 0;
+    bool m_target_done = false;
+    int m_star_num = 0;
+
+    // Board scrolling
+    int m_poplayer_time = 600;
+    bool m_fireRain_fast_used = false;
+
+    // Props and added shots
+    int m_lava_cycle = -1;
+    bool m_lava_shift = false;
+    std::vector<Bubble*> m_fireRain_vt;
+    int m_fireRain_num = 6;
+    int m_fireRain_index = 0;
+    int m_butterfly_row = 0;
+    int m_butterfly_step = 16;
+    Vec2 m_aim_demo_pos;
+    Vec2 m_addBall_from;
+    int m_addBall_left = 0;
+
+    // Boosters
+    int m_item_index = -1;
+    int m_online_save_tick = 0;
+
+    // Cut-scenes and the end of a level
+    bool m_noShot_check = false;
+    bool m_win_end = false;
+    bool m_gameover_shown = false;
+    BubbleNum m_lose_bubbleNum;
+    bool m_cutscene_playing = false;
+    bool m_cutscene_on = true;   // the start and end cut-scenes are played
+    bool m_has_shoot_allBall = false;
+
+    // Animals and gears
+    std::vector<Bubble*> m_animal_cell_vt;
+    std::vector<std::vector<Bubble*>> m_animal_group_vt;
+    std::vector<engine::Sprite*> m_animal_sprite_vt;
+    std::vector<Bubble*> m_animal_drop_vt;
+
+    // Boss
+    std::vector<Bubble*> m_boss_cell_vt;
+    std::vector<std::vector<Bubble*>> m_boss_group_vt;
+    std::vector<engine::Sprite*> m_boss_shield_vt;
+    Node* m_boss = nullptr;
+
+    // Rotating board
+    Node* m_ghost = nullptr;
+
+    // Children and pools
+    lineNode* m_lineNode = nullptr;
+    BatControl* m_batControl = nullptr;
+    GameBox2d* m_box2d = nullptr;
+    Shoot_ui* m_shoot_ui = nullptr;
+    GameTop_ui* m_top_ui = nullptr;
+    GameBottom_ui* m_bottom_ui = nullptr;
+    GamePotBefore_ui* m_potBefore_ui = nullptr;
+    GamePotAfter_ui* m_potAfter_ui = nullptr;
+    Armature* m_witch = nullptr;
+    Node* m_shoot_lizi = nullptr;
+    engine::Sprite* m_black_bottom = nullptr;
+    engine::Sprite* m_black_top = nullptr;
+    std::vector<engine::Label*> m_dropScore_vt;
+    std::vector<engine::Label*> m_ClearScore_vt;
+    std::vector<engine::Label*> m_YellowClearScore_vt;
+    std::vector<Armature*> m_simple_die_vt;
+    std::vector<Armature*> m_water_bw_vt;
+    std::vector<Armature*> m_water_flower_vt;
+    std::vector<Node*> m_score_lizi;
+    std::vector<Armature*> m_lianji_vt;
+
+private:
+    // A picture by sprite-frame name, else by file; null (logged) when neither exists.
+    static engine::Sprite* lookSprite(const std::string& name);
+    // An armature from "Atlases/<file>.ExportJson" (registered once); null (logged) when missing.
+    static engine::Armature* lookArmature(const std::string& file, const std::string& name);
+    // The screen point of a shooter-display slot: its position plus its parent's position.
+    Vec2 slotPoint(int slot) const;
+    // The slot node 0-3 of the shooter display, or null.
+    engine::Node* slotNode(int slot) const;
+
+    engine::EventListener* m_touchListener = nullptr;      // held by the dispatcher
+    engine::EventListener* m_keyboardListener = nullptr;   // held by the dispatcher
+};

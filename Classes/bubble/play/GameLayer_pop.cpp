@@ -1,0 +1,504 @@
+// Settling and popping: the landing test of an ordinary shot (with the shot that flies into a
+// black hole), the fireball's pass through the board, the knock-on hits on the rings around a
+// settled shot, the same-colour group search and its pop, the ring pop, and the erase pass that
+// takes dead bubbles off the board map.
+#include <algorithm>
+#include <cmath>
+
+#include "Classes/bubble/board/Algorithm.h"
+#include "Classes/bubble/board/Bubble.h"
+#include "Classes/bubble/data/AudioManager.h"
+#include "Classes/bubble/play/GameLayer.h"
+#include "platform/engine/Actions.h"
+#include "platform/engine/Label.h"
+
+using engine::Vec2;
+
+namespace {
+
+constexpr int kLava = 5;
+constexpr int kRainbow = 6;
+constexpr int kFireball = 7;
+constexpr int kMagic = 8;
+constexpr int kAnchor = 49;
+constexpr int kBoss = 50;
+constexpr int kCentre = 51;
+constexpr int kLightning = 52;
+constexpr int kCage = 53;
+constexpr int kBlackHole = 54;
+constexpr int kBomb = 58;
+constexpr int kAddThree = 61;
+constexpr int kZombie = 62;
+
+BubbleKey keyOf(const Vec2& cell) { return BubbleKey(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
+Vec2 cellOf(const BubbleKey& key) { return Vec2(static_cast<float>(key.first), static_cast<float>(key.second)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- landing test and settle
+
+void GameLayer::check_by_side() {
+    if (m_shoot_ball_vt.empty()) return;
+    Bubble* shot = m_shoot_ball_vt.front();
+    const bool wheel = m_level_data.mode == 2;
+    const float reach = m_hit_dist;
+    const Vec2 P = shot->getPosition();
+    const Vec2 offset = P - m_bubble_parent->getPosition();
+    const Vec2 Q = wheel ? GetPosFromAngle(offset) : offset;
+
+    Bubble* C = nullptr;
+    auto test = [&](Bubble* b) {
+        if (b == shot || b->m_life <= 0) return false;
+        return b->getPosition().distance(Q) <= reach;
+    };
+    if (wheel) {
+        for (auto it = m_bubble_map.rbegin(); it != m_bubble_map.rend() && !C; ++it)
+            if (test(it->second)) C = it->second;
+    } else {
+        for (auto it = m_side_vt.rbegin(); it != m_side_vt.rend() && !C; ++it)
+            if (test(*it)) C = *it;
+    }
+    if (!C) return;
+
+    m_comb_added = false;
+    shot->stop_shoot();
+    shot->m_sideMark = true;
+    if (shot->m_type == kLava) shot->change_type(kLava);
+    m_hit_pos = P;
+
+    if (C->m_type == kBlackHole && shot->m_type != kLava && shot->m_type != kMagic) {
+        m_item_shoot = true;
+        const float scale = shot->m_baseScale / C->m_baseScale;
+        shot->setScale(scale);
+        shot->m_baseScale = scale;
+        shot->retain();
+        shot->removeFromParentAndCleanup(false);
+        C->addChild(shot, 10);
+        shot->release();
+        shot->m_life = 0;
+        shot->setPosition(Vec2(0, 0));
+        shot->setAnchorPoint(Vec2(0, 0));
+        AudioManager::GetInstance()->playSoundByTag(31);
+        const engine::Size s = C->getContentSize();
+        shot->runAction(engine::Sequence::create(
+            engine::Spawn::create(engine::ScaleBy::create(1.2f, 0),
+                                  engine::MoveTo::create(1.2f, Vec2(s.width / 2, s.height / 2))),
+            engine::RemoveSelf::create()));
+        const int hits = shot->m_type == kRainbow ? 3 : 1;
+        for (int i = 0; i < hits; ++i) C->swirl_hurt();
+        if (C->m_life > 0) {
+            Black_hole(C->m_pos, C->getPosition());
+        } else {
+            AudioManager::GetInstance()->playSoundByTag(31);
+            keepUntilErased(C);
+            C->die();
+            m_erasr_vt.push_back(C->m_pos);
+        }
+        return;
+    }
+
+    if (C->m_type == kCage) Animal_move(std::vector<Bubble*>{C});
+    if (wheel) {
+        const Vec2 toBoard = m_bubble_parent->getPosition() - P;
+        const Vec2 v = shot->m_speed;
+        const float angle = std::atan2(v.x * toBoard.y - v.y * toBoard.x, v.x * toBoard.x + v.y * toBoard.y) * 57.29578f;
+        ghost_rotary(angle, C->getPosition());
+    }
+
+    // The shot takes a free cell beside what it met or, failing that, around its own place;
+    // with none at all it dies instead of staying on screen outside the board.
+    Vec2 landing = P;
+    const bool placed = Straighten_pos(m_bubble_map.find(keyOf(C->m_pos)), C->m_pos.x, C->m_pos.y, landing);
+    if (!placed) {
+        shot->m_life = 0;
+        shot->die();
+        m_shoot_ball_vt.erase(m_shoot_ball_vt.begin());
+        m_is_shooting = false;
+        return;
+    }
+    shot->retain();
+    shot->removeFromParentAndCleanup(false);
+    m_bubble_parent->addChild(shot, 1);
+    shot->release();
+    m_bubble_map.emplace(keyOf(shot->m_pos), shot);
+
+    check_ball_around();
+
+    if (shot->m_type == kMagic) {
+        // The bat controller starts a bat at the hit point here once it is part of the layer.
+        int row = static_cast<int>(C->m_pos.y);
+        if (!wheel && row < 0) {
+            row = 0;
+        } else {
+            shot->runAction(engine::MoveTo::create(0.04f, C->getPosition()));
+        }
+        keepUntilErased(shot);
+        shot->die();
+        Deley_Light_or_magic(row, true);
+        m_erasr_vt.push_back(shot->m_pos);
+        return;
+    }
+
+    shot->set_can_pop();
+    if (shot->m_type == kLava) {
+        m_lava_ball = shot;
+        m_lava_vt.assign(1, shot);
+    }
+    m_checked_vt.clear();
+    m_pop_vt.clear();
+    m_round_vt.clear();
+    m_pop_vt.push_back(shot);
+    m_round_vt.push_back(shot);
+    m_shoot_ball_vt.erase(m_shoot_ball_vt.begin());
+    m_is_shooting = false;
+    m_lava_step = 0;
+    if (shot->m_life <= 0) return;   // a bomb beside it took the shot with it
+    if (m_shoot_kind == kLava) {
+        AudioManager::GetInstance()->playSoundByTag(59);
+        m_lava_num = 1;
+        check_lavapop();
+        // The bat controller starts a bat at the hit point here once it is part of the layer.
+    } else {
+        check_pop();
+    }
+}
+
+// ---------------------------------------------------------------- fireball
+
+void GameLayer::check_normal() {
+    if (m_shoot_ball_vt.empty()) return;
+    Bubble* shot = m_shoot_ball_vt.front();
+    const bool fireball = shot->m_type == kFireball;
+    const Vec2 offset = shot->getPosition() - m_bubble_parent->getPosition();
+    const Vec2 Q = m_level_data.mode == 2 ? GetPosFromAngle(offset) : offset;
+    const float reach = m_hit_dist - 0.8f;
+
+    const std::vector<Bubble*> seen = m_canSee_bubble_vt;
+    for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
+        Bubble* T = *it;
+        // What this fireball burnt already is behind it.
+        if (T->m_burnt && T->m_life <= 0) continue;
+        if (T->getPosition().distance(Q) > reach) continue;
+        m_hit_pos = shot->getPosition();
+        if (!fireball) continue;
+
+        const int kind = T->m_type;
+        if (kind == kAnchor || kind == kCentre) {
+            shot->m_life = 0;
+            return;
+        }
+        if (kind == kBoss && T->m_life > 0) {
+            if (!m_hit_flag) {
+                m_hit_flag = true;
+                T->m_life = 0;
+                hit_boss(T);
+            }
+            return;
+        }
+        if (kind == kCage && T->m_life > 0) {
+            T->m_life = 0;
+            if (!T->m_burnt) {
+                T->m_burnt = true;
+                keepUntilErased(T);
+                dropBall(T);
+            }
+            return;
+        }
+        if ((kind == kLightning || kind == kBomb || kind == kAddThree) && T->m_life > 0) {
+            T->m_life = 0;
+            if (!T->m_burnt) {
+                T->m_burnt = true;
+                if (kind == kAddThree) {
+                    add_ball(3, T->getPosition() + m_bubble_parent->getPosition());
+                } else {
+                    keepUntilErased(T);
+                    dropBall(T);
+                }
+            }
+        }
+        const int column = static_cast<int>(T->m_pos.x);
+        if (m_level_data.mode == 0 && static_cast<int>(T->m_pos.y) == 0 && T->m_life > 0 && column >= 0 &&
+            column < static_cast<int>(m_roofStars_vt.size()))
+            show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
+                            m_bubble_parent->getPosition());
+        T->m_burnt = true;
+        keepUntilErased(T);
+        T->die();
+        m_erasr_vt.push_back(T->m_pos);
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- the rings around a settled shot
+
+void GameLayer::check_ball_around() {
+    if (m_shoot_ball_vt.empty()) return;
+    Bubble* shot = m_shoot_ball_vt.front();
+    const Vec2 cell = shot->m_pos;
+
+    const std::vector<Vec2> second = Algorithm::GetRoundPosSecondVt(cell);
+    for (std::size_t i = 0; i < second.size(); ++i) {
+        auto it = m_bubble_map.find(keyOf(second[i]));
+        if (it != m_bubble_map.end()) it->second->runAction(Algorithm::se_beHit(static_cast<int>(i)));
+    }
+
+    const bool boosterShot = m_shoot_kind == kRainbow || m_shoot_kind == kFireball || m_shoot_kind == kMagic;
+    auto specialHit = [&]() {
+        if (boosterShot) return;
+        // The bat controller starts a bat at the hit point here once it is part of the layer.
+        m_pop_this_shot = true;
+    };
+    bool bossHit = false;
+    const std::vector<Vec2> ring = Algorithm::GetRoundPosVt(cell);
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        auto it = m_bubble_map.find(keyOf(ring[i]));
+        if (it == m_bubble_map.end()) continue;
+        Bubble* B = it->second;
+        B->delete_cloud();
+        B->runAction(Algorithm::beHit(static_cast<int>(i)));
+        B->hit_by_shoot();
+        switch (B->m_type) {
+            case kLightning:
+                if (B->m_life <= 0) break;
+                specialHit();
+                keepUntilErased(B);
+                B->die();
+                B->m_life = 0;
+                // Queued as well, so that the dead lightning never stays in the board map.
+                m_erasr_vt.push_back(B->m_pos);
+                Deley_Light_or_magic(static_cast<int>(B->m_pos.y), false);
+                break;
+            case kBoss:
+                if (!bossHit) {
+                    bossHit = true;
+                    hit_boss(B);
+                }
+                break;
+            case kAddThree:
+                if (B->m_life <= 0) break;
+                specialHit();
+                add_ball(3, B->getPosition() + m_bubble_parent->getPosition());
+                keepUntilErased(B);
+                B->die();
+                m_erasr_vt.push_back(B->m_pos);
+                break;
+            case kBomb:
+                if (B->m_life <= 0) break;
+                specialHit();
+                B->m_life = 0;
+                keepUntilErased(B);
+                dropBall(B);
+                m_erasr_vt.push_back(B->m_pos);
+                if (shot->m_type != kLava && shot->m_life > 0) {
+                    keepUntilErased(shot);
+                    shot->die();
+                    m_erasr_vt.push_back(shot->m_pos);
+                }
+                break;
+            case kZombie:
+                shot->m_toZombie = true;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- group search and pop
+
+void GameLayer::check_pop() {
+    // One breadth-first layer per call. A bubble is marked when it joins, so that it joins the
+    // group once however many members reach it.
+    if (m_checked_vt.empty()) {
+        for (Bubble* b : m_round_vt) {
+            if (b->m_groupVisited) continue;
+            b->m_groupVisited = true;
+            m_checked_vt.push_back(b);
+        }
+    }
+    std::vector<Bubble*> next;
+    for (auto it = m_round_vt.rbegin(); it != m_round_vt.rend(); ++it) {
+        Bubble* c = *it;
+        const bool rainbow = c->m_type == kRainbow;
+        if (c->getChildByName("yun")) continue;   // a covered bubble is reached but does not spread
+        for (const Vec2& cell : Algorithm::GetRoundPosVt(c->m_pos)) {
+            auto found = m_bubble_map.find(keyOf(cell));
+            if (found == m_bubble_map.end()) continue;
+            Bubble* b = found->second;
+            if (b->m_groupVisited || b->m_life <= 0) continue;
+            if (!rainbow && b->m_type != c->m_type) continue;
+            if (rainbow ? b->m_type > kLava : b->m_type == kAnchor) continue;
+            b->m_groupVisited = true;
+            b->set_can_pop();
+            m_checked_vt.push_back(b);
+            next.push_back(b);
+            m_pop_vt.push_back(b);
+        }
+    }
+    m_round_vt.swap(next);
+    if (!m_round_vt.empty()) {
+        check_pop();
+        return;
+    }
+
+    const float W = m_visibleWidth;
+    Bubble* shot = m_pop_vt.empty() ? nullptr : m_pop_vt.front();
+    if (shot) {
+        shot->setLocalZOrder(shot->getLocalZOrder() + 1);
+        Bubble* cover = Bubble::create(Ball_Data(shot->m_type, 0, 0, 0));
+        cover->setPosition(m_landing_pos);
+        m_bubble_parent->addChild(cover, 1);
+        cover->runAction(engine::Sequence::create(engine::DelayTime::create(0.03f),
+                                                  engine::CallFuncN::create([this](Node* n) { delete_yans_ball(n); })));
+    }
+
+    const int K = static_cast<int>(m_pop_vt.size());
+    AudioManager::GetInstance()->playSoundByTag(K >= 8 ? 20 : K >= 5 ? 19 : K >= 3 ? 18 : 17);
+
+    if (K >= 3 || m_aim_kind == kRainbow) {
+        // The bat controller starts a bat at the hit point here once it is part of the layer.
+        int i = 0;
+        int total = 0;
+        for (auto it = m_pop_vt.rbegin(); it != m_pop_vt.rend(); ++it) {
+            Bubble* m = *it;
+            if (!Algorithm::Check_is_item(m->m_type)) m->m_toZombie = false;
+            const int column = static_cast<int>(m->m_pos.x);
+            if (m_level_data.mode == 0 && static_cast<int>(m->m_pos.y) == 0 && column >= 0 &&
+                column < static_cast<int>(m_roofStars_vt.size()))
+                show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
+                                m_bubble_parent->getPosition());
+            if (m->m_type == kCage) {
+                m_animal_drop_vt.push_back(m);
+                continue;
+            }
+            const float d = m_landing_pos.distance(m->getPosition()) / (W / 11);
+            float t = std::min(d, 80.0f) * 0.8f;
+            t = t + (100 - t) * 0.08f / 100;
+            t = t * 1.5f;
+            m->m_popDelay = t;
+            m->m_comboCount = K;
+            keepUntilErased(m);
+            m->Deley_die();
+            const float s = t * 0.08f + 0.1f;
+            m_poplayer_delay = std::max(m_poplayer_delay, s + 0.7f);
+            const Vec2 at = m_level_data.mode == 2 ? GetPosFromBackAngle(m->getPosition()) : m->getPosition();
+            show_add_score(false, at + m_bubble_parent->getPosition(), 10 * i + 5, s, false);
+            m_erasr_vt.push_back(m->m_pos);
+            total += 10 * i + 5;
+            ++i;
+        }
+        if (K >= 3) {
+            if (Node* combo = Comb_effect(K, total)) {
+                addChild(combo, 22);
+                combo->setPosition(m_landing_pos + m_bubble_parent->getPosition());
+                // Kept on screen by its labels' edges.
+                Node* row = combo->getChildByName("doud_node");
+                Node* word = row ? row->getChildByName("comb_str") : nullptr;
+                Node* score = row ? row->getChildByName("lx_score") : nullptr;
+                float X = combo->getPositionX();
+                if (word && X + word->getPositionX() - word->getContentSize().width / 2 < 0) {
+                    X = word->getContentSize().width / 2 - word->getPositionX();
+                } else if (score && X + score->getPositionX() + score->getContentSize().width / 2 > W) {
+                    X = W - score->getPositionX() - score->getContentSize().width / 2;
+                }
+                combo->setPositionX(X);
+            }
+        }
+    }
+
+    for (Bubble* b : m_checked_vt) b->m_groupVisited = false;
+}
+
+void GameLayer::delete_yans_ball(Node* n) {
+    if (n) n->removeFromParent();
+}
+
+// ---------------------------------------------------------------- ring pop
+
+void GameLayer::pop_round(Bubble* b) {
+    if (!b) return;
+    std::vector<BubbleMap::iterator> around;
+    for (const Vec2& cell : Algorithm::GetRoundPosVt(b->m_pos)) {
+        auto it = m_bubble_map.find(keyOf(cell));
+        if (it != m_bubble_map.end()) around.push_back(it);
+    }
+    std::sort(around.begin(), around.end(), [](const auto& x, const auto& y) { return x->first < y->first; });
+
+    int j = 0;
+    for (const auto& it : around) {
+        Bubble* n = it->second;
+        const int column = it->first.first;
+        if (m_level_data.mode == 0 && it->first.second == 0 && column >= 0 &&
+            column < static_cast<int>(m_roofStars_vt.size()))
+            show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
+                            m_bubble_parent->getPosition());
+        n->delete_cloud();
+        const int kind = n->m_type;
+        if (kind == kLava || kind == kAnchor || kind == kCentre) continue;
+        if (kind == kBoss || kind == kCage) {
+            keepUntilErased(n);
+            dropBall(n);
+            continue;
+        }
+        if (kind == kLightning && n->m_life > 0) {
+            keepUntilErased(n);
+            n->die();
+            n->m_life = 0;
+            m_erasr_vt.push_back(cellOf(it->first));
+            Deley_Light_or_magic(it->first.second, false);
+            continue;
+        }
+        if (kind == kBomb && n->m_life > 0) {
+            keepUntilErased(n);
+            dropBall(n);
+            n->m_life = 0;
+            m_erasr_vt.push_back(cellOf(it->first));
+            continue;
+        }
+        if (kind == kAddThree && n->m_life > 0) {
+            add_ball(3, n->getPosition() + m_bubble_parent->getPosition());
+            keepUntilErased(n);
+            n->die();
+            n->m_life = 0;
+            m_erasr_vt.push_back(cellOf(it->first));
+            continue;
+        }
+        m_erasr_vt.push_back(cellOf(it->first));
+        keepUntilErased(n);
+        n->die();
+        show_add_score(false, n->getPosition() + m_bubble_parent->getPosition(), m_comb_num * 5 + 5,
+                       static_cast<float>(j) * 0.08f, false);
+        n->m_life = 0;
+        ++j;
+    }
+}
+
+// ---------------------------------------------------------------- erase pass
+
+void GameLayer::Check_m_erasr_vt() {
+    if (m_erasr_vt.empty()) return;
+    m_pop_this_shot = true;
+    m_erasr_found = true;
+    const std::vector<Vec2> cells = std::move(m_erasr_vt);
+    m_erasr_vt.clear();
+    for (const Vec2& cell : cells) {
+        const BubbleKey key = keyOf(cell);
+        auto it = m_bubble_map.find(key);
+        if (it == m_bubble_map.end()) continue;
+        Bubble* b = it->second;
+        if (b->m_attribute == 2) {
+            if (Node* bat = b->getChildByName("Dragon")) bat->removeFromParent();
+            BatBall_FlyAway(b->getPosition());
+            m_batFly_map.erase(key);
+        }
+        clearRound_cloud(cell);
+        m_bubble_map.erase(key);
+    }
+}
+
+void GameLayer::clearRound_cloud(Vec2 cell) {
+    for (const Vec2& c : Algorithm::GetRoundPosVt(cell)) {
+        auto it = m_bubble_map.find(keyOf(c));
+        if (it != m_bubble_map.end()) it->second->delete_cloud();
+    }
+}

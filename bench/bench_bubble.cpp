@@ -1,0 +1,298 @@
+// The bubble shooter's board searches on large boards.
+//   BM_AimRetraceWheel700: one aim-line trace and redraw on a rotating board of 700 bubbles, every
+//     one a candidate. Goal: under 167 µs (1 % of a frame).
+//   BM_DropSearch/N, BM_OpenFaceSearch/N: the drop search and the open-face search on boards of
+//     N = 175, 350 and 700 bubbles hanging in columns with empty columns between them (every
+//     bubble and every empty cell is visited). Goal: linear, a doubling costs at most 2.2 times.
+//   BM_FrameFallingBubbles/mode: one frame of play on a board of about 700 bubbles with a shot in
+//     flight and 30 bubbles falling in the physics world, the display pools filled; mode 0 (the
+//     classic board, only the open face is polled) and mode 2 (the rotating board, every bubble
+//     is polled). Goal: under 167 µs (1 % of a frame).
+//   BM_FrameSixBats: the same frame on the classic board with six bats hovering, each with its
+//     body, their armatures animating. Goal: under 167 µs (1 % of a frame).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Classes/bubble/board/Bubble.h"
+#include "Classes/bubble/data/BubbleDataManager.h"
+#include "Classes/bubble/play/Bat.h"
+#include "Classes/bubble/play/GameBox2d.h"
+#include "Classes/bubble/play/GameLayer.h"
+#include "Classes/bubble/play/lineNode.h"
+#include "platform/android/log.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SpriteFrame.h"
+#include "platform/random.h"
+
+namespace {
+
+std::string sourceDir() {
+    std::string file = __FILE__;
+    return file.substr(0, file.rfind("/bench/"));
+}
+
+// The sample assets and a folder of generated level files on the search path, once.
+std::string levelFolder() {
+    static std::string folder;
+    if (!folder.empty()) return folder;
+    android::setStderrLevel(android::LOG_FATAL + 1);
+    char tmp[] = "/tmp/bench-bubble-XXXXXX";
+    if (!mkdtemp(tmp)) return folder;
+    folder = tmp;
+    engine::Director* d = engine::Director::getInstance();
+    if (!d->getOpenGLView()) d->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 720, 1280)));
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->addSearchPath(folder + "/", true);
+    files->addSearchPath(sourceDir() + "/assets/bubo/");
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/GameBubble.plist");
+    return folder;
+}
+
+void writeLevel(int level, const std::string& header, const std::string& cells) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/LevelData/Level_%03d.csv", level);
+    const std::string path = levelFolder() + name;
+    std::system(("mkdir -p " + levelFolder() + "/LevelData").c_str());
+    if (FILE* f = std::fopen(path.c_str(), "w")) {
+        const std::string text = "level\n" + header + "\n0,0,0,0\n" + cells;
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+}
+
+GameLayer* playLayer(int level) {
+    BubbleDataManager::getInstance()->Readm_propslist(level);
+    engine::Scene* scene = GameLayer::scene(level, 0, false, false, false);
+    if (!scene) return nullptr;
+    engine::Director* d = engine::Director::getInstance();
+    if (d->getRunningScene() || d->hasPendingScene()) d->replaceScene(scene);
+    else d->runWithScene(scene);
+    d->mainLoop(1.0f / 60);
+    auto* layer = dynamic_cast<GameLayer*>(scene->getChildByTag(10));
+    if (layer) layer->StartGame();
+    return layer;
+}
+
+// Columns 0, 2, 4, 6 and 8 of every row, from row 0 down: chains hanging from the anchors with
+// empty columns between them that reach up to the anchors.
+GameLayer* combBoard(int bubbles) {
+    const int level = 100 + bubbles;
+    std::string cells;
+    for (int i = 0; i < bubbles; ++i)
+        cells += std::to_string(i % 4) + "," + std::to_string((i % 5) * 2) + "," + std::to_string(i / 5) + ",0\n";
+    writeLevel(level, "0,10,4,11,1000,2000,3000,0,0", cells);
+    return playLayer(level);
+}
+
+void BM_DropSearch(benchmark::State& state) {
+    GameLayer* layer = combBoard(static_cast<int>(state.range(0)));
+    if (!layer) {
+        state.SkipWithError("no play layer");
+        return;
+    }
+    for (auto _ : state) {
+        layer->prepareDropSearch();
+        layer->check_drop();
+        benchmark::DoNotOptimize(layer->m_connect_vt.data());
+    }
+    if (layer->m_bubble_map.size() < static_cast<std::size_t>(state.range(0))) state.SkipWithError("bubbles fell");
+}
+BENCHMARK(BM_DropSearch)->Arg(175)->Arg(350)->Arg(700)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenFaceSearch(benchmark::State& state) {
+    GameLayer* layer = combBoard(static_cast<int>(state.range(0)));
+    if (!layer) {
+        state.SkipWithError("no play layer");
+        return;
+    }
+    for (auto _ : state) {
+        layer->Check_Side_Vt();
+        benchmark::DoNotOptimize(layer->m_side_vt.data());
+    }
+    state.counters["face"] = static_cast<double>(layer->m_side_vt.size());
+    state.counters["empty"] = static_cast<double>(layer->m_side_map.size());
+}
+BENCHMARK(BM_OpenFaceSearch)->Arg(175)->Arg(350)->Arg(700)->Unit(benchmark::kMicrosecond);
+
+void BM_AimRetraceWheel700(benchmark::State& state) {
+    // 28 columns by 25 rows around the centre, the lowest row in the middle of the screen.
+    std::string cells;
+    int n = 0;
+    for (int r = -24; r <= 0; ++r)
+        for (int c = -9; c <= 18; ++c) {
+            const bool centre = c == 5 && r == -12;
+            cells += std::to_string(centre ? 51 : (c + r + 40) % 4) + "," + std::to_string(c) + "," +
+                     std::to_string(r) + ",0\n";
+            ++n;
+        }
+    writeLevel(400, "2,10,4,1,1000,2000,3000,0,8", cells);
+    GameLayer* layer = playLayer(400);
+    if (!layer || n != 700) {
+        state.SkipWithError("no play layer");
+        return;
+    }
+    layer->prepareDropSearch();
+    layer->check_drop();
+    layer->m_aim_kind = 1;
+    layer->m_shoot_dir = engine::Vec2(0.2f, 1).getNormalized();
+    for (auto _ : state) {
+        layer->m_lineNode->initLine(layer, engine::Vec2());
+        benchmark::DoNotOptimize(layer->m_aim_target);
+    }
+    state.counters["candidates"] = static_cast<double>(layer->m_connect_vt.size());
+    state.counters["moves"] = lineNode::trace(layer, nullptr).moves;
+    if (!layer->m_aim_target) state.SkipWithError("the line met nothing");
+}
+BENCHMARK(BM_AimRetraceWheel700)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameFallingBubbles(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    std::string cells;
+    int n = 0;
+    if (mode == 2) {
+        // The rotating board of the aim case: 28 columns by 25 rows around the centre.
+        for (int r = -24; r <= 0; ++r)
+            for (int c = -9; c <= 18; ++c) {
+                const bool centre = c == 5 && r == -12;
+                cells += std::to_string(centre ? 51 : (c + r + 40) % 4) + "," + std::to_string(c) + "," +
+                         std::to_string(r) + ",0\n";
+                ++n;
+            }
+        writeLevel(402, "2,40,4,1,1000,2000,3000,0,8", cells);
+    } else {
+        // 66 full rows of 11 and 10 from the top.
+        for (int r = 0; r < 66; ++r)
+            for (int c = 0; c < (r % 2 ? 10 : 11); ++c) {
+                cells += std::to_string((c + r) % 4) + "," + std::to_string(c) + "," + std::to_string(r) + ",0\n";
+                ++n;
+            }
+        writeLevel(401, "0,40,4,6,1000,2000,3000,0,0", cells);
+    }
+    GameLayer* layer = playLayer(mode == 2 ? 402 : 401);
+    if (!layer) {
+        state.SkipWithError("no play layer");
+        return;
+    }
+    engine::Director* d = engine::Director::getInstance();
+    for (int i = 0; i < 60 * 15 && !layer->m_pool_done; ++i) d->mainLoop(1.0f / 60);
+    for (int i = 0; i < 60 * 10; ++i) d->mainLoop(1.0f / 60);   // the opening has run its course
+    layer->m_playing = true;
+    layer->m_touch_enable = false;
+
+    // Thirty bubbles high in the air, spread over the pots.
+    std::vector<engine::Vec2> starts;
+    for (int i = 0; i < 30; ++i) {
+        Bubble* b = Bubble::create(Ball_Data(i % 4, 0, 0, 0));
+        const engine::Vec2 p(80 + static_cast<float>(i % 10) * 60, 560 + static_cast<float>(i / 10) * 150);
+        b->setPosition(p);
+        layer->addChild(b, 2);
+        layer->m_box2d->ball_simple_dowm(b);
+        layer->m_box2d->m_ball_vt.push_back(b);
+        starts.push_back(p);
+    }
+    // The queue front flying up slowly from below the board.
+    if (layer->m_shoot_ball_vt.empty()) {
+        state.SkipWithError("no shot");
+        return;
+    }
+    Bubble* shot = layer->m_shoot_ball_vt.front();
+    const engine::Vec2 shotStart(360, 330);
+    shot->setPosition(shotStart);
+    shot->scheduleUpdate();
+    shot->shoot(engine::Vec2(0, 0.05f));
+    layer->m_is_shooting = true;
+
+    const std::size_t board = layer->m_bubble_map.size();
+    for (auto _ : state) {
+        // Each frame starts from the same state: the shot where it was, the bubbles aloft.
+        shot->setPosition(shotStart);
+        for (std::size_t i = 0; i < starts.size() && i < layer->m_box2d->m_ball_body_vt.size(); ++i) {
+            b2Body* body = layer->m_box2d->m_ball_body_vt[i];
+            body->SetTransform(b2Vec2(starts[i].x / 32, starts[i].y / 32), 0);
+            body->SetLinearVelocity(b2Vec2(0, -3));
+        }
+        d->mainLoop(1.0f / 60);
+    }
+    state.counters["board"] = static_cast<double>(board);
+    state.counters["won"] = layer->m_is_win ? 1 : 0;
+    state.counters["shot_dy"] = shot->getPositionY() - shotStart.y;
+    state.counters["falling"] = static_cast<double>(layer->m_box2d->m_ball_vt.size());
+    if (layer->m_box2d->m_ball_vt.size() != 30 || !layer->m_is_shooting || layer->m_is_win ||
+        layer->m_bubble_map.size() != board || n < 690)
+        state.SkipWithError("the frame did not stay as set up");
+}
+BENCHMARK(BM_FrameFallingBubbles)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameSixBats(benchmark::State& state) {
+    std::string cells;
+    for (int r = 0; r < 66; ++r)
+        for (int c = 0; c < (r % 2 ? 10 : 11); ++c)
+            cells += std::to_string((c + r) % 4) + "," + std::to_string(c) + "," + std::to_string(r) + ",0\n";
+    writeLevel(403, "0,40,4,6,1000,2000,3000,0,0", cells);
+    GameLayer* layer = playLayer(403);
+    if (!layer || !layer->m_batControl) {
+        state.SkipWithError("no play layer");
+        return;
+    }
+    engine::Director* d = engine::Director::getInstance();
+    for (int i = 0; i < 60 * 15 && !layer->m_pool_done; ++i) d->mainLoop(1.0f / 60);
+    for (int i = 0; i < 60 * 10; ++i) d->mainLoop(1.0f / 60);
+    layer->m_playing = true;
+    layer->m_touch_enable = false;
+
+    // Three bats on each half, at spots drawn from a script (y, x per summon).
+    for (const std::vector<int>& spot : std::vector<std::vector<int>>{
+             {0, 90}, {0, 190}, {100, 90}, {0, 500}, {0, 600}, {100, 500}}) {
+        platform::testing::scriptRandom(spot);
+        layer->m_batControl->init_bat(engine::Vec2(0, 0));
+    }
+    platform::testing::clearRandomScript();
+    for (int i = 0; i < 40; ++i) d->mainLoop(1.0f / 60);   // every bat has arrived and has its body
+
+    // As in BM_FrameFallingBubbles: thirty bubbles aloft and the queue front flying slowly.
+    std::vector<engine::Vec2> starts;
+    for (int i = 0; i < 30; ++i) {
+        Bubble* b = Bubble::create(Ball_Data(i % 4, 0, 0, 0));
+        const engine::Vec2 p(80 + static_cast<float>(i % 10) * 60, 560 + static_cast<float>(i / 10) * 150);
+        b->setPosition(p);
+        layer->addChild(b, 2);
+        layer->m_box2d->ball_simple_dowm(b);
+        layer->m_box2d->m_ball_vt.push_back(b);
+        starts.push_back(p);
+    }
+    if (layer->m_shoot_ball_vt.empty()) {
+        state.SkipWithError("no shot");
+        return;
+    }
+    Bubble* shot = layer->m_shoot_ball_vt.front();
+    const engine::Vec2 shotStart(360, 330);
+    shot->setPosition(shotStart);
+    shot->scheduleUpdate();
+    shot->shoot(engine::Vec2(0, 0.05f));
+    layer->m_is_shooting = true;
+
+    for (auto _ : state) {
+        shot->setPosition(shotStart);
+        for (std::size_t i = 0; i < starts.size() && i < layer->m_box2d->m_ball_body_vt.size(); ++i) {
+            b2Body* body = layer->m_box2d->m_ball_body_vt[i];
+            body->SetTransform(b2Vec2(starts[i].x / 32, starts[i].y / 32), 0);
+            body->SetLinearVelocity(b2Vec2(0, -3));
+        }
+        d->mainLoop(1.0f / 60);
+    }
+    state.counters["falling"] = static_cast<double>(layer->m_box2d->m_ball_vt.size());
+    state.counters["bats"] = static_cast<double>(layer->m_batControl->m_bats.size());
+    state.counters["bodies"] = static_cast<double>(layer->m_box2d->m_bat_body_vt.size());
+    if (layer->m_batControl->m_bats.size() != 6 || layer->m_box2d->m_bat_body_vt.size() != 6 || layer->m_is_win ||
+        layer->m_box2d->m_ball_vt.size() != 30 || !layer->m_is_shooting)
+        state.SkipWithError("the frame did not stay as set up");
+}
+BENCHMARK(BM_FrameSixBats)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The start of a level: the lava prop, the fire rain and its target search, the ten-more-balls
+// prop after the strikes, the hand-over of touch, the shots flown in, the butterfly elf's
+// choices and the spawning around three-eye monsters.
+#include "Classes/bubble/play/Shoot_ui.h"
+#include "platform/engine/ui/Widgets.h"
+#include "tests/Classes/bubble/fall/fall_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+using falltest::Fall;
+
+std::vector<int> rowsOf(const std::vector<::Bubble*>& list) {
+    std::vector<int> rows;
+    for (const ::Bubble* b : list) rows.push_back(static_cast<int>(b->m_pos.y));
+    return rows;
+}
+
+TEST_F(Fall, TheLavaPropTurnsEveryTenthShotStartingOneLaterWhenShifted) {
+    for (const bool shifted : {false, true}) {
+        installLevel(2, falltest::levelFile("shots-25.csv"));
+        GameLayer* layer = open(2, 0, false, true, false);
+        ASSERT_NE(layer, nullptr);
+        ASSERT_EQ(layer->m_shoot_ball_vt.size(), 25u);
+        layer->m_lava_shift = shifted;
+        layer->use_lave();
+        std::vector<int> lava;
+        for (std::size_t i = 0; i < layer->m_shoot_ball_vt.size(); ++i)
+            if (layer->m_shoot_ball_vt[i]->m_type == 5) lava.push_back(static_cast<int>(i));
+        EXPECT_EQ(lava, shifted ? (std::vector<int>{1, 11, 21}) : (std::vector<int>{0, 10, 20}));
+        EXPECT_EQ(layer->m_lava_cycle, -1);
+    }
+}
+
+TEST_F(Fall, FireRainStrikesRowFourThenSearchesFromRowTwentyFiveAndStops) {
+    GameLayer* layer = openPlaying("fire-rain.csv");
+    ASSERT_NE(layer, nullptr);
+    platform::testing::scriptRandom({0, 0, 0});
+    layer->check_FireRain_ball();
+    // Row 4 is the first eligible one at or above row 6; the next search starts 21 rows below
+    // it, at 25, and finds row 24; nothing lies below row 46, so no third search.
+    EXPECT_EQ(rowsOf(layer->m_fireRain_vt), (std::vector<int>{4, 24}));
+}
+
+TEST_F(Fall, FireRainWithNothingEligibleAtOrAboveItsStartRowStopsAtTheTop) {
+    GameLayer* layer = openPlaying("fire-rain-low.csv");
+    ASSERT_NE(layer, nullptr);
+    layer->check_FireRain_ball();
+    EXPECT_TRUE(layer->m_fireRain_vt.empty());
+}
+
+TEST_F(Fall, PotionTwoWithTenMoreBallsStrikesThenFliesFiveShotsWithoutTheBannerAndHandsOver) {
+    installLevel(2, falltest::levelFile("fire-rain.csv"));
+    platform::testing::scriptRandom(std::vector<int>(40, 0));
+    GameLayer* layer = open(2, 2, true, false, false);
+    ASSERT_NE(layer, nullptr);
+    ::Bubble* row4 = layer->m_bubble_map.at(BubbleKey(0, 4));
+    ::Bubble* row24 = layer->m_bubble_map.at(BubbleKey(0, 24));
+    row4->retain();
+    row24->retain();
+
+    // The opening runs by itself: scroll, cut-scene, the ready sequence.
+    bool touchedEarly = false, earlyShots = false, bombs = false;
+    int maxLeft = -100, minLeft = 100, frames = 0;
+    while (!layer->m_playing && frames++ < 60 * 20) {
+        gbtest::frames(1);
+        touchedEarly = touchedEarly || (layer->m_touch_enable && !layer->m_playing);
+        for (engine::Node* child : layer->getChildren())
+            if (auto* a = dynamic_cast<engine::Armature*>(child)) bombs = bombs || a->getArmatureName() == "TY_SJ_Effect";
+        earlyShots = earlyShots || (layer->m_adding_ball && layer->m_fireRain_index < 2);
+        maxLeft = std::max(maxLeft, layer->m_addBall_left);
+        minLeft = std::min(minLeft, layer->m_addBall_left);
+    }
+    ASSERT_TRUE(layer->m_playing);
+    EXPECT_FALSE(touchedEarly);
+    EXPECT_TRUE(layer->m_touch_enable);   // handed over
+    EXPECT_EQ(layer->m_fireRain_index, 2);
+    EXPECT_EQ(row4->m_life, 0);
+    EXPECT_EQ(row24->m_life, 0);
+    EXPECT_FALSE(earlyShots);             // the shots come only after both strikes
+    EXPECT_FALSE(bombs);                  // and without the banner's burst
+    EXPECT_EQ(maxLeft, 4);                // five shots
+    EXPECT_EQ(minLeft, -1);               // all five arrived
+    EXPECT_FALSE(layer->m_adding_ball);
+    EXPECT_EQ(layer->m_black_bottom_count, 0);
+    row4->release();
+    row24->release();
+}
+
+TEST_F(Fall, TheTenMoreBallsPropAloneShowsItsBannerAndAddsFiveShots) {
+    installLevel(2, falltest::levelFile("plain.csv"));
+    GameLayer* layer = open(2, 0, true, false, false);
+    ASSERT_NE(layer, nullptr);
+    bool burst = false, touchedEarly = false;
+    int maxLeft = -100, frames = 0;
+    while (!layer->m_playing && frames++ < 60 * 20) {
+        gbtest::frames(1);
+        for (engine::Node* child : layer->getChildren())
+            if (auto* a = dynamic_cast<engine::Armature*>(child)) burst = burst || a->getArmatureName() == "TY_SJ_Effect";
+        touchedEarly = touchedEarly || (layer->m_touch_enable && !layer->m_playing);
+        maxLeft = std::max(maxLeft, layer->m_addBall_left);
+    }
+    ASSERT_TRUE(layer->m_playing);
+    EXPECT_TRUE(burst);   // the banner's burst
+    EXPECT_FALSE(touchedEarly);
+    EXPECT_EQ(maxLeft, 4);
+    EXPECT_EQ(layer->m_addBall_left, -1);
+    EXPECT_FALSE(layer->m_adding_ball);
+}
+
+TEST_F(Fall, AddingThreeShotsEndsAtTheSecondArrival) {
+    GameLayer* layer = openPlaying("plain.csv");
+    ASSERT_NE(layer, nullptr);
+    layer->add_ball(3, Vec2(200, 500));
+    EXPECT_TRUE(layer->m_adding_ball);
+    EXPECT_EQ(layer->m_addBall_from, Vec2(200, 500));
+    gbtest::seconds(1.15);
+    EXPECT_TRUE(layer->m_adding_ball);
+    EXPECT_EQ(layer->m_addBall_left, 1);
+    gbtest::seconds(0.1);
+    EXPECT_FALSE(layer->m_adding_ball);
+    EXPECT_EQ(layer->m_addBall_left, 0);
+    gbtest::seconds(0.1);
+    EXPECT_EQ(layer->m_addBall_left, -1);
+
+    // From (0, 0) the shots start at the screen centre; a revive's run gives play back.
+    layer->m_playing = false;
+    layer->m_touch_enable = false;
+    layer->m_recolor_added = true;
+    layer->add_ball(5, Vec2(0, 0));
+    EXPECT_EQ(layer->m_addBall_from, Vec2(W() / 2, H() / 2));
+    gbtest::seconds(1.5);
+    EXPECT_FALSE(layer->m_recolor_added);
+    EXPECT_TRUE(layer->m_playing);
+    EXPECT_TRUE(layer->m_touch_enable);
+    EXPECT_TRUE(layer->m_can_change_ball);
+}
+
+TEST_F(Fall, TheElfConsidersTheFiveLowestRows) {
+    GameLayer* layer = openPlaying("elf.csv");
+    ASSERT_NE(layer, nullptr);
+    // Candidates in board order: (1, 26) and (1, 30); (1, 25) is one row too high.
+    platform::testing::scriptRandom({0, 0});
+    layer->Find_one_ButterflyElf();
+    EXPECT_EQ(layer->m_butterfly_row, 30);
+    EXPECT_EQ(layer->m_bubble_map.at(BubbleKey(1, 25))->m_type, 0);
+    EXPECT_EQ(layer->m_bubble_map.at(BubbleKey(1, 26))->m_type, 61);
+    EXPECT_NE(layer->getChildByName("XJL_CF_Effect"), nullptr);
+
+    platform::testing::scriptRandom({1, 2});
+    layer->Find_one_ButterflyElf();
+    EXPECT_EQ(layer->m_bubble_map.at(BubbleKey(1, 30))->m_type, 52);
+}
+
+TEST_F(Fall, OnTheRotatingBoardTheElfMakesOnlyBombsOrAddThrees) {
+    for (const int second : {0, 1}) {
+        installLevel(2, playtest::withMode(falltest::levelFile("elf.csv"), 2));
+        GameLayer* layer = open(2);
+        ASSERT_NE(layer, nullptr);
+        platform::testing::scriptRandom({0, second});
+        layer->Find_ButterflyElf();
+        int changed = 0;
+        for (const auto& entry : layer->m_bubble_map) {
+            const int kind = entry.second->m_type;
+            if (kind == 58 || kind == 61) {
+                ++changed;
+                EXPECT_EQ(kind, second == 1 ? 58 : 61);
+            }
+        }
+        EXPECT_EQ(changed, 1);
+    }
+}
+
+TEST_F(Fall, TheElfVisitTurnsTouchOffAndBackOn) {
+    GameLayer* layer = openPlaying("elf.csv");
+    ASSERT_NE(layer, nullptr);
+    layer->m_touch_enable = true;
+    platform::testing::scriptRandom({0, 1});
+    layer->Start_ButterflyElf(nullptr);
+    EXPECT_FALSE(layer->m_touch_enable);
+    gbtest::seconds(1.0 + 0.4 + 0.2);
+    EXPECT_EQ(layer->m_bubble_map.at(BubbleKey(1, 26))->m_type, 58);   // changed mid-visit
+    EXPECT_FALSE(layer->m_touch_enable);
+    gbtest::seconds(0.3);
+    EXPECT_TRUE(layer->m_touch_enable);
+    EXPECT_NE(layer->getChildByName("XJL_FX_Effect"), nullptr);
+    gbtest::seconds(1.3);
+    EXPECT_EQ(layer->getChildByName("XJL_FX_Effect"), nullptr);
+}
+
+TEST_F(Fall, ThreeEyeSpawningEndsWhenAWaveAddsNothing) {
+    GameLayer* layer = openPlaying("elf.csv");
+    ASSERT_NE(layer, nullptr);
+    // Walled in: every cell around (3, 12) but one is taken.
+    const Vec2 centre(3, 12);
+    const std::vector<Vec2> around = Algorithm::GetRoundPosVt(centre);
+    for (std::size_t i = 1; i < around.size(); ++i) {
+        const BubbleKey key(static_cast<int>(around[i].x), static_cast<int>(around[i].y));
+        if (!layer->m_bubble_map.count(key))
+            layer->m_bubble_map[key] = boardBubble(layer, 55, key.first, key.second);
+    }
+    // Also the free cell's other neighbours, so nothing lies beyond it.
+    const BubbleKey freeKey(static_cast<int>(around[0].x), static_cast<int>(around[0].y));
+    for (const Vec2& next : Algorithm::GetRoundPosVt(around[0])) {
+        const BubbleKey key(static_cast<int>(next.x), static_cast<int>(next.y));
+        if (key != freeKey && !layer->m_bubble_map.count(key) && !(next.x == centre.x && next.y == centre.y))
+            layer->m_bubble_map[key] = boardBubble(layer, 55, key.first, key.second);
+    }
+    if (!layer->m_bubble_map.count(BubbleKey(3, 12))) layer->m_bubble_map[BubbleKey(3, 12)] = boardBubble(layer, 57, 3, 12);
+    const std::size_t before = layer->m_bubble_map.size();
+    layer->m_addGame_num = 3;
+    layer->Add_Game_ball({centre});
+    EXPECT_EQ(layer->m_bubble_map.size(), before + 1);
+    EXPECT_EQ(layer->m_addGame_num, 2);
+    ASSERT_TRUE(layer->m_bubble_map.count(freeKey));
+    ::Bubble* added = layer->m_bubble_map.at(freeKey);
+    EXPECT_FALSE(added->isVisible());
+    gbtest::seconds(0.7);
+    EXPECT_TRUE(added->isVisible());
+}
+
+TEST_F(Fall, ThreeEyeSpawningStopsAtItsCount) {
+    GameLayer* layer = openPlaying("elf.csv");
+    ASSERT_NE(layer, nullptr);
+    const std::size_t before = layer->m_bubble_map.size();
+    layer->m_addGame_num = 3;
+    layer->Add_Game_ball({Vec2(6, 10)});
+    EXPECT_EQ(layer->m_bubble_map.size(), before + 3);
+    EXPECT_EQ(layer->m_addGame_num, 0);
+}
+
+TEST_F(Fall, TheElfComesBackOnceTheLowestRowHasRisenSixteenRows) {
+    for (const int lowest : {15, 14}) {
+        installLevel(2, falltest::levelFile("elf.csv"));
+        GameLayer* layer = open(2, 0, false, false, true);
+        ASSERT_NE(layer, nullptr);
+        layer->m_playing = true;
+        platform::testing::scriptRandom({0, 0});
+        layer->Find_one_ButterflyElf();
+        ASSERT_EQ(layer->m_butterfly_row, 30);
+        for (auto it = layer->m_bubble_map.begin(); it != layer->m_bubble_map.end();) {
+            if (it->first.second > lowest) {
+                it->second->removeFromParent();
+                it = layer->m_bubble_map.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        layer->m_was_shooting = true;   // a shot has just settled
+        layer->m_is_shooting = false;
+        layer->Check_After_shoot();
+        gbtest::frames(2);
+        EXPECT_EQ(layer->getChildByName("XJL_FX_Effect") != nullptr, lowest == 14) << lowest;
+        EXPECT_EQ(layer->m_butterfly_row, lowest == 14 ? 14 : 30) << lowest;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Level targets: the progress of each mode and its counter, the target-complete sequence run once,
+// the shot in flight it destroys, the progress star and the score stars through the real layer.
+#include "Classes/bubble/play/GameTop_ui.h"
+#include "Classes/bubble/play/Shoot_ui.h"
+#include "platform/engine/ui/Widgets.h"
+#include "tests/Classes/bubble/fall/fall_fixture.h"
+
+namespace {
+
+using engine::Vec2;
+using falltest::Fall;
+
+std::string counter(GameLayer* layer) { return layer->m_top_ui->AtlasLabel_target->getString(); }
+
+int childrenNamed(engine::Node* parent, const std::string& name) {
+    int n = 0;
+    for (engine::Node* child : parent->getChildren()) n += child->getName() == name;
+    return n;
+}
+
+// Takes every bubble of the top row off the board.
+void clearTopRow(GameLayer* layer) {
+    for (auto it = layer->m_bubble_map.begin(); it != layer->m_bubble_map.end();) {
+        if (it->first.second == 0) {
+            it->second->removeFromParent();
+            it = layer->m_bubble_map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+TEST_F(Fall, AClassicLevelCountsFromElevenAlsoWhenItsTopRowIsShort) {
+    GameLayer* layer = openPlaying("short-top.csv");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->m_target_progress, 1);
+    EXPECT_EQ(counter(layer), "1:6");
+    EXPECT_FALSE(layer->m_target_done);
+}
+
+TEST_F(Fall, TheCounterStopsAtTheTargetAndTheSequenceRunsOnce) {
+    GameLayer* layer = openPlaying("plain.csv");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(counter(layer), "0:6");
+    const std::size_t shots = layer->m_shoot_ball_vt.size();
+    layer->m_touch_enable = true;
+    clearTopRow(layer);
+    layer->check_target();
+    layer->check_target();   // a second progress star of the same shot
+
+    EXPECT_EQ(counter(layer), "6:6");
+    EXPECT_EQ(layer->m_target_progress, 6);
+    EXPECT_TRUE(layer->m_target_done);
+    EXPECT_TRUE(layer->m_is_win);
+    EXPECT_FALSE(layer->m_touch_enable);
+    EXPECT_TRUE(layer->m_top_ui->targetDone);
+    EXPECT_TRUE(layer->m_shoot_ui->targetDone);
+    EXPECT_EQ(childrenNamed(layer, "wanchengmubiao"), 1);
+    EXPECT_EQ(falltest::audioCalls(falltest::soundOf(66)), 1);
+    EXPECT_EQ(layer->m_shoot_ball_vt.size(), shots);   // no shot was flying
+
+    auto* done = dynamic_cast<engine::Armature*>(layer->getChildByName("wanchengmubiao"));
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->getLocalZOrder(), 25);
+    EXPECT_EQ(done->getPosition(), Vec2(W() / 2, H() / 2));
+    engine::Node* layer1 = done->getChildByName("Layer1");
+    ASSERT_NE(layer1, nullptr);
+    EXPECT_EQ(layer1->getOpacity(), 0);
+    EXPECT_EQ(done->getChildrenCount(), 2u);   // Layer1 and the shine below it
+    EXPECT_EQ(layer->m_witch->getAnimation()->getCurrentMovementID(), "shengli");
+
+    gbtest::seconds(1.6);   // its one movement reports and it goes
+    EXPECT_EQ(layer->getChildByName("wanchengmubiao"), nullptr);
+}
+
+TEST_F(Fall, AShotInFlightWhenTheTargetIsReachedIsDestroyedAndNotReadAgain) {
+    GameLayer* layer = openPlaying("plain.csv");
+    ASSERT_NE(layer, nullptr);
+    const std::size_t shots = layer->m_shoot_ball_vt.size();
+    ::Bubble* flying = layer->m_shoot_ball_vt.front();
+    layer->m_is_shooting = true;
+    layer->m_last_shoot_ball = flying;
+    clearTopRow(layer);
+    layer->check_target();
+    EXPECT_FALSE(layer->m_is_shooting);
+    EXPECT_EQ(layer->m_shoot_ball_vt.size(), shots - 1);
+    EXPECT_NE(layer->m_shoot_ball_vt.empty() ? nullptr : layer->m_shoot_ball_vt.front(), flying);
+    EXPECT_EQ(layer->m_last_shoot_ball, nullptr);
+    gbtest::frames(5);   // its death runs off the board
+}
+
+TEST_F(Fall, SaveAndHitLevelsCountFromTheirGroupLists) {
+    struct Case {
+        int mode;
+        int groupsLeft;
+        const char* text;
+    };
+    const Case cases[] = {{1, 2, "4:6"}, {1, 0, "6:6"}, {3, 6, "0:6"}, {3, 1, "5:6"}};
+    for (const Case& c : cases) {
+        installLevel(2, playtest::withMode(falltest::levelFile("plain.csv"), c.mode));
+        GameLayer* layer = open(2);
+        ASSERT_NE(layer, nullptr);
+        if (c.mode == 1)
+            layer->m_animal_group_vt.assign(static_cast<std::size_t>(c.groupsLeft), {});
+        else
+            layer->m_boss_group_vt.assign(static_cast<std::size_t>(c.groupsLeft), {});
+        layer->check_target();
+        EXPECT_EQ(counter(layer), c.text) << c.mode << " " << c.groupsLeft;
+    }
+}
+
+TEST_F(Fall, AProgressStarMovesTheCounterWhenItSetsOffAndLightsTheTargetOnArrival) {
+    GameLayer* layer = openPlaying("plain.csv");
+    ASSERT_NE(layer, nullptr);
+    auto it = layer->m_bubble_map.find(BubbleKey(4, 0));
+    ASSERT_NE(it, layer->m_bubble_map.end());
+    it->second->removeFromParent();
+    layer->m_bubble_map.erase(it);
+    layer->show_topStarFly(Vec2(300, 900));
+    EXPECT_EQ(counter(layer), "0:6");
+    gbtest::frames(1);
+    EXPECT_EQ(counter(layer), "1:6");
+    gbtest::seconds(1.05);
+    EXPECT_TRUE(layer->m_top_ui->progressLightShowing);
+}
+
+TEST_F(Fall, ScoreStarsComeInOrderWithinOneCallAndFlyIntoTheirButtons) {
+    GameLayer* layer = openPlaying("plain.csv");
+    ASSERT_NE(layer, nullptr);
+    layer->m_score = 2500;
+    layer->m_top_ui->updataStarBar(layer);
+    EXPECT_EQ(layer->m_star_num, 2);
+    EXPECT_EQ(layer->m_score_percent, 83);
+    std::vector<int> tags;
+    engine::Armature* star1 = nullptr;
+    for (engine::Node* child : layer->getChildren()) {
+        if (auto* a = dynamic_cast<engine::Armature*>(child)) {
+            if (a->getArmatureName() != "hdmz") continue;
+            tags.push_back(a->getTag());
+            if (a->getTag() == 1) star1 = a;
+        }
+    }
+    EXPECT_EQ(tags, (std::vector<int>{1, 2}));
+    ASSERT_NE(star1, nullptr);
+    star1->retain();
+    EXPECT_EQ(star1->getPosition(), Vec2(W() * 0.5f, H() / 3));
+
+    gbtest::seconds(0.5 + 0.5 + 0.05);   // its movement, then the flight
+    Vec2 goal = layer->m_top_ui->Button_star_1->getPosition() + layer->m_top_ui->Button_star_1->getParent()->getPosition();
+    EXPECT_NEAR(star1->getPositionX(), goal.x, 0.01);
+    EXPECT_NEAR(star1->getPositionY(), goal.y - 15, 0.01);
+    EXPECT_FALSE(layer->m_top_ui->Button_star_1->isBright());
+    EXPECT_FALSE(layer->m_top_ui->Button_star_2->isBright());
+    EXPECT_TRUE(layer->m_top_ui->Button_star_3->isBright());
+    gbtest::seconds(0.6);   // "hdmz1" reports and the star goes
+    EXPECT_EQ(star1->getParent(), nullptr);
+    star1->release();
+
+    // The same bar asked again awards nothing more; the third star needs the full score.
+    layer->m_top_ui->updataStarBar(layer);
+    EXPECT_EQ(layer->m_star_num, 2);
+    layer->addScore(500);
+    EXPECT_EQ(layer->m_star_num, 3);
+}
+
+TEST_F(Fall, CellsBesideTheRootsAreTheTopRow) {
+    GameLayer* layer = openPlaying("plain.csv");
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->m_check_besideTarget(Vec2(0, 0)));
+    EXPECT_TRUE(layer->m_check_besideTarget(Vec2(10, 0)));
+    EXPECT_FALSE(layer->m_check_besideTarget(Vec2(3, 1)));
+    EXPECT_FALSE(layer->m_check_besideTarget(Vec2(3, 2)));
+}
+
+}  // namespace
