@@ -112,6 +112,12 @@ TEST(Runner, BubblePlayGoesFromTheStartScreenOverTheMapIntoLevelOne) {
                                "[cmd] dump",
                                "  GameLayer \"GameLayer\"",
                                "Sprite \"m_bubble_parent\"",
+                               // the guide's cell, then one shot that clears the board
+                               "[cmd] touch",
+                               "[cmd] touch",
+                               "[java] com/libTJ/DataTJManagerNative.eventMap(GameWin, {level=1})",
+                               "[cmd] dump",
+                               "GameWin \"\"",
                                "[end]",
                            });
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;

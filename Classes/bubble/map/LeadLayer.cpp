@@ -17,8 +17,6 @@ using namespace engine;
 
 namespace {
 
-const char* kLayoutBase = "LeadUi_1.json";
-
 struct Step {
     const char* picture;
     Vec2 cell;
@@ -159,14 +157,14 @@ bool LeadUiLayer::init() {
         m_pointer->setScale(0);
     }
 
-    editor::LegacyAnimations::getInstance()->play(kLayoutBase, "first_show");
+    editor::LegacyAnimations::getInstance()->play(kLayoutFile, "first_show");
     return true;
 }
 
 void LeadUiLayer::onEnter() { Layer::onEnter(); }
 
 void LeadUiLayer::onExit() {
-    editor::LegacyAnimations::getInstance()->stop(kLayoutBase, "first_show");
+    editor::LegacyAnimations::getInstance()->stop(kLayoutFile, "first_show");
     Layer::onExit();
 }
 
@@ -190,11 +188,11 @@ void LeadUiLayer::setLeadUiPosition(const Vec2& position) {
 void LeadUiLayer::changeImage() {
     auto* anims = editor::LegacyAnimations::getInstance();
     if (m_page == 0) {
-        anims->play(kLayoutBase, "change_text_long");
+        anims->play(kLayoutFile, "change_text_long");
         if (m_speech) m_speech->loadTexture("UI_Layout/UI/Lead/lead_first_1.png");
         m_page = 1;
     } else if (m_page == 1) {
-        anims->play(kLayoutBase, "change_text");
+        anims->play(kLayoutFile, "change_text");
         if (m_speech) m_speech->loadTexture("UI_Layout/UI/Lead/lead_first_2.png");
         m_page = 2;
     }

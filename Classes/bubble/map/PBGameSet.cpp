@@ -15,8 +15,6 @@ using namespace engine;
 
 namespace {
 
-const char* kLayoutBase = "Music_Setting_1.json";   // the timelines are keyed by the file's base name
-
 ui::ImageView* logoOf(ui::Button* button) {
     return button ? dynamic_cast<ui::ImageView*>(button->getChildByName("Image_logo")) : nullptr;
 }
@@ -76,21 +74,21 @@ void PBGameSet::onExit() {
 
 void PBGameSet::stopTimelines() {
     auto* anims = editor::LegacyAnimations::getInstance();
-    anims->stop(kLayoutBase, "close");
-    anims->stop(kLayoutBase, "open");
+    anims->stop(kLayoutFile, "close");
+    anims->stop(kLayoutFile, "open");
 }
 
 void PBGameSet::open() {
     auto* anims = editor::LegacyAnimations::getInstance();
     if (m_open) {
         stopTimelines();
-        anims->play(kLayoutBase, "close");
+        anims->play(kLayoutFile, "close");
         m_open = false;
         if (m_layout) m_layout->setTouchEnabled(false);
     } else {
         m_open = true;
         stopTimelines();
-        anims->play(kLayoutBase, "open");
+        anims->play(kLayoutFile, "open");
         if (m_layout) {
             m_layout->setTouchEnabled(true);
             m_layout->setOpacity(165);
@@ -101,7 +99,7 @@ void PBGameSet::open() {
 void PBGameSet::close() {
     if (!m_open) return;
     stopTimelines();
-    editor::LegacyAnimations::getInstance()->play(kLayoutBase, "close");
+    editor::LegacyAnimations::getInstance()->play(kLayoutFile, "close");
     m_open = false;
     if (m_layout) m_layout->setTouchEnabled(false);
 }

@@ -109,9 +109,7 @@ void GameLayer::FlyingBatBall_EndAction(Node* node) {
     rider->setLocalZOrder(1);
     m_bat_vt.push_back(rider);
     if (m_is_win) return;
-    m_check_vt = m_root_vt;
-    m_connect_vt.clear();
-    m_batFly_pos_vt.clear();
+    prepareDropSearch();
     check_drop();
     if (!m_batFly_pos_vt.empty() && !m_bat_vt.empty()) FlyingBatBall(m_batFly_pos_vt);
 }
@@ -137,6 +135,7 @@ void GameLayer::Check_Flying_bat() {
         for (Bubble* rider : riders) {
             rider->removeChildByName("Dragon", true);
             BatBall_FlyAway(rider->getPosition());
+            keepUntilErased(rider);
             dropBall(rider);
             m_erasr_vt.push_back(rider->m_pos);
         }

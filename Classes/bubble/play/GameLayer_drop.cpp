@@ -43,6 +43,7 @@ struct BoardGrid {
     int c0 = 0, r0 = 0, w = 0, h = 0;
     std::vector<Bubble*> cells;
     std::vector<char> seen;
+    std::vector<std::pair<BubbleKey, Bubble*>> face;   // open-face bubbles in the order found
     const BubbleMap* map = nullptr;
     int users = 0;
 
@@ -55,6 +56,7 @@ struct BoardGrid {
         if (w <= 0 || h <= 0) w = h = 0;
         cells.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), nullptr);
         seen.assign(cells.size(), 0);
+        face.clear();
         for (const auto& entry : board) {
             const int i = index(entry.first);
             if (i >= 0) cells[static_cast<std::size_t>(i)] = entry.second;
@@ -136,12 +138,12 @@ namespace {
 // One step of the open-face search from a cell into its neighbour: a bubble there joins the open
 // face, an empty cell inside the board between the anchor row and the seed row joins the next
 // layer once.
-void reach(GameLayer* layer, BoardGrid& grid, const Vec2& cell, int seedRow, std::vector<BubbleKey>& next) {
+void reach(BoardGrid& grid, const Vec2& cell, int seedRow, std::vector<BubbleKey>& next) {
     const BubbleKey key = keyOf(cell);
     if (Bubble* b = grid.at(key)) {
         if (b->m_sideVt) {
             b->m_sideVt = false;
-            layer->m_side_bubble_map.emplace(key, b);
+            grid.face.emplace_back(key, b);
         }
         return;
     }
@@ -158,14 +160,19 @@ void faceLayers(GameLayer* layer, BoardGrid& grid, std::vector<BubbleKey>& cells
                 std::vector<BubbleKey>& reached) {
     std::vector<BubbleKey> next;
     for (const BubbleKey& k : cells)
-        for (const Vec2& cell : Algorithm::GetRoundPosVt(cellOf(k))) reach(layer, grid, cell, seedRow, next);
+        for (const Vec2& cell : Algorithm::GetRoundPosVt(cellOf(k))) reach(grid, cell, seedRow, next);
     reached.insert(reached.end(), next.begin(), next.end());
     if (!next.empty()) faceLayers(layer, grid, next, seedRow, reached);
 }
 
-void enterReached(GameLayer* layer, std::vector<BubbleKey>& reached) {
+// The reached empty cells and the open-face bubbles found go into the layer's maps in key order.
+void enterReached(GameLayer* layer, BoardGrid& grid, std::vector<BubbleKey>& reached) {
     std::sort(reached.begin(), reached.end());
     for (const BubbleKey& k : reached) layer->m_side_map.emplace_hint(layer->m_side_map.end(), k, false);
+    std::sort(grid.face.begin(), grid.face.end());
+    for (const auto& entry : grid.face)
+        layer->m_side_bubble_map.emplace_hint(layer->m_side_bubble_map.end(), entry.first, entry.second);
+    grid.face.clear();
 }
 
 }  // namespace
@@ -181,10 +188,10 @@ void GameLayer::check_first_layer(std::map<BubbleKey, bool> seeds) {
     }
     std::vector<BubbleKey> next;
     for (const auto& seed : seeds)
-        for (const Vec2& cell : Algorithm::GetRoundPosSideVt(cellOf(seed.first))) reach(this, grid, cell, seedRow, next);
+        for (const Vec2& cell : Algorithm::GetRoundPosSideVt(cellOf(seed.first))) reach(grid, cell, seedRow, next);
     std::vector<BubbleKey> reached = next;
     if (!next.empty()) faceLayers(this, grid, next, seedRow, reached);
-    enterReached(this, reached);
+    enterReached(this, grid, reached);
 }
 
 void GameLayer::Check_round_enpty(std::map<BubbleKey, bool> cells) {
@@ -200,7 +207,7 @@ void GameLayer::Check_round_enpty(std::map<BubbleKey, bool> cells) {
     for (const auto& entry : cells) layerCells.push_back(entry.first);
     std::vector<BubbleKey> reached;
     faceLayers(this, grid, layerCells, seedRow, reached);
-    enterReached(this, reached);
+    enterReached(this, grid, reached);
 }
 
 // ---------------------------------------------------------------- drop search
@@ -243,25 +250,46 @@ void GameLayer::check_drop() {
     --grid.users;
     if (!first) return;   // the search ended in the deepest call; the first one drops
 
-    std::vector<Bubble*> loose;
-    for (auto it = m_bubble_map.begin(); it != m_bubble_map.end();) {
-        Bubble* b = it->second;
-        if (!b->m_dropReached && (b->m_type < 49 || b->m_type > 51) && b->m_life > 0) {
-            loose.push_back(b);
-            it = m_bubble_map.erase(it);
-        } else {
-            ++it;
+    // In key order (column, then row): through the copy, column by column, when it holds the
+    // whole board, else through the map.
+    auto isLoose = [](const Bubble* b) {
+        return !b->m_dropReached && (b->m_type < 49 || b->m_type > 51) && b->m_life > 0;
+    };
+    std::vector<std::pair<BubbleKey, Bubble*>> loose;
+    if (grid.w > 0) {
+        for (int c = 0; c < grid.w; ++c) {
+            for (int r = 0; r < grid.h; ++r) {
+                Bubble*& b = grid.cells[static_cast<std::size_t>(r * grid.w + c)];
+                if (!b) continue;
+                if (isLoose(b)) {
+                    loose.emplace_back(BubbleKey(c + grid.c0, r + grid.r0), b);
+                } else {
+                    b->m_dropReached = false;
+                    b->m_dropAnchor = false;
+                }
+            }
+        }
+        for (const auto& entry : loose) m_bubble_map.erase(entry.first);
+    } else {
+        for (auto it = m_bubble_map.begin(); it != m_bubble_map.end();) {
+            if (isLoose(it->second)) {
+                loose.emplace_back(it->first, it->second);
+                it = m_bubble_map.erase(it);
+            } else {
+                it->second->m_dropReached = false;
+                it->second->m_dropAnchor = false;
+                ++it;
+            }
         }
     }
-    for (Bubble* b : loose) {
+    for (const auto& entry : loose) {
+        Bubble* b = entry.second;
+        b->m_dropReached = false;
+        b->m_dropAnchor = false;
         if (b->m_life <= 0) continue;
         keepUntilErased(b);
         dropBall(b);
         if (b->m_attribute != 2) b->m_life = 0;
-    }
-    for (const auto& entry : m_bubble_map) {
-        entry.second->m_dropReached = false;
-        entry.second->m_dropAnchor = false;
     }
 }
 

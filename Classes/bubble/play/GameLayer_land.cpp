@@ -8,6 +8,7 @@
 #include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
+#include "Classes/bubble/play/Bat.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/play/Shoot_ui.h"
 #include "platform/engine/Actions.h"
@@ -88,7 +89,8 @@ void GameLayer::Shoot_ball_die() {
     m_comb_added = false;
     if (front->m_type == kFireball) {
         AudioManager::GetInstance()->playSoundByTag(41);
-        // The bat controller lets a bat appear at (0, 0) here once it is part of the layer.
+        // A spent fireball has no hit point: its bat comes in from beside the screen.
+        if (m_batControl) m_batControl->init_bat(Vec2(0, 0));
     }
     m_shoot_ball_vt.erase(m_shoot_ball_vt.begin());
     m_is_shooting = false;
@@ -202,7 +204,8 @@ void GameLayer::Check_After_shoot() {
         for (const auto& entry : m_bubble_map) lowest = std::max(lowest, entry.first.second);
         if (lowest <= m_butterfly_row - m_butterfly_step) {
             m_butterfly_row -= m_butterfly_step;
-            Start_ButterflyElf();
+            // A repeat visit comes without the elf's call (sound 50 is for the opening one).
+            runAction(engine::CallFuncN::create([this](Node* n) { Start_ButterflyElf(n); }));
         }
     }
 

@@ -8,6 +8,7 @@
 #include "Classes/bubble/board/Algorithm.h"
 #include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/data/AudioManager.h"
+#include "Classes/bubble/play/Bat.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Label.h"
@@ -125,7 +126,7 @@ void GameLayer::check_by_side() {
     check_ball_around();
 
     if (shot->m_type == kMagic) {
-        // The bat controller starts a bat at the hit point here once it is part of the layer.
+        if (m_batControl) m_batControl->init_bat(m_hit_pos);
         int row = static_cast<int>(C->m_pos.y);
         if (!wheel && row < 0) {
             row = 0;
@@ -157,7 +158,7 @@ void GameLayer::check_by_side() {
         AudioManager::GetInstance()->playSoundByTag(59);
         m_lava_num = 1;
         check_lavapop();
-        // The bat controller starts a bat at the hit point here once it is part of the layer.
+        if (m_batControl) m_batControl->init_bat(m_hit_pos);
     } else {
         check_pop();
     }
@@ -245,7 +246,7 @@ void GameLayer::check_ball_around() {
     const bool boosterShot = m_shoot_kind == kRainbow || m_shoot_kind == kFireball || m_shoot_kind == kMagic;
     auto specialHit = [&]() {
         if (boosterShot) return;
-        // The bat controller starts a bat at the hit point here once it is part of the layer.
+        if (m_batControl) m_batControl->init_bat(m_hit_pos);
         m_pop_this_shot = true;
     };
     bool bossHit = false;
@@ -356,7 +357,7 @@ void GameLayer::check_pop() {
     AudioManager::GetInstance()->playSoundByTag(K >= 8 ? 20 : K >= 5 ? 19 : K >= 3 ? 18 : 17);
 
     if (K >= 3 || m_aim_kind == kRainbow) {
-        // The bat controller starts a bat at the hit point here once it is part of the layer.
+        if (m_batControl) m_batControl->init_bat(m_hit_pos);
         int i = 0;
         int total = 0;
         for (auto it = m_pop_vt.rbegin(); it != m_pop_vt.rend(); ++it) {

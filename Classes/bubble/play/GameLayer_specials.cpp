@@ -22,13 +22,6 @@ BubbleKey keyOf(const Bubble* b) {
 
 BubbleKey keyOf(const Vec2& cell) { return BubbleKey(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
 
-// A bubble that dies here may leave its parent at once; the board map, the search lists and the
-// erase pass still name it until the end of this frame.
-void keepThisFrame(Bubble* b) {
-    b->retain();
-    b->autorelease();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- row clear
@@ -75,7 +68,9 @@ void GameLayer::clearOneFloor(int row, bool magic) {
 
     const int points = m_comb_num * 5 + 5;
     for (Bubble* b : cleared) {
-        keepThisFrame(b);
+        // A bubble that dies here may leave its parent at once; the board map and the erase
+        // pass still name it.
+        keepUntilErased(b);
         if (m_level_data.mode == 0 && row == 0) {
             const int column = static_cast<int>(b->m_pos.x);
             if (column >= 0 && column < static_cast<int>(m_roofStars_vt.size()) && m_bubble_parent)
@@ -103,9 +98,7 @@ void GameLayer::clearOneFloor(int row, bool magic) {
 
     if (!m_is_win && !m_bat_vt.empty()) {
         check_poplayer_times();
-        m_check_vt = m_root_vt;
-        m_connect_vt.clear();
-        m_batFly_pos_vt.clear();
+        prepareDropSearch();
         check_drop();
         if (!m_batFly_pos_vt.empty()) FlyingBatBall(m_batFly_pos_vt);
     }
@@ -238,7 +231,7 @@ void GameLayer::Check_Zombie() {
     } else {
         for (auto it = m_pop_vt.rbegin(); it != m_pop_vt.rend(); ++it) {
             Bubble* b = *it;
-            keepThisFrame(b);
+            keepUntilErased(b);
             b->m_toZombie = false;
             if (m_level_data.mode == 0 && static_cast<int>(b->m_pos.y) == 0) {
                 const int column = static_cast<int>(b->m_pos.x);

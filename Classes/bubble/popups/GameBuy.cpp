@@ -19,7 +19,7 @@ using namespace engine;
 
 namespace {
 
-const char* kLegacyFile = "GameBuy_1.json";
+const char* kLegacyFile = "UI_Layout/GameBuy_1.json";
 const char* kLegacyAction = "UI_shibai_daoji";
 
 template <class T>

@@ -256,8 +256,9 @@ void MagicExplain::touchButtonExit(Ref*, ui::TouchEventType t) {
 
 void MagicExplain::GoLevel() {
     if (auto* map = dynamic_cast<SelectLevel*>(getParent())) {
-        if (Node* school = map->getChildByName("MagicSchool1")) school->removeFromParentAndCleanup(true);
+        // The dialog first: a school closing at level 35 re-opens one unless it finds it there.
         map->Show_StartLevelByLevel(BubbleDataManager::getInstance()->getShowMapLevel());
+        if (Node* school = map->getChildByName("MagicSchool1")) school->removeFromParentAndCleanup(true);
     }
     removeFromParentAndCleanup(true);
 }

@@ -229,7 +229,10 @@ void MagicSchool::onExit() {
     BubbleDataManager* data = BubbleDataManager::getInstance();
     if (data->getLevelLock() == 35 && !data->isShowMagic()) {
         data->setShowMagic(true);
-        if (auto* map = dynamic_cast<SelectLevel*>(getParent())) map->showBaoLevel();
+        // The use step has just opened the pre-level dialog: a second one on top of it would
+        // take the gold of its props once more, and starting from the top one loses it.
+        if (auto* map = dynamic_cast<SelectLevel*>(getParent()))
+            if (!map->getChildByName("StartLevel") && !map->getChildByName("LockLevel")) map->showBaoLevel();
     }
     LayerColor::onExit();
     // Only this school's hold ends: a dialog it opened keeps its own.

@@ -256,3 +256,62 @@ TEST_F(Fall, TheElfComesBackOnceTheLowestRowHasRisenSixteenRows) {
 }
 
 }  // namespace
+
+namespace {
+
+using engine::Vec2;
+using falltest::Fall;
+
+TEST_F(Fall, TheLauncherHaloFollowsTheKindInTheLauncher) {
+    struct Case {
+        int kind;
+        int z;
+        float scaleFactor;   // of a cell over the picture's width; 0 for the rainbow's growing ring
+    };
+    for (const Case c : {Case{1, 0, 1.0f}, Case{5, 0, 1.1f}, Case{8, 0, 1.1f}, Case{6, 10, 0}}) {
+        GameLayer* layer = openPlaying("plain.csv");
+        ASSERT_NE(layer, nullptr);
+        ::Bubble* front = layer->m_shoot_ball_vt.front();
+        front->setPosition(Vec2(layer->m_shoot_ui->Image_ball_0->getPosition() +
+                                layer->m_shoot_ui->Image_ball_0->getParent()->getPosition()));
+        front->m_type = c.kind;
+        layer->m_shoot_item_index = -1;
+        layer->change_halo(nullptr);
+        EXPECT_EQ(layer->m_shoot_item_index, c.kind);
+        engine::Node* halo = layer->m_shoot_ui->Image_ball_0->getChildByName("halo");
+        ASSERT_NE(halo, nullptr) << c.kind;
+        EXPECT_EQ(halo->getLocalZOrder(), c.z) << c.kind;
+        const float s = (W() / 11) / 80;   // the sample halo pictures are 80 wide
+        EXPECT_FLOAT_EQ(halo->getScale(), c.scaleFactor * s) << c.kind;
+        // The same kind again leaves the halo as it is.
+        layer->change_halo(nullptr);
+        EXPECT_EQ(layer->m_shoot_ui->Image_ball_0->getChildByName("halo"), halo) << c.kind;
+    }
+}
+
+TEST_F(Fall, PotionsOneAndThreeShowTheirDemonstrationBeforePlay) {
+    for (const int potion : {1, 3}) {
+        installLevel(2, falltest::levelFile("plain.csv"));
+        GameLayer* layer = open(2, potion);
+        ASSERT_NE(layer, nullptr);
+        bool touchedEarly = false, darkened = false, swept = false;
+        int frames = 0;
+        while (!layer->m_playing && frames++ < 60 * 20) {
+            gbtest::frames(1);
+            touchedEarly = touchedEarly || (layer->m_touch_enable && !layer->m_playing);
+            darkened = darkened || layer->m_black_bottom_count > 0;
+            swept = swept || layer->m_shoot_dir.x < -0.5f;
+        }
+        ASSERT_TRUE(layer->m_playing) << potion;
+        EXPECT_FALSE(touchedEarly) << potion;
+        EXPECT_TRUE(darkened) << potion;
+        EXPECT_EQ(layer->m_black_bottom_count, 0) << potion;
+        EXPECT_TRUE(layer->m_touch_enable) << potion;
+        EXPECT_EQ(swept, potion == 3) << potion;   // the aim line went over to the left edge
+        if (potion == 1) {
+            EXPECT_TRUE(layer->m_shoot_ball_vt.at(2)->isVisible());
+        }
+    }
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
-// The launcher display: the slots on the launcher point and the shots-left counter's fonts.
+// The launcher display: the slots on the launcher point, the shots-left counter's fonts and the
+// swap hint.
 #include <string>
 #include <vector>
 
@@ -86,6 +87,28 @@ TEST_F(LauncherDisplay, CounterTurnsRedWhenFewShotsRemainUntilTheTarget) {
     shoot->Change_shoot_num(8);
     shoot->Change_shoot_num(2);
     EXPECT_EQ(counters(), 1);
+}
+
+TEST_F(LauncherDisplay, SwapHintTurnsOnceAndFadesOutInItsSecondSecond) {
+    engine::ui::ImageView* hint = shoot->Image_change;
+    ASSERT_NE(hint, nullptr);
+    hint->setOpacity(0);
+    const float start = hint->getRotation();
+    shoot->change_ball_action();
+    EXPECT_TRUE(hint->isVisible());
+    const struct {
+        float at;   // seconds after the call
+        float turned;
+        int opacity;
+    } moments[] = {{0.5f, -90, 255}, {1.0f, -180, 255}, {1.5f, -270, 128}, {2.1f, -360, 0}};
+    float now = 0;
+    for (const auto& m : moments) {
+        gbtest::seconds(m.at - now);
+        now = m.at;
+        EXPECT_NEAR(hint->getRotation() - start, m.turned, 4) << m.at;
+        EXPECT_NEAR(hint->getOpacity(), m.opacity, 6) << m.at;
+    }
+    EXPECT_EQ(hint->getNumberOfRunningActions(), 0u);
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST_F(Arrival, MilestoneRewardAtItsLevelsWhileTheSwitchIsOn) {
         bool on;
         bool opens;
     };
-    for (const Case c : {Case{50, true, false}, Case{51, true, true}, Case{101, true, true}, Case{101, false, false},
+    // 101 off before 101 on: the saved key of one case must not answer for the other.
+    for (const Case c : {Case{101, false, false}, Case{50, true, false}, Case{51, true, true}, Case{101, true, true},
                          Case{102, true, false}, Case{200, true, true}}) {
         SCOPED_TRACE(testing::Message() << "L " << c.L << " switch " << c.on);
         data()->setIsShowWard(c.on);

@@ -53,8 +53,12 @@ protected:
         ASSERT_NE(node, nullptr);
         gbtest::tap(centreOf(node));
     }
-    // A side button of the map's layout, pressed and released through the touch dispatch.
-    void press(const std::string& name) { tapOn(widget(map->layoutRoot, name)); }
+    // A side button of the map's layout, pressed and released through the touch dispatch. The
+    // sample layout's side column lies under the prize-wheel icon, which is moved aside for it.
+    void press(const std::string& name) {
+        if (map->wheelIcon) map->wheelIcon->setPosition(-500, -500);
+        tapOn(widget(map->layoutRoot, name));
+    }
 
     // The map's children of a kind.
     template <class T>

@@ -2,15 +2,18 @@
 // in sub-steps with its walls, top and bottom, looks and transformations, and deaths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "Classes/bubble/board/Algorithm.h"
 #include "Classes/bubble/board/Bubble.h"
+#include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "platform/android/log.h"
 #include "platform/engine/Animation.h"
+#include "platform/engine/AudioEngine.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Scene.h"
@@ -468,6 +471,48 @@ TEST_F(BubbleNode, CellsThatStayAndDeathsThatFollowTheKind) {
         gbtest::seconds(1);
         for (Node* n : parent->getChildren())
             if (dynamic_cast<Armature*>(n)) ADD_FAILURE() << c.type << ": armature left " << n->getName();
+        parent->removeAllChildren();
+    }
+}
+
+TEST_F(BubbleNode, LightningAndMagicGlowFirstThenBurstAfterTheirDelays) {
+    AudioManager::GetInstance()->init();
+    const struct {
+        int type;
+        float beforeGlow, glowing, gone;   // moments after die, in seconds
+        const char* burst;
+    } cases[] = {
+        {52, 0.01f, 0.1f, 0.45f, "TY_SJ_Effect"},   // glow at 0.02 s, burst 0.4 s later
+        {8, 0.02f, 0.05f, 0.1f, "MFQ_Effect"},      // glow at 0.04 s, burst 0.02 s later
+    };
+    for (const auto& c : cases) {
+        engine::AudioEngine::getInstance()->clearCalls();
+        ::Bubble* b = make(c.type);
+        b->retain();
+        b->die();
+        EXPECT_EQ(b->m_life, 0) << c.type;
+        gbtest::seconds(c.beforeGlow);
+        EXPECT_TRUE(armatures(b, "qiugaoguang").empty()) << c.type;
+        gbtest::seconds(c.glowing - c.beforeGlow);
+        ASSERT_EQ(armatures(b, "qiugaoguang").size(), 1u) << c.type;
+        EXPECT_EQ(armatures(b, "qiugaoguang")[0]->getLocalZOrder(), 11);
+        EXPECT_EQ(b->getParent(), parent) << c.type << ": still on the board while it glows";
+        EXPECT_TRUE(armatures(parent, c.burst).empty()) << c.type;
+        gbtest::seconds(c.gone - c.glowing);
+        EXPECT_EQ(b->getParent(), nullptr) << c.type;
+        const auto bursts = armatures(parent, c.burst);
+        ASSERT_EQ(bursts.size(), 1u) << c.type;
+        EXPECT_EQ(bursts[0]->getLocalZOrder(), 11);
+        EXPECT_EQ(bursts[0]->getPosition(), b->getPosition());
+        const auto lines = engine::AudioEngine::getInstance()->callLines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) {
+                                    return l.find("playEffect") != std::string::npos &&
+                                           l.find("effect_29.mp3") != std::string::npos;
+                                }),
+                  1)
+            << c.type;
+        b->release();
         parent->removeAllChildren();
     }
 }

@@ -241,6 +241,48 @@ TEST_F(PotionClock, SchoolsFirstCloseAtLevel35ReopensTheDialogOnce) {
     EXPECT_EQ(data()->getMagic2(), 1);
 }
 
+// The natural road at level 35: the school opens by itself and the player uses the red potion
+// he owns, from the school or from its explanation. One dialog, whose props are paid once.
+TEST_F(PotionClock, UsingAPotionAtTheFirstLevel35OpensOneDialog) {
+    device.assets.write("LevelData/Level_035.csv", sample("LevelData/Level_003.csv"));
+    for (const bool fromExplanation : {false, true}) {
+        data()->setLevelLock(35);
+        data()->setShowMapLevel(35);
+        data()->setCurrLevel(35);
+        data()->setShowMagic(false);
+        data()->setMagic1(1);
+        props(false, true, false, 0, 0, 0, 6000);   // the lava prop is bought with gold at opening
+        ASSERT_NE(map(), nullptr);
+        MagicSchool* school = openSchool();
+        ASSERT_NE(school, nullptr);
+        if (fromExplanation) {
+            tapOn(find<engine::ui::Widget>(school, "ico_bg1"));
+            auto* explain = map()->getChildByName<MagicExplain*>("explain");
+            ASSERT_NE(explain, nullptr);
+            tapOn(find<engine::ui::Widget>(explain, "red_button_5"));
+        } else {
+            tapOn(find<engine::ui::Widget>(school, "red_button"));
+        }
+        gbtest::frames(2);
+        EXPECT_EQ(map()->getChildByName("MagicSchool1"), nullptr) << fromExplanation;
+        EXPECT_TRUE(data()->isShowMagic()) << fromExplanation;
+        int dialogs = 0;
+        LockLevel* dialog = nullptr;
+        for (engine::Node* c : map()->getChildren())
+            if (c->getTag() == LockLevel::kTag) {
+                ++dialogs;
+                dialog = dynamic_cast<LockLevel*>(c);
+            }
+        EXPECT_EQ(dialogs, 1) << fromExplanation;
+        EXPECT_EQ(data()->getGold(), 4000) << fromExplanation << ": the lava prop is paid once";
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->level, 35);
+        tapOn(find<engine::ui::Widget>(dialog, "close"));
+        EXPECT_EQ(data()->getGold(), 6000) << fromExplanation;
+        EXPECT_EQ(map()->getChildByTag(LockLevel::kTag), nullptr) << fromExplanation;
+    }
+}
+
 TEST_F(PotionClock, UseStepOpensADialogThatOutlivesTheSchoolsHold) {
     data()->setMagic1(1);
     MagicSchool* school = openSchool();

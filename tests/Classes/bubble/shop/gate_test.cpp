@@ -42,7 +42,10 @@ TEST_F(Gate, CountdownShowsTheTimeLeftOfTheMinute) {
 TEST_F(Gate, TheEndOfTheMinuteClosesAndRefreshesTheMap) {
     SelectLevel* map = enterMap(5);
     ASSERT_NE(map, nullptr);
+    gbtest::seconds(3);   // the map's own arrival steps are over
     data()->starLockTime(kNow - 58);
+    // The map's refresh walks its marker to the current level and records it as the shown one.
+    data()->setShowMapLevel(1);
     JarLockLevel* gate = JarLockLevel::CreateJar(1);
     map->addChild(gate);
     gbtest::frames(1);
@@ -55,6 +58,8 @@ TEST_F(Gate, TheEndOfTheMinuteClosesAndRefreshesTheMap) {
     gbtest::frames(1);
     EXPECT_FALSE(data()->getShow_Win());
     EXPECT_EQ(live("JarLockLevel"), 0u);
+    gbtest::seconds(1.6);
+    EXPECT_EQ(data()->getShowMapLevel(), 5);
 }
 
 TEST_F(Gate, EndingOnAGateLevelSetsItsBitOnce) {

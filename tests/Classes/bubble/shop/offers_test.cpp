@@ -3,6 +3,7 @@
 // or failing at a chosen moment, and payouts that arrive after the offer has gone.
 #include <gtest/gtest.h>
 
+#include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/popups/GameBuy.h"
 #include "Classes/bubble/popups/GetProps.h"
 #include "Classes/bubble/popups/GiftOffers.h"
@@ -26,7 +27,7 @@ std::string pictureOf(Node* root, const char* name) {
 
 // ---------------------------------------------------------------- booster offer
 
-TEST_F(Shop, BoosterOfferVideoOrdersTheKindsBoosterAndClosesTheOffer) {
+TEST_F(Shop, BoosterOfferOrdersTheKindsBoosterOnlyOnceTheVideoPaysOut) {
     startAds();
     Layer* play = enterHost("GameLayer");
     struct Case {
@@ -58,7 +59,9 @@ TEST_F(Shop, BoosterVideoOnThePlayLayerAddsOneBoosterAndClosesTheOffer) {
     holdVideos();
     GameLayer* play = enterPlay();
     ASSERT_NE(play, nullptr) << "the play layer cannot build the fixture level";
+    data()->setWinLockFire(true);
     data()->setFireBallNum(2);
+    const std::size_t queued = play->m_shoot_ball_vt.size();
     ItemBuy* offer = ItemBuy::createBuy(2);
     play->addChild(offer, 152);
     gbtest::frames(1);
@@ -66,6 +69,32 @@ TEST_F(Shop, BoosterVideoOnThePlayLayerAddsOneBoosterAndClosesTheOffer) {
     payOut();
     gbtest::seconds(0.3);
     EXPECT_EQ(data()->getFireBallNum(), 3);
+    // The bought fireball is the next shot.
+    ASSERT_EQ(play->m_shoot_ball_vt.size(), queued + 1);
+    EXPECT_EQ(play->m_shoot_ball_vt.front()->m_type, 7);
+    EXPECT_EQ(play->m_item_index, 7);
+    EXPECT_EQ(play->getChildByName("ItemBuy"), nullptr);
+    gbtest::frames(1);
+    EXPECT_EQ(live("ItemBuy"), 0u);
+}
+
+TEST_F(Shop, ClosingTheBoosterOfferOnThePlayLayerTakesTheLoadedBoosterBack) {
+    GameLayer* play = enterPlay();
+    ASSERT_NE(play, nullptr) << "the play layer cannot build the fixture level";
+    data()->setWinLockRain(true);
+    data()->setRainBowBallNum(1);
+    const std::vector<::Bubble*> queue = play->m_shoot_ball_vt;
+    play->Buy_GameLayer_item(0, false);   // a rainbow from the stock is loaded
+    ASSERT_EQ(play->m_shoot_ball_vt.size(), queue.size() + 1);
+    ASSERT_EQ(play->m_shoot_ball_vt.front()->m_type, 6);
+    ItemBuy* offer = ItemBuy::createBuy(2);
+    play->addChild(offer, 152);
+    gbtest::frames(1);
+    ASSERT_TRUE(tapOn(widget(offer, "Button_close")));
+    gbtest::frames(1);
+    EXPECT_EQ(play->m_shoot_ball_vt, queue);
+    EXPECT_FALSE(play->m_item_selected);
+    EXPECT_EQ(play->m_item_index, -1);
     EXPECT_EQ(play->getChildByName("ItemBuy"), nullptr);
     gbtest::frames(1);
     EXPECT_EQ(live("ItemBuy"), 0u);
@@ -191,19 +220,27 @@ TEST_F(Revive, CountsDownFromFiveAndGivesUpAfterFiveSeconds) {
     GameBuy* offer = open(play);
     ASSERT_NE(offer, nullptr);
     const std::string first = digitShown(offer);
-    // Each digit shows from the frame its second is passed (summed frame times, within a frame).
+    Node* digit = widget(offer, "Image_djs");
+    // Each digit shows from the frame its second is passed (summed frame times, within a frame),
+    // and the offer's timeline starts anew with it: the digit pops in from 1.4 over 20 frames.
     const struct {
         int frame;
         const char* picture;
-    } marks[] = {{59, ""}, {62, "UI_Layout/UI/Revive/4.png"}, {119, "UI_Layout/UI/Revive/4.png"},
-                 {122, "UI_Layout/UI/Revive/3.png"}, {182, "UI_Layout/UI/Revive/2.png"},
-                 {242, "UI_Layout/UI/Revive/1.png"}, {298, "UI_Layout/UI/Revive/1.png"}};
+        bool popping;
+    } marks[] = {{59, "", false},
+                 {62, "UI_Layout/UI/Revive/4.png", true},
+                 {119, "UI_Layout/UI/Revive/4.png", false},
+                 {122, "UI_Layout/UI/Revive/3.png", true},
+                 {182, "UI_Layout/UI/Revive/2.png", true},
+                 {242, "UI_Layout/UI/Revive/1.png", true},
+                 {298, "UI_Layout/UI/Revive/1.png", false}};
     int at = 0;
     for (const auto& m : marks) {
         gbtest::frames(m.frame - at);
         at = m.frame;
         ASSERT_EQ(play->getChildByName("gameover"), offer) << m.frame;
         EXPECT_EQ(digitShown(offer), *m.picture ? m.picture : first) << m.frame;
+        EXPECT_EQ(digit->getScaleX() > 1.05f, m.popping) << m.frame << " scale " << digit->getScaleX();
     }
     gbtest::frames(3);
     EXPECT_EQ(play->getChildByName("gameover"), nullptr);
@@ -237,6 +274,42 @@ TEST_F(Revive, AVideoStartedLatePaysOutOrFailsAfterTheCountdown) {
     }
     gbtest::frames(1);
     EXPECT_EQ(live("GameBuy"), 0u);
+}
+
+TEST_F(Revive, OnThePlayLayerAPayoutAddsFiveShotsAndGivingUpHandsTheCountsBack) {
+    startAds();
+    const BubbleNum counts{1, 2, 3, 4, 5};
+    for (bool pay : {true, false}) {
+        SCOPED_TRACE(pay ? "paid out" : "closed");
+        holdVideos();
+        waitVideoReady();
+        GameLayer* play = enterPlay();
+        ASSERT_NE(play, nullptr) << "the play layer cannot build the fixture level";
+        const std::size_t queued = play->m_shoot_ball_vt.size();
+        data()->setReviveNum(3);
+        GameBuy* offer = GameBuy::createBuy(1, 2, 3, counts);
+        ASSERT_NE(offer, nullptr);
+        offer->setName("gameover");
+        play->addChild(offer, 152);
+        gbtest::frames(1);
+        if (pay) {
+            ASSERT_TRUE(tapOn(offer->buyButton()));
+            payOut(0);
+            EXPECT_EQ(play->getChildByName("gameover"), nullptr);
+            gbtest::seconds(2);   // five shots fly in, 0.1 s apart, 1 s each
+            EXPECT_EQ(play->m_shoot_ball_vt.size(), queued + 5);
+            EXPECT_EQ(data()->getReviveNum(), 2);
+        } else {
+            ASSERT_TRUE(tapOn(widget(offer, "Button_close")));
+            EXPECT_EQ(play->getChildByName("gameover"), nullptr);
+            // The lost level's end starts with the offer's counts.
+            const BubbleNum& back = play->m_lose_bubbleNum;
+            EXPECT_EQ((std::vector<int>{back.red, back.yellow, back.blue, back.green, back.violet}),
+                      (std::vector<int>{1, 2, 3, 4, 5}));
+            EXPECT_EQ(play->m_shoot_ball_vt.size(), queued);
+            EXPECT_EQ(data()->getReviveNum(), 3);
+        }
+    }
 }
 
 TEST_F(Revive, APayoutAfterTheOfferWasClosedRevivesNothing) {

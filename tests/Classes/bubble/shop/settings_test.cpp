@@ -160,9 +160,13 @@ TEST_F(Settings, InPlayNothingReactsBeforeTheStartThenExitPauses) {
     openFold(panel);
     EXPECT_TRUE(panel->isOpen());
     EXPECT_GT(effectsPlayed(kClickFile), 0);
+    ASSERT_EQ(play->getChildByName("PauseLayer"), nullptr);
     ASSERT_TRUE(tapOn(widget(panel, "Button_exit")));
     gbtest::frames(1);
     EXPECT_EQ(Director::getInstance()->getRunningScene()->getChildByTag(PBGameSet::kExitTag), nullptr);
+    Node* pause = play->getChildByName("PauseLayer");
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->getLocalZOrder(), 130);
 }
 
 // ---------------------------------------------------------------- exit dialog

@@ -3,6 +3,8 @@
 // the gold label counts up in steps of 1000; a closed shop is freed.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Classes/bubble/popups/BuyGold.h"
 #include "Classes/bubble/popups/GetProps.h"
 #include "platform/engine/ui/ScrollView.h"
@@ -56,6 +58,25 @@ TEST_F(Shop, PackTwoIsGrantedBesideTheShopWhichEmptiesButKeepsItsPanelPositions)
     EXPECT_EQ(shop->packButton(2), nullptr);
     EXPECT_EQ(shop->goldLabel(), nullptr);
     gbtest::seconds(1);   // no count-up step reaches a freed label
+}
+
+TEST_F(Shop, OnTheMapTheCoinsOfAGrantLeaveFromTheBoughtPacksPanel) {
+    SelectLevel* map = enterMap();
+    ASSERT_NE(map, nullptr);
+    BuyGold* shop = BuyGold::createBuy(false);
+    map->addChild(shop, 30);
+    gbtest::seconds(0.3);
+    const Vec2 scroll = widget(shop, "ScrollView_Buy_BG")->getPosition();
+    const Vec2 panel = widget(shop, "Image_Buy_Gold_2")->getPosition();
+    ASSERT_TRUE(tapOn(shop->packButton(2)));
+    // The grant empties the shop; the prize popup starts the coins on its first frame.
+    for (int i = 0; i < 30 && shop->getChildrenCount() > 0; ++i) gbtest::frames(1);
+    ASSERT_EQ(shop->getChildrenCount(), 0u);
+    gbtest::frames(2);
+    const Size v = Director::getInstance()->getVisibleSize();
+    EXPECT_FLOAT_EQ(map->coinStartX, std::trunc(scroll.x + panel.x));
+    EXPECT_FLOAT_EQ(map->coinStartY, std::trunc(v.height * 0.5f - 400 + scroll.y + panel.y - 50));
+    EXPECT_EQ(map->coinCount, 5);
 }
 
 TEST_F(Shop, InPlayTheGrantShowsNoPrize) {
