@@ -199,7 +199,12 @@ void BubbleDataManager::setShowMagic(bool b) { save()->setBoolSave(BOOL_BOOL_IS_
 
 // ---- level progress and gates
 int BubbleDataManager::getLevelLock() { return save()->getIntSave(INT_INT_UNLOCK_NUM, 1); }
-void BubbleDataManager::setLevelLock(int n) { save()->setIntSave(INT_INT_UNLOCK_NUM, n); }
+// The cache follows the saved value: a later levelUnlock counts on from n, not from the level
+// read when the player data was built (which would overwrite n).
+void BubbleDataManager::setLevelLock(int n) {
+    highestLevel = n;
+    save()->setIntSave(INT_INT_UNLOCK_NUM, n);
+}
 
 void BubbleDataManager::levelUnlock() {
     if (highestLevel == kLevelCap) return;

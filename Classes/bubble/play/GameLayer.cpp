@@ -85,12 +85,12 @@ GameLayer::GameLayer() {
 
     m_lineNode = lineNode::create();
     addChild(m_lineNode, 1, "LineNode");
+    if (RecieveFromJava* receiver = RecieveFromJava::create()) addChild(receiver, 9999);
     m_box2d = GameBox2d::create();
     addChild(m_box2d);
     m_batControl = BatControl::create();
     addChild(m_batControl);
     // The settings panel stays still until play starts.
-    if (RecieveFromJava* receiver = RecieveFromJava::create()) addChild(receiver, 9999);
     if (PBGameSet* panel = PBGameSet::create()) {
         panel->m_inGame = true;
         panel->setCannotouch(false);
@@ -224,9 +224,7 @@ void GameLayer::StartGame() {
     FBguide();
     add_boss();
     if (auto* panel = dynamic_cast<PBGameSet*>(getChildByName("PBGameSet"))) panel->setCannotouch(true);
-    m_check_vt = m_root_vt;
-    m_connect_vt.clear();
-    m_batFly_pos_vt.clear();
+    prepareDropSearch();
     check_drop();
     End_shoot_check();
     check_poplayer();

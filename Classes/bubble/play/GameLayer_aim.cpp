@@ -92,9 +92,7 @@ bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
     m_shoot_dir = (at - launcher).getNormalized();
     shoot_lizi(m_shoot_dir);
 
-    m_check_vt = m_root_vt;
-    m_connect_vt.clear();
-    m_batFly_pos_vt.clear();
+    prepareDropSearch();
     check_drop();
     if (m_level_data.mode != 2) Check_Side_Vt();
 

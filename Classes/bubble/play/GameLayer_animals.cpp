@@ -193,6 +193,7 @@ void GameLayer::check_animal_drop() {
         cell->m_animalDropped = true;
         cell->setVisible(true);
         m_erasr_vt.push_back(cell->m_pos);
+        keepUntilErased(cell);   // a falling cell may die at once; the erase pass still names it
         dropBall(cell);
     }
 
@@ -376,6 +377,8 @@ void GameLayer::Mouse_rotary(bool turn) {
         c.bubble->just_setPos(c.to, true);
         if (intoCeiling(c)) {
             // The anchors keep their cells in the board map; the carried bubble is off it already.
+            // A bomb or black hole dropped here dies at once, so hold it until the erase pass.
+            keepUntilErased(c.bubble);
             dropBall(c.bubble);
             continue;
         }

@@ -115,9 +115,7 @@ void GameLayer::ball_down(Bubble* b) {
 void GameLayer::AfterUnite_Fall_ball() {
     if (m_is_shooting || !m_unite_fall_vt.empty() || !m_fall_pending) return;
     m_fall_pending = false;
-    m_check_vt = m_root_vt;
-    m_connect_vt.clear();
-    m_batFly_pos_vt.clear();
+    prepareDropSearch();
     check_drop();
     if (!m_is_win && !m_batFly_pos_vt.empty() && !m_bat_vt.empty()) FlyingBatBall(m_batFly_pos_vt);
 }

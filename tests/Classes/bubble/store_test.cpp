@@ -117,6 +117,10 @@ TEST_F(Store, ScriptIsReadByAFreshProcess) {
     d->levelUnlock();
     EXPECT_EQ(d->getLevelLock(), 35);
     EXPECT_TRUE(d->isLockMagic());
+    d->setLevelLock(40);           // the next unlock counts on from the level set
+    d->levelUnlock();
+    EXPECT_EQ(d->getLevelLock(), 41);
+    d->setLevelLock(35);
 
     d->setLockFlag(2);             // saved at once
     d->setOnLineFlag(3);           // memory only: a reload discards it

@@ -325,6 +325,43 @@ TEST_F(Fall, ALastThrowRisesFirstAndIsScoredInAPot) {
     EXPECT_EQ(layer->m_box2d->m_ball_body_vt.size(), 0u);
 }
 
+TEST_F(Fall, FallingBodiesGetTheirPushAndSpinFromTheDrawsInOrder) {
+    struct Case {
+        const char* what;
+        bool last;
+        std::vector<int> draws;   // sign, x, then y for the last throw
+        float fx, fy, spin;
+    };
+    const Case cases[] = {
+        {"drop, odd sign", false, {1, 10}, 50, 0, 6},
+        {"drop, even sign", false, {4, 99}, -139, 0, -6},
+        {"last throw", true, {3, 5, 70}, 1005, 870, 6},
+        {"last throw, even sign", true, {2, 99, 0}, -1099, 800, -6},
+    };
+    for (const Case& c : cases) {
+        GameLayer* layer = openPlaying("plain.csv");
+        ASSERT_NE(layer, nullptr);
+        ::Bubble* b = ::Bubble::create(Ball_Data(0, 0, 0, 0));
+        b->setPosition(Vec2(500, 900));   // far from every obstacle
+        layer->addChild(b, 2);
+        platform::testing::scriptRandom(c.draws);
+        if (c.last)
+            layer->m_box2d->ball_last_dowm(b);
+        else
+            layer->m_box2d->ball_simple_dowm(b);
+        ASSERT_EQ(layer->m_box2d->m_ball_body_vt.size(), 1u) << c.what;
+        EXPECT_EQ(layer->m_box2d->m_ball_vt.size(), c.last ? 1u : 0u) << c.what;
+        b2Body* body = layer->m_box2d->m_ball_body_vt.front();
+        EXPECT_FLOAT_EQ(body->GetMass(), 1) << c.what;
+        const float dt = 1.0f / 60;
+        layer->m_box2d->updateBoxSprite(dt);
+        // Mass 1: the force acts for the one step, beside the gravity of -33.
+        EXPECT_NEAR(body->GetLinearVelocity().x, c.fx * dt, 1e-3) << c.what;
+        EXPECT_NEAR(body->GetLinearVelocity().y, (c.fy - 33) * dt, 1e-3) << c.what;
+        EXPECT_FLOAT_EQ(body->GetAngularVelocity(), c.spin) << c.what;
+    }
+}
+
 TEST_F(Fall, AfterALevelWithFallsAndAReplacedSceneNothingOfItIsLeft) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);

@@ -38,8 +38,9 @@ TEST_F(Fall, FireRainStrikesRowFourThenSearchesFromRowTwentyFiveAndStops) {
     platform::testing::scriptRandom({0, 0, 0});
     layer->check_FireRain_ball();
     // Row 4 is the first eligible one at or above row 6; the next search starts 21 rows below
-    // it, at 25, and finds row 24; nothing lies below row 46, so no third search.
-    EXPECT_EQ(rowsOf(layer->m_fireRain_vt), (std::vector<int>{4, 24}));
+    // it, at 25 (rows 24 and 26 are eligible too, so a search one row off would hit them);
+    // nothing lies below row 47, so no third search.
+    EXPECT_EQ(rowsOf(layer->m_fireRain_vt), (std::vector<int>{4, 25}));
 }
 
 TEST_F(Fall, FireRainWithNothingEligibleAtOrAboveItsStartRowStopsAtTheTop) {
@@ -55,9 +56,9 @@ TEST_F(Fall, PotionTwoWithTenMoreBallsStrikesThenFliesFiveShotsWithoutTheBannerA
     GameLayer* layer = open(2, 2, true, false, false);
     ASSERT_NE(layer, nullptr);
     ::Bubble* row4 = layer->m_bubble_map.at(BubbleKey(0, 4));
-    ::Bubble* row24 = layer->m_bubble_map.at(BubbleKey(0, 24));
+    ::Bubble* row25 = layer->m_bubble_map.at(BubbleKey(0, 25));
     row4->retain();
-    row24->retain();
+    row25->retain();
 
     // The opening runs by itself: scroll, cut-scene, the ready sequence.
     bool touchedEarly = false, earlyShots = false, bombs = false;
@@ -76,7 +77,7 @@ TEST_F(Fall, PotionTwoWithTenMoreBallsStrikesThenFliesFiveShotsWithoutTheBannerA
     EXPECT_TRUE(layer->m_touch_enable);   // handed over
     EXPECT_EQ(layer->m_fireRain_index, 2);
     EXPECT_EQ(row4->m_life, 0);
-    EXPECT_EQ(row24->m_life, 0);
+    EXPECT_EQ(row25->m_life, 0);
     EXPECT_FALSE(earlyShots);             // the shots come only after both strikes
     EXPECT_FALSE(bombs);                  // and without the banner's burst
     EXPECT_EQ(maxLeft, 4);                // five shots
@@ -84,7 +85,7 @@ TEST_F(Fall, PotionTwoWithTenMoreBallsStrikesThenFliesFiveShotsWithoutTheBannerA
     EXPECT_FALSE(layer->m_adding_ball);
     EXPECT_EQ(layer->m_black_bottom_count, 0);
     row4->release();
-    row24->release();
+    row25->release();
 }
 
 TEST_F(Fall, TheTenMoreBallsPropAloneShowsItsBannerAndAddsFiveShots) {

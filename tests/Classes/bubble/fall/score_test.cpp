@@ -1,5 +1,6 @@
 // Points: the labels of popped bubbles, the score pulse, the combo across shots and its hints, and
 // the splash sounds over the pots.
+#include "Classes/bubble/play/Bat.h"
 #include "Classes/bubble/play/GameTop_ui.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/ui/Widgets.h"
@@ -103,15 +104,27 @@ TEST_F(Fall, ComboStepsGiveHintsThenDoublePotsAndAMissEndsThem) {
     EXPECT_EQ(layer->m_comb_num, 0);
     EXPECT_FALSE(layer->m_pot_double);
 
-    // Broken before its fifth step the combo leaves the pots alone.
-    for (int shot = 0; shot < 4; ++shot) {
-        layer->comb();
-        layer->m_comb_added = false;
+    // Broken before its fifth step the combo leaves the pots alone; from the fifth on it ends them.
+    for (const int steps : {4, 5}) {
+        for (int shot = 0; shot < steps; ++shot) {
+            layer->comb();
+            layer->m_comb_added = false;
+        }
+        layer->m_pot_double = true;
+        layer->comb_false();
+        EXPECT_EQ(layer->m_comb_num, 0) << steps;
+        EXPECT_EQ(layer->m_pot_double, steps < 5) << steps;
     }
-    layer->m_pot_double = true;
+
+    // A miss also tells the bats: a hovering bat flies off.
+    BatControl* bats = layer->m_batControl;
+    bats->init_bat_pool();
+    platform::testing::scriptRandom({0, 90});
+    bats->init_bat(Vec2(0, 0));
+    gbtest::seconds(0.55);   // in place, with its body
+    ASSERT_EQ(bats->m_bats.size(), 1u);
     layer->comb_false();
-    EXPECT_EQ(layer->m_comb_num, 0);
-    EXPECT_TRUE(layer->m_pot_double);
+    EXPECT_TRUE(bats->m_bats.empty());
 }
 
 TEST_F(Fall, HintsShowOneAtATimeWithTheirSounds) {

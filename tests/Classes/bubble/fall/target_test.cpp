@@ -73,6 +73,34 @@ TEST_F(Fall, TheCounterStopsAtTheTargetAndTheSequenceRunsOnce) {
     EXPECT_EQ(layer->getChildByName("wanchengmubiao"), nullptr);
 }
 
+TEST_F(Fall, ReachingTheTargetStrikesWhatIsLeftOfTheTopRow) {
+    GameLayer* layer = openPlaying("plain.csv");
+    ASSERT_NE(layer, nullptr);
+    // Six of the eleven top-row cells cleared: the target of 6 is reached with five left.
+    std::vector<::Bubble*> left;
+    int cleared = 0;
+    for (auto it = layer->m_bubble_map.begin(); it != layer->m_bubble_map.end();) {
+        if (it->first.second == 0 && cleared < 6) {
+            it->second->removeFromParent();
+            it = layer->m_bubble_map.erase(it);
+            ++cleared;
+            continue;
+        }
+        if (it->first.second == 0) {
+            it->second->retain();
+            left.push_back(it->second);
+        }
+        ++it;
+    }
+    ASSERT_EQ(left.size(), 5u);
+    layer->check_target();
+    EXPECT_EQ(counter(layer), "6:6");
+    EXPECT_TRUE(layer->m_target_done);
+    for (::Bubble* b : left) EXPECT_EQ(b->m_life, 0);
+    gbtest::frames(5);
+    for (::Bubble* b : left) b->release();
+}
+
 TEST_F(Fall, AShotInFlightWhenTheTargetIsReachedIsDestroyedAndNotReadAgain) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);

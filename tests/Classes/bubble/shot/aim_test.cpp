@@ -314,6 +314,15 @@ TEST_F(Shot, OnTheRotatingBoardASecondArrivalAtTheTopEndsWithoutATarget) {
     EXPECT_TRUE(t.reflected);
     EXPECT_LT(t.moves, lineNode::maxMoves(H()));
     EXPECT_GE(t.end.y, H() * 0.90625f - W() / 22);
+
+    // A steep aim (dx < dy) turns dy at its first top arrival: the trace comes back down and
+    // ends at the bottom limit instead of at the top.
+    layer->m_shoot_dir = Vec2(std::cos(70 * 0.017453292f), std::sin(70 * 0.017453292f));
+    const lineNode::Trace steep = lineNode::trace(layer, nullptr);
+    EXPECT_EQ(steep.hit, nullptr);
+    EXPECT_TRUE(steep.reflected);
+    EXPECT_LT(steep.moves, lineNode::maxMoves(H()));
+    EXPECT_LT(steep.end.y, H() * 0.234375f);
 }
 
 TEST_F(Shot, AMagicFrontMovesTheLitRowWithTheLinesEnd) {

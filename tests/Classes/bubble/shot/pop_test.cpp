@@ -241,6 +241,20 @@ TEST_F(Shot, AShotWhoseMetBubbleHasNoFreeNeighbourTakesACellAroundItselfOrDies) 
     }
     pos = screenOf(layer, 5, 4) + engine::Vec2(0, 40);
     EXPECT_FALSE(layer->Straighten_pos(layer->m_bubble_map.find(key(5, 0)), 5, 0, pos));
+
+    // A flying shot that meets (5, 3) there dies and leaves the queue; it is neither on the board
+    // map nor left standing among the board bubbles.
+    layer->m_side_vt.assign(1, at(layer, 5, 3));
+    const std::size_t queued = layer->m_shoot_ball_vt.size();
+    shot->setPosition(screenOf(layer, 5, 4) + engine::Vec2(0, 40));
+    shot->shoot(engine::Vec2(0, 1));
+    layer->m_is_shooting = true;
+    layer->check_by_side();
+    EXPECT_FALSE(layer->m_is_shooting);
+    EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued - 1);
+    EXPECT_EQ(shot->m_life, 0);
+    EXPECT_NE(shot->getParent(), layer->m_bubble_parent);
+    for (const auto& entry : layer->m_bubble_map) EXPECT_NE(entry.second, shot);
 }
 
 TEST_F(Shot, OfTwoEqualFreeCellsTheFirstInRingOrderIsTaken) {

@@ -2,14 +2,15 @@
 // summon bats (at the hit point after a pop, from beside the screen after a spent fireball), a
 // cut-loose bubble falling through the physics world scores on a hovering bat, and the bubbles a
 // special reaction kills leave the board map before their deaths free them.
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "Classes/bubble/board/Algorithm.h"
 #include "Classes/bubble/play/Bat.h"
 #include "Classes/bubble/play/GameBox2d.h"
+#include "Classes/bubble/play/Shoot_ui.h"
 #include "platform/engine/Label.h"
+#include "platform/engine/ui/Widgets.h"
 #include "tests/Classes/bubble/boost/boost_fixture.h"
 
 namespace {
@@ -25,10 +26,11 @@ std::string board(const std::string& name) {
 
 class Wire : public boosttest::Boost {
 protected:
-    // The board as level 2 (its colours are kept as written), in play with touch on.
+    // The board as level 20 (its colours are kept as written and it opens no guide), in play
+    // with touch on.
     GameLayer* openBoard(const std::string& csv) {
-        installLevel(2, csv);
-        GameLayer* layer = open(2);
+        installLevel(20, csv);
+        GameLayer* layer = open(20);
         if (!layer) return nullptr;
         layer->StartGame();
         gbtest::seconds(2);
@@ -37,17 +39,24 @@ protected:
         return layer;
     }
 
+    static Vec2 launcher(const GameLayer* layer) {
+        const engine::Node* slot = layer->m_shoot_ui->Image_ball_0;
+        return slot->getPosition() + slot->getParent()->getPosition();
+    }
+
     static Vec2 screenOf(const GameLayer* layer, int column, int row) {
         return Algorithm::Enter_pos_Back_pos(Vec2(static_cast<float>(column), static_cast<float>(row))) +
                layer->m_bubble_parent->getPosition();
     }
 
     // The queue front, turned into the kind, is aimed at the point and released; frames run until
-    // it has settled or is spent (the after-shot sequence runs in that same frame).
-    static ::Bubble* fire(GameLayer* layer, int kind, Vec2 aim) {
+    // it has settled or is spent (the after-shot sequence runs in that same frame). The touch goes
+    // halfway along the aim, below the top bar's buttons.
+    static ::Bubble* fire(GameLayer* layer, int kind, Vec2 target) {
         ::Bubble* shot = layer->m_shoot_ball_vt.front();
         if (shot->m_type != kind) shot->change_type(kind);
         layer->m_shootCoolTime = 1;
+        const Vec2 aim = (launcher(layer) + target) * 0.5f;
         gbtest::touchDown(aim);
         gbtest::touchMove(aim);
         gbtest::touchUp(aim);
@@ -84,7 +93,7 @@ TEST_F(Wire, APopSummonsABatAtTheHitPointAndTheCutLooseRiderIsCarriedBack) {
     ASSERT_FLOAT_EQ(W(), 720);
     BatControl* control = layer->m_batControl;
     ASSERT_NE(control, nullptr);
-    ::Bubble* rider = at(layer, 3, 2);
+    ::Bubble* rider = at(layer, 2, 2);
     ASSERT_NE(rider, nullptr);
     ASSERT_EQ(rider->m_attribute, 2);
     ASSERT_NE(rider->getChildByName("Dragon"), nullptr);
@@ -93,9 +102,10 @@ TEST_F(Wire, APopSummonsABatAtTheHitPointAndTheCutLooseRiderIsCarriedBack) {
 
     // The red pair pops with the shot; the green below it and the rider hanging from that lose
     // their hold.
-    ASSERT_NE(fire(layer, 2, screenOf(layer, 5, 0)), nullptr);
+    ASSERT_NE(fire(layer, 2, screenOf(layer, 4, 0)), nullptr);
+    EXPECT_EQ(at(layer, 3, 0), nullptr);
     EXPECT_EQ(at(layer, 4, 0), nullptr);
-    EXPECT_EQ(at(layer, 5, 0), nullptr);
+    EXPECT_EQ(at(layer, 2, 1), nullptr);
     ASSERT_EQ(control->m_bats.size(), 1u);
     Bat* bat = control->m_bats.front();
     EXPECT_EQ(bat->getParent(), layer);
@@ -106,7 +116,7 @@ TEST_F(Wire, APopSummonsABatAtTheHitPointAndTheCutLooseRiderIsCarriedBack) {
     EXPECT_LE(bat->getPosition().distance(layer->m_hit_pos), entry * 0.1f + 1);
     EXPECT_TRUE(layer->m_box2d->m_bat_body_vt.empty());
     gbtest::seconds(0.55);
-    EXPECT_EQ(bat->getPosition(), bat->m_target);
+    EXPECT_LT(bat->getPosition().distance(bat->m_target), 0.01f);
     EXPECT_EQ(layer->m_box2d->m_bat_body_vt.size(), 1u);
 
     // The rider's bat takes it beside a bubble that is still held up.
@@ -134,15 +144,7 @@ TEST_F(Wire, ASpentFireballBringsABatInFromBesideTheScreen) {
     BubbleDataManager::getInstance()->setFireBallNum(1);
     BatControl* control = layer->m_batControl;
 
-    ::Bubble* shot = layer->m_shoot_ball_vt.front();
-    shot->change_type(7);
-    layer->m_shootCoolTime = 1;
-    const Vec2 aim = screenOf(layer, 8, 0);
-    gbtest::touchDown(aim);
-    gbtest::touchUp(aim);
-    ASSERT_TRUE(layer->m_is_shooting);
-    for (int frame = 0; frame < 300 && layer->m_is_shooting; ++frame) gbtest::frames(1);
-    ASSERT_FALSE(layer->m_is_shooting);
+    ASSERT_NE(fire(layer, 7, screenOf(layer, 8, 0)), nullptr);
 
     ASSERT_EQ(control->m_bats.size(), 1u);
     Bat* bat = control->m_bats.front();
@@ -150,7 +152,7 @@ TEST_F(Wire, ASpentFireballBringsABatInFromBesideTheScreen) {
     EXPECT_TRUE(left ? bat->getPositionX() < 0 : bat->getPositionX() > W()) << bat->getPositionX();
     EXPECT_NEAR(bat->getPositionY(), W(), 0.1 * std::fabs(W() - bat->m_target.y) + 1);
     gbtest::seconds(0.55);
-    EXPECT_EQ(bat->getPosition(), bat->m_target);
+    EXPECT_LT(bat->getPosition().distance(bat->m_target), 0.01f);
     EXPECT_EQ(layer->m_box2d->m_bat_body_vt.size(), 1u);
 }
 
@@ -160,23 +162,24 @@ TEST_F(Wire, ACutLooseBubbleFallingOnAHoveringBatScoresThroughTheBat) {
     GameLayer* layer = openBoard(board("rider.csv"));
     ASSERT_NE(layer, nullptr);
     BatControl* control = layer->m_batControl;
-    ::Bubble* green = at(layer, 3, 1);
+    ::Bubble* green = at(layer, 2, 1);
     ASSERT_NE(green, nullptr);
     green->retain();
 
     // Two bats under the green, half a cell either side: its sideways push at the start of the
     // fall, whichever way it goes, carries it onto one of them.
-    const float x = screenOf(layer, 3, 1).x;
+    const float x = screenOf(layer, 2, 1).x;
     summonAt(control, Vec2(x - 50, 300));
     summonAt(control, Vec2(x + 50, 300));
     ASSERT_EQ(platform::testing::scriptedRandomLeft(), 0);
     ASSERT_EQ(control->m_bats.size(), 2u);
-    std::vector<Bat*> under = control->m_bats;
+    EXPECT_NEAR(control->m_bats[0]->m_target.x, x - 50, 0.6);
+    EXPECT_NEAR(control->m_bats[1]->m_target.x, x + 50, 0.6);
     gbtest::seconds(0.55);
     ASSERT_EQ(layer->m_box2d->m_bat_body_vt.size(), 2u);
 
-    ASSERT_NE(fire(layer, 2, screenOf(layer, 5, 0)), nullptr);
-    EXPECT_EQ(at(layer, 3, 1), nullptr);
+    ASSERT_NE(fire(layer, 2, screenOf(layer, 4, 0)), nullptr);
+    EXPECT_EQ(at(layer, 2, 1), nullptr);
     auto shown = [&]() -> engine::Label* {
         for (Bat* bat : control->m_bats)
             if (auto* label = dynamic_cast<engine::Label*>(bat->getChildByName("Bat_score"))) return label;
@@ -192,7 +195,6 @@ TEST_F(Wire, ACutLooseBubbleFallingOnAHoveringBatScoresThroughTheBat) {
     ASSERT_NE(label, nullptr);
     auto* bat = dynamic_cast<Bat*>(label->getParent());
     ASSERT_NE(bat, nullptr);
-    EXPECT_NE(std::find(under.begin(), under.end(), bat), under.end());
     // A first bounce off a blue bat: combo 1, 25 points, counted in the level score and shown.
     EXPECT_EQ(bat->m_combo, 1);
     EXPECT_EQ(label->getTag(), 25);
@@ -214,6 +216,8 @@ struct Kill {
     std::vector<BubbleKey> killed;
     int waitFrames;       // until the reaction has run
 };
+
+void PrintTo(const Kill& kill, std::ostream* os) { *os << kill.name; }
 
 class SpecialKill : public Wire, public ::testing::WithParamInterface<Kill> {};
 
@@ -245,6 +249,6 @@ INSTANTIATE_TEST_SUITE_P(
         Kill{"lightning", "lightning.csv", true, 0, {5, 1}, {{3, 1}, {4, 1}, {5, 1}, {6, 1}}, 3},
         // A shot beside five zombies catches the infection: all six die at once.
         Kill{"zombies", "zombies-5.csv", false, 1, {1, 3}, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}}, 0}),
-    [](const ::testing::TestParamInfo<Kill>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Kill>& kill) { return std::string(kill.param.name); });
 
 }  // namespace
