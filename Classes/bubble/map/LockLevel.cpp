@@ -44,28 +44,15 @@ void show(Node* n, bool on) {
     if (n) n->setVisible(on);
 }
 
-int stockOf(int prop) {
-    BubbleDataManager* d = BubbleDataManager::getInstance();
-    switch (prop) {
-        case 1: return d->getTenBallNum();
-        case 2: return d->getLavaNum();
-        default: return d->getSpriteNum();
-    }
-}
+using prelevel::addGold;
+using prelevel::setStockOf;
+using prelevel::stockOf;
 
-void setStockOf(int prop, int n) {
-    BubbleDataManager* d = BubbleDataManager::getInstance();
-    switch (prop) {
-        case 1: d->setTenBallNum(n); break;
-        case 2: d->setLavaNum(n); break;
-        default: d->setSpriteNum(n); break;
-    }
-}
-
-void addGold(int delta) {
-    BubbleDataManager* d = BubbleDataManager::getInstance();
-    d->setGold(d->getGold() + delta);
-}
+// The shared close refund charges the level start dialog's prices.
+static_assert(LockLevel::kPropPrice[1] == StartLevel::kPropPrice[1] &&
+                  LockLevel::kPropPrice[2] == StartLevel::kPropPrice[2] &&
+                  LockLevel::kPropPrice[3] == StartLevel::kPropPrice[3],
+              "both dialogs sell the props at one price");
 
 }  // namespace
 
@@ -282,34 +269,15 @@ void LockLevel::show_windows_buy_Gold() {
 // ---------------------------------------------------------------- ranking pages
 
 void LockLevel::setArrowsForPage(int page) {
-    switch (page) {
-        case 0: show(leftArrow, false); show(rightArrow, true); break;
-        case 1: show(leftArrow, true); show(rightArrow, true); break;
-        case 2: show(leftArrow, true); show(rightArrow, false); break;
-        default: break;
-    }
+    prelevel::setArrowsForPage(leftArrow, rightArrow, page);
 }
 
 void LockLevel::Pageview_left(Ref*, ui::TouchEventType t) {
-    if (t != ui::TouchEventType::BEGAN) return;
-    AudioManager::GetInstance()->playSoundByTag(33, false);
-    if (!pageView) return;
-    const long page = pageView->getCurrentPageIndex();
-    if (page >= 1) {
-        pageView->scrollToPage(page - 1);
-        setArrowsForPage(static_cast<int>(page - 1));
-    }
+    prelevel::turnPage(pageView, leftArrow, rightArrow, -1, t);
 }
 
 void LockLevel::Pageview_right(Ref*, ui::TouchEventType t) {
-    if (t != ui::TouchEventType::BEGAN) return;
-    AudioManager::GetInstance()->playSoundByTag(33, false);
-    if (!pageView) return;
-    const long page = pageView->getCurrentPageIndex();
-    if (page <= 1) {
-        pageView->scrollToPage(page + 1);
-        setArrowsForPage(static_cast<int>(page + 1));
-    }
+    prelevel::turnPage(pageView, leftArrow, rightArrow, +1, t);
 }
 
 void LockLevel::Pageview_listen(Ref*, int event) {
@@ -339,15 +307,9 @@ void LockLevel::touchBUttonStart(Ref*, ui::TouchEventType t) {
         return;
     }
     const int tag = startButton ? startButton->getTag() : level;
-    data->setLife(lives - 1);
-    // From full lives the regeneration starts now, whatever an earlier run left in the stamp.
-    if (!data->getIsStart() || lives >= data->getMaxLife()) {
-        data->setLastTime(BubbleDataManager::getCurrentTime());
-        data->setStartGame(true);
-    }
+    prelevel::spendLife(lives);
     data->setCurrLevel(tag);
-    for (int i = 0; i < 3; ++i)
-        if (chosen[i] && stockOf(i + 1) >= 1) setStockOf(i + 1, stockOf(i + 1) - 1);
+    prelevel::takeChosenProps(chosen);
     potionNumber = 0;
     for (int k = 0; k < 3; ++k) {
         if (!chosenPotion[k]) continue;
@@ -376,10 +338,7 @@ void LockLevel::Enter_next_scene(Node*) {
     Scene* next = GameLayer::scene(lv, pot, p1, p2, p3);
     if (!next) {
         // The level cannot be played: stay on the map with the dialog open, as before the start.
-        BubbleDataManager* data = BubbleDataManager::getInstance();
-        data->setLife(data->getLife() + 1);
-        for (int i = 0; i < 3; ++i)
-            if (chosen[i] && inStock[i]) setStockOf(i + 1, stockOf(i + 1) + 1);
+        prelevel::undoStart(chosen, inStock);
         if (pot >= 1 && pot <= 3) setOwnedPotions(pot - 1, ownedPotions(pot - 1) + 1);
         potionNumber = 0;
         android::logPrint(android::LOG_ERROR, engine::kLogTag, "LockLevel: level %d could not be built, start undone",
@@ -396,8 +355,7 @@ void LockLevel::touchButtonExit(Ref*, ui::TouchEventType t) {
         return;
     }
     if (t != ui::TouchEventType::ENDED) return;
-    for (int i = 0; i < 3; ++i)
-        if (chosen[i] && stockOf(i + 1) < 1) addGold(kPropPrice[i + 1]);
+    prelevel::refundBoughtProps(chosen);
     retain();
     removeFromParentAndCleanup(true);
     BubbleDataManager::getInstance()->setShow_Win(false, this);

@@ -44,6 +44,19 @@ void show(Node* n, bool on) {
     if (n) n->setVisible(on);
 }
 
+using prelevel::addGold;
+using prelevel::setStockOf;
+using prelevel::stockOf;
+
+GameLogic* logic() {
+    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
+    return GameLogic::_one;
+}
+
+}  // namespace
+
+namespace prelevel {
+
 int stockOf(int prop) {
     BubbleDataManager* d = BubbleDataManager::getInstance();
     switch (prop) {
@@ -67,12 +80,54 @@ void addGold(int delta) {
     d->setGold(d->getGold() + delta);
 }
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
+void setArrowsForPage(ui::Button* left, ui::Button* right, int page) {
+    switch (page) {
+        case 0: show(left, false); show(right, true); break;
+        case 1: show(left, true); show(right, true); break;
+        case 2: show(left, true); show(right, false); break;
+        default: break;
+    }
 }
 
-}  // namespace
+void turnPage(ui::PageView* pages, ui::Button* left, ui::Button* right, int step, ui::TouchEventType t) {
+    if (t != ui::TouchEventType::BEGAN) return;
+    AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (!pages) return;
+    const long page = pages->getCurrentPageIndex();
+    if (step < 0 ? page >= 1 : page <= 1) {
+        pages->scrollToPage(page + step);
+        setArrowsForPage(left, right, static_cast<int>(page + step));
+    }
+}
+
+void spendLife(int lives) {
+    BubbleDataManager* data = BubbleDataManager::getInstance();
+    data->setLife(lives - 1);
+    // From full lives the regeneration starts now, whatever an earlier run left in the stamp.
+    if (!data->getIsStart() || lives >= data->getMaxLife()) {
+        data->setLastTime(BubbleDataManager::getCurrentTime());
+        data->setStartGame(true);
+    }
+}
+
+void takeChosenProps(const bool chosen[3]) {
+    for (int i = 0; i < 3; ++i)
+        if (chosen[i] && stockOf(i + 1) >= 1) setStockOf(i + 1, stockOf(i + 1) - 1);
+}
+
+void undoStart(const bool chosen[3], const bool inStock[3]) {
+    BubbleDataManager* data = BubbleDataManager::getInstance();
+    data->setLife(data->getLife() + 1);
+    for (int i = 0; i < 3; ++i)
+        if (chosen[i] && inStock[i]) setStockOf(i + 1, stockOf(i + 1) + 1);
+}
+
+void refundBoughtProps(const bool chosen[3]) {
+    for (int i = 0; i < 3; ++i)
+        if (chosen[i] && stockOf(i + 1) < 1) addGold(StartLevel::kPropPrice[i + 1]);
+}
+
+}  // namespace prelevel
 
 // ---------------------------------------------------------------- automatic choice
 
@@ -371,34 +426,15 @@ void StartLevel::update(float) {
 // ---------------------------------------------------------------- ranking pages
 
 void StartLevel::setArrowsForPage(int page) {
-    switch (page) {
-        case 0: show(leftArrow, false); show(rightArrow, true); break;
-        case 1: show(leftArrow, true); show(rightArrow, true); break;
-        case 2: show(leftArrow, true); show(rightArrow, false); break;
-        default: break;
-    }
+    prelevel::setArrowsForPage(leftArrow, rightArrow, page);
 }
 
 void StartLevel::Pageview_left(Ref*, ui::TouchEventType t) {
-    if (t != ui::TouchEventType::BEGAN) return;
-    AudioManager::GetInstance()->playSoundByTag(33, false);
-    if (!pageView) return;
-    const long page = pageView->getCurrentPageIndex();
-    if (page >= 1) {
-        pageView->scrollToPage(page - 1);
-        setArrowsForPage(static_cast<int>(page - 1));
-    }
+    prelevel::turnPage(pageView, leftArrow, rightArrow, -1, t);
 }
 
 void StartLevel::Pageview_right(Ref*, ui::TouchEventType t) {
-    if (t != ui::TouchEventType::BEGAN) return;
-    AudioManager::GetInstance()->playSoundByTag(33, false);
-    if (!pageView) return;
-    const long page = pageView->getCurrentPageIndex();
-    if (page <= 1) {
-        pageView->scrollToPage(page + 1);
-        setArrowsForPage(static_cast<int>(page + 1));
-    }
+    prelevel::turnPage(pageView, leftArrow, rightArrow, +1, t);
 }
 
 void StartLevel::Pageview_listen(Ref*, int event) {
@@ -432,15 +468,9 @@ void StartLevel::touchBUttonStart(Ref*, ui::TouchEventType t) {
         return;
     }
     const int tag = startButton ? startButton->getTag() : level;
-    data->setLife(lives - 1);
-    // From full lives the regeneration starts now, whatever an earlier run left in the stamp.
-    if (!data->getIsStart() || lives >= data->getMaxLife()) {
-        data->setLastTime(BubbleDataManager::getCurrentTime());
-        data->setStartGame(true);
-    }
+    prelevel::spendLife(lives);
     data->setCurrLevel(tag);
-    for (int i = 0; i < 3; ++i)
-        if (chosen[i] && stockOf(i + 1) >= 1) setStockOf(i + 1, stockOf(i + 1) - 1);
+    prelevel::takeChosenProps(chosen);
     playLevel = tag;
     runAction(Sequence::create(CallFuncN::create([this](Node* n) { Enter_next_scene(n); })));
 }
@@ -458,10 +488,7 @@ void StartLevel::Enter_next_scene(Node*) {
     Scene* next = GameLayer::scene(lv, pot, p1, p2, p3);
     if (!next) {
         // The level cannot be played: stay on the map with the dialog open, as before the start.
-        BubbleDataManager* data = BubbleDataManager::getInstance();
-        data->setLife(data->getLife() + 1);
-        for (int i = 0; i < 3; ++i)
-            if (chosen[i] && inStock[i]) setStockOf(i + 1, stockOf(i + 1) + 1);
+        prelevel::undoStart(chosen, inStock);
         android::logPrint(android::LOG_ERROR, engine::kLogTag, "StartLevel: level %d could not be built, start undone",
                           lv);
         return;
@@ -476,7 +503,6 @@ void StartLevel::touchButtonExit(Ref*, ui::TouchEventType t) {
         return;
     }
     if (t != ui::TouchEventType::ENDED) return;
-    for (int i = 0; i < 3; ++i)
-        if (chosen[i] && stockOf(i + 1) < 1) addGold(kPropPrice[i + 1]);
+    prelevel::refundBoughtProps(chosen);
     removeFromParentAndCleanup(true);
 }

@@ -17,6 +17,28 @@ class Widget;
 }  // namespace ui
 }  // namespace engine
 
+// What the level start dialog and the potion level dialog (LockLevel) do alike, written once.
+namespace prelevel {
+// Stock of a pre-level prop by number 1..3, and the gold balance.
+int stockOf(int prop);
+void setStockOf(int prop, int n);
+void addGold(int delta);
+// The ranking page arrows: page 0 hides the left, page 2 the right.
+void setArrowsForPage(engine::ui::Button* left, engine::ui::Button* right, int page);
+// An arrow tap: on BEGAN, the click sound and one page back (step -1, from page 1 on) or on
+// (step +1, up to page 1).
+void turnPage(engine::ui::PageView* pages, engine::ui::Button* left, engine::ui::Button* right, int step,
+              engine::ui::TouchEventType t);
+// Takes the start's life; from full lives (or the first start) the regeneration clock starts now.
+void spendLife(int lives);
+// Takes one of each chosen prop that is in stock, for the level.
+void takeChosenProps(const bool chosen[3]);
+// A start the level could not be built for: the life and the props from stock go back.
+void undoStart(const bool chosen[3], const bool inStock[3]);
+// Close: the gold of chosen props bought here (none in stock) goes back.
+void refundBoughtProps(const bool chosen[3]);
+}  // namespace prelevel
+
 class StartLevel : public engine::LayerColor {
 public:
     // Gold prices of the three pre-level props, by prop number 1..3 (index 0 unused).

@@ -55,13 +55,7 @@ inline const char* kAdConfig =
     "<adposition name=\"pause\" type=\"plaque\" agent=\"gdt\" agentpecent=\"100\" showmodel=\"0\" rate=\"100\"/>"
     "</adpositions><VideoLimitNum>50</VideoLimitNum><update>300</update><md5>packaged</md5></root>";
 
-inline std::string fieldOf(const std::string& text, const std::string& key) {
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ','))
-        if (part.rfind(key + "=", 0) == 0) return part.substr(key.size() + 1);
-    return "";
-}
+using bubbletest::fieldOf;
 
 class End : public playtest::Play {
 protected:
@@ -157,22 +151,6 @@ protected:
         layer->m_bubble_map[BubbleKey(column, row)] = b;
         if (kind == 63) layer->m_gear_vt.push_back(b);
         return b;
-    }
-
-    template <class T = engine::ui::Widget>
-    static T* widget(engine::Node* root, const std::string& name) {
-        return root ? dynamic_cast<T*>(engine::ui::Helper::seekWidgetByName(root, name)) : nullptr;
-    }
-
-    static engine::Vec2 centreOf(const engine::Node* node) {
-        const engine::Size s = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
-    }
-
-    static bool tapOn(const engine::Node* node) {
-        if (!node) return false;
-        gbtest::tap(centreOf(node));
-        return true;
     }
 
     static int soundCalls(int tag) {

@@ -41,14 +41,7 @@ protected:
         return static_cast<std::int64_t>(std::mktime(&tm));
     }
 
-    template <class T = engine::ui::Widget>
-    static T* widget(engine::Node* root, const std::string& name) {
-        return root ? dynamic_cast<T*>(engine::ui::Helper::seekWidgetByName(root, name)) : nullptr;
-    }
-    static engine::Vec2 centreOf(const engine::Node* node) {
-        const engine::Size s = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
-    }
+    // Fails the case where the shared tap would only report a missing node.
     static void tapOn(const engine::Node* node) {
         ASSERT_NE(node, nullptr);
         gbtest::tap(centreOf(node));

@@ -61,19 +61,7 @@ protected:
     // The sample files copied to the packaged assets, except those whose path ends with one of
     // the given names.
     void useSampleAssetsWithout(const std::set<std::string>& missing) {
-        namespace fs = std::filesystem;
-        for (const auto& entry : fs::recursive_directory_iterator(sampleFolder())) {
-            if (!entry.is_regular_file()) continue;
-            const std::string rel = fs::relative(entry.path(), sampleFolder()).generic_string();
-            bool skip = false;
-            for (const auto& m : missing)
-                skip = skip || (rel.size() >= m.size() && rel.compare(rel.size() - m.size(), m.size(), m) == 0);
-            if (skip) continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            device.assets.write(rel, bytes.str());
-        }
+        copyAssetsWithout(sampleFolder(), missing);
         engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Atlases/GameBubble.plist");
     }
 

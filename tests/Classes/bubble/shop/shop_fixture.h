@@ -52,14 +52,7 @@ inline const char* kAdConfig =
     "<adposition name=\"exit_game\" type=\"plaque\" agent=\"gdt\" agentpecent=\"100\" showmodel=\"0\" rate=\"100\"/>"
     "</adpositions><VideoLimitNum>50</VideoLimitNum><update>300</update><md5>packaged</md5></root>";
 
-// The field "key=value" of a journal argument in the ad layer's "key=value,key=value" form.
-inline std::string fieldOf(const std::string& text, const std::string& key) {
-    std::stringstream in(text);
-    std::string part;
-    while (std::getline(in, part, ','))
-        if (part.rfind(key + "=", 0) == 0) return part.substr(key.size() + 1);
-    return "";
-}
+using bubbletest::fieldOf;
 
 class Shop : public bubbletest::Bubble {
 protected:
@@ -177,24 +170,6 @@ protected:
     }
 
 public:
-    template <class T = engine::ui::Widget>
-    static T* widget(engine::Node* root, const std::string& name) {
-        return root ? dynamic_cast<T*>(engine::ui::Helper::seekWidgetByName(root, name)) : nullptr;
-    }
-
-    // The world point at the centre of a node.
-    static engine::Vec2 centreOf(const engine::Node* node) {
-        const engine::Size s = node->getContentSize();
-        return node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2));
-    }
-
-    // A tap at the node's centre; false when there is no such node.
-    static bool tapOn(const engine::Node* node) {
-        if (!node) return false;
-        gbtest::tap(centreOf(node));
-        return true;
-    }
-
     // Effects played, or only those of one file (the play layer plays its own sounds meanwhile).
     static int effectsPlayed(const std::string& file = "") {
         int n = 0;
