@@ -9,6 +9,7 @@
 #include "Classes/bubble/data/GameLogic.h"
 #include "Classes/bubble/data/RecieveFromJava.h"
 #include "Classes/bubble/map/CCForbidLayer.h"
+#include "Classes/bubble/map/PreLevelPanel.h"
 #include "Classes/bubble/map/StartLevel.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/popups/GiftOffers.h"
@@ -88,48 +89,7 @@ bool LockLevel::init(int lv) {
     adjustLayoutPostion1(layout);
     adjustLayoutPostion1(ranking);
 
-    if (auto* close = widget<ui::Button>(layout, "close"))
-        close->addTouchEventListener([this](Ref* s, ui::TouchEventType t) { touchButtonExit(s, t); });
-    startButton = widget<ui::Button>(layout, "star_button");
-    if (startButton) {
-        startButton->addTouchEventListener([this](Ref* s, ui::TouchEventType t) { touchBUttonStart(s, t); });
-        startButton->setTag(lv);
-    }
-    runAction(Sequence::create(DelayTime::create(0), CallFuncN::create([this](Node* n) { Deley_dou(n); }),
-                               DelayTime::create(0.5f), CallFuncN::create([this](Node* n) { init_data(n); })));
-
-    if (auto* num = widget<ui::TextBMFont>(widget<ui::Widget>(layout, "title"), "level_num")) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", lv);
-        num->setString(text);
-    }
-
-    auto* rankingBg = widget<ui::Widget>(layout, "Ranking_bg");
-    leftArrow = widget<ui::Button>(rankingBg, "Button_left");
-    rightArrow = widget<ui::Button>(rankingBg, "Button_right");
-    pageView = widget<ui::PageView>(rankingBg, "PageView_rank_page");
-    if (leftArrow) {
-        leftArrow->addTouchEventListener([this](Ref* s, ui::TouchEventType t) { Pageview_left(s, t); });
-        leftArrow->setVisible(false);
-    }
-    if (rightArrow) rightArrow->addTouchEventListener([this](Ref* s, ui::TouchEventType t) { Pageview_right(s, t); });
-    if (pageView)
-        pageView->addEventListener([this](Ref* s, ui::PageView::EventType e) { Pageview_listen(s, static_cast<int>(e)); });
-    if (!data->getIsShowWard()) {
-        show(rankingBg, false);
-        if (pageView) pageView->setTouchEnabled(false);
-        if (leftArrow) leftArrow->setTouchEnabled(false);
-        if (rightArrow) rightArrow->setTouchEnabled(false);
-        show(ranking, true);
-    }
-
-    if (auto* light = widget<ui::Widget>(layout, "difficult_light"))
-        light->runAction(RepeatForever::create(RotateBy::create(14, 360)));
-
-    const int stars = data->getLevelStar(lv);
-    if (stars == 0) show(widget<ui::Widget>(layout, "star1"), false);
-    if (stars == 0 || stars == 1) show(widget<ui::Widget>(layout, "star2"), false);
-    if (stars >= 0 && stars <= 2) show(widget<ui::Widget>(layout, "star3"), false);
+    prelevel::bindPanel(this, layout, ranking, lv);
 
     // One owned potion at random goes into the level; nothing is spent before the start.
     for (int k = 0; k < 3; ++k) {
