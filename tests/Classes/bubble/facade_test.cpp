@@ -136,6 +136,9 @@ TEST_F(Facade, NativeAdRectangleInScreenPixels) {
     const int vh = static_cast<int>(engine::Director::getInstance()->getVisibleSize().height);
     GameLogic::_one->openOriginAd("yuans", 10, 210, 320, 568);   // no width left: nothing opens
     GameLogic::_one->openOriginAd("yuans", 610, 210, 320, 568);
+    // The open may reach Java after a hop; wait for it rather than read the journal at once.
+    gbtest::waitUntil([] { return !gbtest::journalOf("com/libAD/ADManagerNative", "openAd").empty(); },
+                      std::chrono::seconds(5), [this] { queue.drain(); });
     const auto opens = gbtest::journalOf("com/libAD/ADManagerNative", "openAd");
     ASSERT_EQ(opens.size(), 1u);
     const std::string text = opens[0].args.empty() ? "" : opens[0].args[0];
