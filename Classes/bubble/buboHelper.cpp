@@ -20,8 +20,7 @@ void buboHelper::enterGame() {
         view->setDesignResolutionSize(720, 1040, engine::ResolutionPolicy::FIXED_WIDTH);
     zelto::CoreManager::setGameName("bubo");
     BubbleStart::appStart();
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    GameLogic::_one->gameInit();
+    GameLogic::one()->gameInit();
     director->replaceScene(StartLayer::scene());
     PlyGame::init();
 }

@@ -25,6 +25,11 @@ using namespace engine;
 
 GameLogic* GameLogic::_one = nullptr;
 
+GameLogic* GameLogic::one() {
+    if (!_one) _one = new GameLogic();
+    return _one;
+}
+
 namespace {
 const char* kFreeTurnKey = "freetrun";
 }

@@ -36,6 +36,8 @@ public:
 
     static long dayNumber();   // whole UTC days since the epoch
 
+    // The facade, made on first use (screens may open before the entry class has run).
+    static GameLogic* one();
     static GameLogic* _one;
 };
 

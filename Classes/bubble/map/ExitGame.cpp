@@ -14,10 +14,6 @@ namespace {
 const char* kNativeAd = "yuans";
 const char* kExitAd = "exit_game";
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 }  // namespace
 
@@ -48,34 +44,34 @@ void ExitGame::onEnter() {
         engine::log("ExitGame: %s missing", kNodeFile);
     } else {
         addChild(layout);
-        logic()->FW(layout, "Button_sure", [this] { confirm(); });
-        logic()->FW(layout, "Button_cancel", [this] { cancel(); });
+        GameLogic::one()->FW(layout, "Button_sure", [this] { confirm(); });
+        GameLogic::one()->FW(layout, "Button_cancel", [this] { cancel(); });
         if (Node* cp = layout->getChildByName("cp")) {
             const Size s = cp->getContentSize();
             const Vec2 p = cp->getPosition();
-            logic()->openOriginAd(kNativeAd, static_cast<int>(s.width), static_cast<int>(s.height),
+            GameLogic::one()->openOriginAd(kNativeAd, static_cast<int>(s.width), static_cast<int>(s.height),
                                   static_cast<int>(p.x), static_cast<int>(p.y));
         }
     }
-    logic()->openAd(kExitAd);
-    logic()->addLayerEventer(this);
+    GameLogic::one()->openAd(kExitAd);
+    GameLogic::one()->addLayerEventer(this);
 }
 
 void ExitGame::onExit() { LayerColor::onExit(); }
 
 void ExitGame::confirm() {
-    logic()->closeAd(kNativeAd);
-    logic()->exitGame();
+    GameLogic::one()->closeAd(kNativeAd);
+    GameLogic::one()->exitGame();
 }
 
 void ExitGame::cancel() {
-    logic()->closeAd(kNativeAd);
+    GameLogic::one()->closeAd(kNativeAd);
     removeFromParentAndCleanup(true);
 }
 
 void ExitGame::exit_game(Ref*, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
-    else if (type == ui::TouchEventType::ENDED) logic()->exitGame();
+    else if (type == ui::TouchEventType::ENDED) GameLogic::one()->exitGame();
 }
 
 void ExitGame::resume_game(Ref*, ui::TouchEventType type) {

@@ -28,10 +28,6 @@ using namespace engine;
 
 namespace {
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 template <class W>
 W* seek(Node* root, const std::string& name) {
@@ -70,7 +66,7 @@ bool SelectLevel::init() {
     if (!Layer::init()) return false;
     PlyGame::trackPage("SelectLevel", "");
     SelectLevelInit();
-    logic()->openSignalIcon(this, "");
+    GameLogic::one()->openSignalIcon(this, "");
     return true;
 }
 
@@ -215,8 +211,8 @@ void SelectLevel::SelectLevelInit() {
     shownGold = data->getGold();
     if (goldLabel) goldLabel->setString(std::to_string(shownGold));
     bind(addGoldButton, &SelectLevel::touchButtonAddGold);
-    if (addGoldButton && !logic()->isAdReady("home_mfzs", "video")) addGoldButton->setVisible(false);
-    if (addLifeButton && !logic()->isAdReady("add_enegy_mfzs", "video")) addLifeButton->setVisible(false);
+    if (addGoldButton && !GameLogic::one()->isAdReady("home_mfzs", "video")) addGoldButton->setVisible(false);
+    if (addLifeButton && !GameLogic::one()->isAdReady("add_enegy_mfzs", "video")) addLifeButton->setVisible(false);
 
     limitCountdown = seek<ui::TextBMFont>(layoutRoot, "CountDown_Limit");
     if (limitCountdown) limitCountdown->setVisible(false);
@@ -331,7 +327,7 @@ void SelectLevel::SelectLevelInit() {
     schedule(selector(&SelectLevel::videoUpdate), 1.0f);
     if (lifeIcon) lifeIcon->setPositionX(lifeIcon->getPositionX() + 30);
 
-    if (MenuItemImage* home = MenuItemImage::create("bt_home.png", "bt_home.png", [](Ref*) { logic()->exitGame(); })) {
+    if (MenuItemImage* home = MenuItemImage::create("bt_home.png", "bt_home.png", [](Ref*) { GameLogic::one()->exitGame(); })) {
         Menu* menu = Menu::create(home);
         menu->setPosition(visibleSize.width * 0.06f, visibleSize.height * 0.96f);
         addChild(menu);

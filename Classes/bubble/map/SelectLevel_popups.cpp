@@ -26,10 +26,6 @@ using namespace engine;
 
 namespace {
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 constexpr float kServicePageDelay = 2.5f;
 constexpr float kOnlineGiftWait = 180;
@@ -259,7 +255,7 @@ void SelectLevel::touchButtonAddGold(Ref*, ui::TouchEventType type) {
     if (type != ui::TouchEventType::BEGAN) return;
     clickSound();
     std::weak_ptr<char> alive = alive_;
-    logic()->openVideoAd(
+    GameLogic::one()->openVideoAd(
         "home_mfzs",
         [this, alive] {
             BubbleDataManager* data = BubbleDataManager::getInstance();

@@ -12,10 +12,6 @@ using namespace engine;
 
 namespace {
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 std::string format2(int n) {
     char text[16];
@@ -144,7 +140,7 @@ void SelectLevel::updateGold(float) {
 }
 
 void SelectLevel::videoUpdate(float) {
-    GameLogic* ads = logic();
+    GameLogic* ads = GameLogic::one();
     if (wheelIcon && !wheelIcon->isVisible() && ads->isAdReady("rotary_mfzs", "video")) {
         wheelIcon->setVisible(true);
         if (Node* tip = wheelIcon->getChildByName("tip")) tip->setVisible(ads->haveFreeTurn());

@@ -49,10 +49,6 @@ using prelevel::addGold;
 using prelevel::setStockOf;
 using prelevel::stockOf;
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 }  // namespace
 
@@ -272,7 +268,7 @@ bool StartLevel::init(int lv) {
     const int h = std::min(static_cast<int>(v.height - 1140), 210);
     const int cx = static_cast<int>(v.width * 0.5f);
     const int cy = static_cast<int>(v.height - 1140 - h / 2);
-    logic()->openOriginAd("yuans", 680, h, cx, cy);
+    GameLogic::one()->openOriginAd("yuans", 680, h, cx, cy);
     return true;
 }
 
@@ -291,7 +287,7 @@ void StartLevel::onEnter() {
 void StartLevel::onExit() {
     BubbleDataManager::getInstance()->setShow_Win(false, this);
     LayerColor::onExit();
-    logic()->closeAd("yuans");
+    GameLogic::one()->closeAd("yuans");
 }
 
 void StartLevel::Deley_dou(Node*) { BubbleDataManager::getInstance()->customAnimationPlay4(this, startButton); }
@@ -359,7 +355,7 @@ void StartLevel::toggleProp(int prop) {
 
 void StartLevel::show_windows_buy_Gold() {
     waitingForGold = true;
-    logic()->openVideoAd("home_mfzs", [] { addGold(1000); }, nullptr);
+    GameLogic::one()->openVideoAd("home_mfzs", [] { addGold(1000); }, nullptr);
 }
 
 void StartLevel::update(float) {
@@ -418,11 +414,11 @@ void StartLevel::touchBUttonStart(Ref*, ui::TouchEventType t) {
     data->customAnimationPlay4(this, startButton);
     const int lives = data->getLife();
     if (lives <= 0) {
-        if (logic()->isAdReady("add_enegy_mfzs", "video")) {
+        if (GameLogic::one()->isAdReady("add_enegy_mfzs", "video")) {
             LifeLayer* lifeDialog = LifeLayer::CreateLife(false);
             if (getParent() && lifeDialog) getParent()->addChild(lifeDialog);
         } else {
-            logic()->gameTip("nolife");
+            GameLogic::one()->gameTip("nolife");
         }
         return;
     }

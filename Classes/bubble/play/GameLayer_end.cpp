@@ -30,10 +30,6 @@ namespace {
 
 constexpr int kCutsceneZ = 10;
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 void addSkeleton(engine::Node* parent, const std::string& name, const Vec2& at) {
     engine::SkeletonNode* spine =
@@ -164,7 +160,7 @@ void GameLayer::Check_no_shoot_ball(Node*) {
 void GameLayer::delay_show_revive(Node*) {
     if (m_gameover_shown) return;
     const BubbleNum counts = Algorithm::GetBubbleNum(m_bubbleNum_vt.data(), false);
-    if (BubbleDataManager::getInstance()->getReviveNum() > 0 && logic()->isAdReady(GameBuy::kVideoPosition, "video")) {
+    if (BubbleDataManager::getInstance()->getReviveNum() > 0 && GameLogic::one()->isAdReady(GameBuy::kVideoPosition, "video")) {
         if (GameBuy* offer = GameBuy::createBuy(m_level_data.mode, m_target_progress, m_level_data.target, counts)) {
             offer->setName("gameover");
             offer->setAnchorPoint(Vec2(0.5f, 0.5f));

@@ -28,10 +28,6 @@ T* widget(Node* root, const char* name) {
     return root ? dynamic_cast<T*>(ui::Helper::seekWidgetByName(root, name)) : nullptr;
 }
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 void setLabel(Node* label, int value) {
     char text[16];
@@ -130,7 +126,7 @@ bool GameOver::init(BubbleNum counts) {
     const int level = data->currLevel;
 
     jzelto::jsbHelper::getInstance()->callCFunc("startLevel", std::to_string(level));
-    logic()->gameCount(level, false);
+    GameLogic::one()->gameCount(level, false);
     PlyGame::trackPage("GameOver");
 
     auto* backdrop = LayerColor::create(Color4B(0, 0, 0, 65));
@@ -164,13 +160,13 @@ bool GameOver::init(BubbleNum counts) {
         frame->setPosition(Vec2(0, shift + 290));
         if (layout) layout->addChild(frame, 100);
         const Size s = frame->getContentSize();
-        logic()->openOriginAd("yuans", static_cast<int>(s.width), static_cast<int>(s.height),
+        GameLogic::one()->openOriginAd("yuans", static_cast<int>(s.width), static_cast<int>(s.height),
                               static_cast<int>(v.width * 0.5f), static_cast<int>(v.height * 0.35f + 290 + shift));
         m_adOpen = true;
     } else {
         engine::log("GameOver: no picture %s", kAdFrame);
     }
-    if (m_abandoned == 0 && logic()->canOpenPlaque("level_fail", level)) logic()->openAd("level_fail");
+    if (m_abandoned == 0 && GameLogic::one()->canOpenPlaque("level_fail", level)) GameLogic::one()->openAd("level_fail");
 
     if (auto* exit = widget<ui::Button>(layout, "Button_exit"))
         exit->addTouchEventListener([this](Ref* s, ui::TouchEventType t) { touchButtonExit(s, t); });
@@ -205,7 +201,7 @@ void GameOver::onExit() {
     // The native ad goes with the page, whichever way it leaves.
     if (m_adOpen) {
         m_adOpen = false;
-        logic()->closeAd("yuans");
+        GameLogic::one()->closeAd("yuans");
     }
     LayerColor::onExit();
 }

@@ -30,10 +30,6 @@ T* widget(Node* root, const char* name) {
     return root ? dynamic_cast<T*>(ui::Helper::seekWidgetByName(root, name)) : nullptr;
 }
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 std::string decimal(int n) {
     char text[16];
@@ -56,7 +52,7 @@ bool GameWin::init(int score, int stars, BubbleNum counts) {
     m_counts = counts;
 
     jzelto::jsbHelper::getInstance()->callCFunc("startLevel", std::to_string(m_level));
-    logic()->gameCount(m_level, true);
+    GameLogic::one()->gameCount(m_level, true);
     PlyGame::trackPage("GameWin");
 
     auto* backdrop = LayerColor::create(Color4B(0, 0, 0, 65));
@@ -69,7 +65,7 @@ bool GameWin::init(int score, int stars, BubbleNum counts) {
     m_layout = layout;
     if (layout) {
         addChild(layout, 1);
-        logic()->adjustPage1(layout);
+        GameLogic::one()->adjustPage1(layout);
     } else {
         engine::log("GameWin: layout %s missing", kLayout);
     }
@@ -117,7 +113,7 @@ bool GameWin::init(int score, int stars, BubbleNum counts) {
     fillColourPanel(layout, counts);
     if (Node* light = widget<ui::Widget>(layout, "bg_light2")) light->runAction(RepeatForever::create(RotateBy::create(14, 360)));
     editor::LegacyAnimations::getInstance()->play(kLayout, kOpening, [this] { callback2(); });
-    if (logic()->canOpenPlaque(kVideoPosition, m_level) && logic()->isAdReady(kVideoPosition, "video")) {
+    if (GameLogic::one()->canOpenPlaque(kVideoPosition, m_level) && GameLogic::one()->isAdReady(kVideoPosition, "video")) {
         runAction(Sequence::create(DelayTime::create((m_stars + 1) * 0.5f), CallFunc::create([this] {
                                        if (RedBag* bag = RedBag::create()) addChild(bag, 10);
                                    })));
@@ -150,7 +146,7 @@ void GameWin::onEnter() {
     LayerColor::onEnter();
     BubbleDataManager::getInstance()->customAnimationLayer(this);
     BubbleDataManager::getInstance()->setShow_Win(true, this);
-    if (logic()->canOpenPlaque("level_win", m_level)) logic()->openAd("level_win");
+    if (GameLogic::one()->canOpenPlaque("level_win", m_level)) GameLogic::one()->openAd("level_win");
 }
 
 void GameWin::onExit() {

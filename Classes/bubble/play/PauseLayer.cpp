@@ -14,10 +14,6 @@ using namespace engine;
 
 namespace {
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 }  // namespace
 
@@ -47,11 +43,11 @@ bool PauseLayer::init() {
     if (Node* frame = page->getChildByName("cp_hw_4")) {
         const Size s = frame->getContentSize();
         const Vec2 p = frame->getPosition();
-        logic()->openOriginAd("yuans", static_cast<int>(s.width), static_cast<int>(s.height), static_cast<int>(p.x),
+        GameLogic::one()->openOriginAd("yuans", static_cast<int>(s.width), static_cast<int>(s.height), static_cast<int>(p.x),
                               static_cast<int>(p.y));
     }
-    logic()->FW(page, "Button_cancel", [this] { onContinue(); });
-    logic()->FW(page, "Button_sure", [this] { onGiveUp(); });
+    GameLogic::one()->FW(page, "Button_cancel", [this] { onContinue(); });
+    GameLogic::one()->FW(page, "Button_sure", [this] { onGiveUp(); });
     PlyGame::showAds(true);
     return true;
 }
@@ -64,13 +60,13 @@ void PauseLayer::onEnter() {
     m_pausedActionTargets = director->getActionManager()->pauseAllRunningActions();
     // The page itself keeps running: its buttons' feedback and its own removal are actions.
     resume();
-    logic()->openAd("pause");
+    GameLogic::one()->openAd("pause");
 }
 
 void PauseLayer::onExit() { Layer::onExit(); }
 
 void PauseLayer::closeLayer() {
-    logic()->closeAd("yuans");
+    GameLogic::one()->closeAd("yuans");
     runAction(RemoveSelf::create(true));
 }
 

@@ -60,10 +60,6 @@ const std::vector<DayWidgets>& dayWidgets() {
     return *days;
 }
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 template <class T>
 T* find(Node* root, const std::string& name) {
@@ -170,7 +166,7 @@ void DailyReward::touchButtonConfirm(Ref*, ui::TouchEventType type) {
             showGou();
             if (Scene* scene = Director::getInstance()->getRunningScene())
                 scene->runAction(
-                    Sequence::create(DelayTime::create(0.5f), CallFunc::create([] { logic()->openAd("sign_game"); })));
+                    Sequence::create(DelayTime::create(0.5f), CallFunc::create([] { GameLogic::one()->openAd("sign_game"); })));
             break;
         case ui::TouchEventType::CANCELED:
             if (m_day >= 1)

@@ -27,10 +27,6 @@ T* widget(Node* root, const std::string& name) {
     return root ? dynamic_cast<T*>(ui::Helper::seekWidgetByName(root, name)) : nullptr;
 }
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 void wobble(Node* owner, Node* node) { BubbleDataManager::getInstance()->customAnimationPlay4(owner, node); }
 
@@ -138,7 +134,7 @@ void GameBuy::onExit() {
     m_self.reset();
     unscheduleUpdate();
     LayerColor::onExit();
-    logic()->closeAd("yuans");
+    GameLogic::one()->closeAd("yuans");
 }
 
 void GameBuy::update(float dt) {
@@ -201,7 +197,7 @@ void GameBuy::touchBUttonBuy(Ref* sender, ui::TouchEventType type) {
             editor::LegacyAnimations::getInstance()->stop(kLegacyFile, kLegacyAction);
             wobble(this, node);
             std::weak_ptr<GameBuy*> self = m_self;
-            logic()->openVideoAd(
+            GameLogic::one()->openVideoAd(
                 kVideoPosition,
                 [self] {
                     auto alive = self.lock();

@@ -208,12 +208,11 @@ void ItemBuy::touchBUttonBuy(Ref* sender, ui::TouchEventType type) {
         case ui::TouchEventType::BEGAN: click(); break;
         case ui::TouchEventType::CANCELED: wobble(this, dynamic_cast<Node*>(sender)); break;
         case ui::TouchEventType::ENDED: {
-            if (!GameLogic::_one) GameLogic::_one = new GameLogic();
             // The kind is copied: the payout orders the booster even when the offer has gone,
             // and touches the button only while the offer is still there.
             std::weak_ptr<ItemBuy*> self = m_self;
             const std::string code = productCode(m_kind);
-            GameLogic::_one->openVideoAd(kVideoPosition, [self, code] {
+            GameLogic::one()->openVideoAd(kVideoPosition, [self, code] {
                 if (auto alive = self.lock()) wobble(*alive, (*alive)->m_buy);
                 PlyGame::purchase(code);
             }, nullptr);

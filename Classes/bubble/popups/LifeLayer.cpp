@@ -116,9 +116,8 @@ void LifeLayer::touchBUttonBuy(Ref*, ui::TouchEventType event) {
     switch (event) {
         case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33, false); break;
         case ui::TouchEventType::ENDED: {
-            if (!GameLogic::_one) GameLogic::_one = new GameLogic();
             auto self = hold(this);
-            GameLogic::_one->openVideoAd(kLifeVideo, [self] {
+            GameLogic::one()->openVideoAd(kLifeVideo, [self] {
                 BubbleDataManager::getInstance()->customAnimationPlay4(self.get(), self->m_buyButton);
                 PlyGame::purchase("Buy_Heart");
             }, nullptr);
@@ -190,9 +189,8 @@ void TenLife::touchBUttonBuy(Ref*, ui::TouchEventType event) {
     switch (event) {
         case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33, false); break;
         case ui::TouchEventType::ENDED: {
-            if (!GameLogic::_one) GameLogic::_one = new GameLogic();
             auto self = hold(this);
-            GameLogic::_one->openVideoAd(kLifeVideo, [self] {
+            GameLogic::one()->openVideoAd(kLifeVideo, [self] {
                 BubbleDataManager::getInstance()->customAnimationPlay4(self.get(), self->m_buyButton);
                 self->show_windows_buy_Gold();
             }, nullptr);

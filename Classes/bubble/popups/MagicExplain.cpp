@@ -145,8 +145,7 @@ bool MagicExplain::init(int k) {
 
     setScale(Director::getInstance()->getVisibleSize().height / 1280);
     schedule(selector(&MagicExplain::updateMagic), 0.1f);
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    GameLogic::_one->addLayerEventer(this);
+    GameLogic::one()->addLayerEventer(this);
     return true;
 }
 

@@ -22,10 +22,6 @@ namespace {
 const char* kNodeFile = "hongbao.csb";
 const char* kPosition = "level_win_mfzs";
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 }  // namespace
 
@@ -47,7 +43,7 @@ bool RedBag::init() {
         timeline->play("hongbao", false);
     }
 
-    logic()->FW(ui::Helper::seekNodeByName(node, "title"), "Button_cha", [this] {
+    GameLogic::one()->FW(ui::Helper::seekNodeByName(node, "title"), "Button_cha", [this] {
         RefGuard guard(this);
         removeFromParentAndCleanup(true);
     });
@@ -83,7 +79,7 @@ void RedBag::buttonClick(Ref* widget, ui::TouchEventType type) {
     if (type != ui::TouchEventType::ENDED || !packet || packet->getTag() < 1 || packet->getTag() > 6 || !m_armed) return;
     // The video may pay out after the popup is gone: the weak handle then finds nothing.
     std::weak_ptr<char> alive = m_alive;
-    logic()->openVideoAd(
+    GameLogic::one()->openVideoAd(
         kPosition,
         [this, alive, packet] {
             if (alive.expired() || !getParent() || !m_armed) return;

@@ -24,10 +24,6 @@ namespace {
 
 const char* kPosition = "rotary_mfzs";
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 void popIn(Node* node) {
     if (!node) return;
@@ -77,7 +73,7 @@ bool Turntable::init() {
 
     jzelto::jsbHelper::getInstance()->callCFunc("onBtnShow", kPosition);
 
-    m_spinButton = logic()->FW(layout, "Button_click", [this] { turntableSpinClick(); });
+    m_spinButton = GameLogic::one()->FW(layout, "Button_click", [this] { turntableSpinClick(); });
     popIn(m_spinButton);
 
     runAction(Sequence::create(DelayTime::create(1), CallFunc::create([this] {
@@ -89,14 +85,14 @@ bool Turntable::init() {
 }
 
 void Turntable::turntableSpinClick() {
-    if (logic()->haveFreeTurn()) {
+    if (GameLogic::one()->haveFreeTurn()) {
         if (m_spinButton) m_spinButton->setVisible(false);
         beginTurn();
-    } else if (logic()->isAdReady(kPosition, "video")) {
+    } else if (GameLogic::one()->isAdReady(kPosition, "video")) {
         if (m_spinButton) m_spinButton->setVisible(false);
         // The video may end after the wheel is gone: the weak handle then finds nothing.
         std::weak_ptr<char> alive = m_alive;
-        logic()->openVideoAd(
+        GameLogic::one()->openVideoAd(
             kPosition,
             [this, alive] {
                 if (alive.expired() || !getParent()) return;
@@ -134,12 +130,12 @@ void Turntable::turntableSpinFinished() {
     RefGuard guard(this);
     if (Scene* scene = Director::getInstance()->getRunningScene())
         if (RewardLayer* prize = RewardLayer::create(m_prize, propnum[m_prize])) scene->addChild(prize);
-    if (logic()->isAdReady(kPosition, "video")) {
+    if (GameLogic::one()->isAdReady(kPosition, "video")) {
         if (m_spinButton) m_spinButton->setVisible(true);
     } else {
         removeFromParentAndCleanup(true);
     }
-    logic()->useFreeTurn();
+    GameLogic::one()->useFreeTurn();
 }
 
 int Turntable::getRewardId() { return drawPrizeIndex(propprob); }

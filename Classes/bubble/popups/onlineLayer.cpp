@@ -39,10 +39,6 @@ const char* kGrayWait[3] = {"UI_Layout/UI/gray/time_gray_20.png", "UI_Layout/UI/
 // Where the countdown label stands for the current step 1-4.
 const Vec2 kLabelPlace[4] = {Vec2(-145, 270), Vec2(-145, 100), Vec2(-145, -72), Vec2(-145, -240)};
 
-GameLogic* logic() {
-    if (!GameLogic::_one) GameLogic::_one = new GameLogic();
-    return GameLogic::_one;
-}
 
 template <class T>
 T* find(Node* root, const std::string& name) {
@@ -88,7 +84,7 @@ bool onlineLayer::init() {
     frame->setPosition(Vec2(m_visibleSize.width * 0.5f, m_visibleSize.height - 1000));
     addChild(frame, 100);
     const Size fs = frame->getContentSize();
-    logic()->openOriginAd("yuans", static_cast<int>(fs.width), static_cast<int>(fs.height),
+    GameLogic::one()->openOriginAd("yuans", static_cast<int>(fs.width), static_cast<int>(fs.height),
                           static_cast<int>(frame->getPositionX()), static_cast<int>(frame->getPositionY() - 80));
 
     if (auto* close = find<ui::Button>(root, "Button_close"))
@@ -269,7 +265,7 @@ void onlineLayer::getProps() {
     m_shownStep = data->GetRewardItem();
 
     if (Scene* scene = Director::getInstance()->getRunningScene())
-        scene->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] { logic()->openAd("qhb"); })));
+        scene->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([] { GameLogic::one()->openAd("qhb"); })));
     removeFromParentAndCleanup(true);
 }
 
@@ -317,5 +313,5 @@ void onlineLayer::onEnter() {
 void onlineLayer::onExit() {
     BubbleDataManager::getInstance()->setShow_Win(false, this);
     LayerColor::onExit();
-    logic()->closeAd("yuans");
+    GameLogic::one()->closeAd("yuans");
 }

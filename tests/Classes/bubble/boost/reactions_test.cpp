@@ -179,7 +179,7 @@ TEST_F(Specials, FiveConnectedZombiesDieTogetherFourOnlyGrumble) {
 }
 
 TEST_F(Specials, AThreeEyeMonsterCountsOnlyWhileSeenAndWakesOnItsThirdCount) {
-    GameLayer* layer = board("specials.csv");
+    GameLayer* layer = board("every-kind.csv");
     ASSERT_NE(layer, nullptr);
     ::Bubble* monster = at(layer, 5, 2);
     ASSERT_NE(monster, nullptr);
@@ -211,7 +211,7 @@ TEST_F(Specials, AThreeEyeMonsterCountsOnlyWhileSeenAndWakesOnItsThirdCount) {
 }
 
 TEST_F(Specials, ABlackHolePullsItsNeighboursInAndLetsThemGoBack) {
-    GameLayer* layer = board("specials.csv");
+    GameLayer* layer = board("every-kind.csv");
     ASSERT_NE(layer, nullptr);
     ::Bubble* hole = at(layer, 2, 2);
     ASSERT_NE(hole, nullptr);
