@@ -51,6 +51,16 @@ std::shared_ptr<T> hold(T* dialog) {
     return std::shared_ptr<T>(dialog, [](T* d) { d->release(); });
 }
 
+// Both life dialogs close alike: the click on touch, then the popup-open hold and the dialog go.
+void closeOnRelease(Node* dialog, ui::TouchEventType event) {
+    if (event == ui::TouchEventType::BEGAN) {
+        AudioManager::GetInstance()->playSoundByTag(33, false);
+    } else if (event == ui::TouchEventType::ENDED) {
+        BubbleDataManager::getInstance()->setShow_Win(false, dialog);
+        dialog->removeFromParent();
+    }
+}
+
 }  // namespace
 
 // ---- LifeLayer
@@ -103,14 +113,7 @@ void LifeLayer::onExit() {
 
 void LifeLayer::update(float) {}
 
-void LifeLayer::touchButtonExit(Ref*, ui::TouchEventType event) {
-    if (event == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
-    } else if (event == ui::TouchEventType::ENDED) {
-        BubbleDataManager::getInstance()->setShow_Win(false, this);
-        removeFromParent();
-    }
-}
+void LifeLayer::touchButtonExit(Ref*, ui::TouchEventType event) { closeOnRelease(this, event); }
 
 void LifeLayer::touchBUttonBuy(Ref*, ui::TouchEventType event) {
     switch (event) {
@@ -176,14 +179,7 @@ void TenLife::onEnter() { LayerColor::onEnter(); }
 void TenLife::onExit() { LayerColor::onExit(); }
 void TenLife::update(float) {}
 
-void TenLife::touchButtonExit(Ref*, ui::TouchEventType event) {
-    if (event == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
-    } else if (event == ui::TouchEventType::ENDED) {
-        BubbleDataManager::getInstance()->setShow_Win(false, this);
-        removeFromParent();
-    }
-}
+void TenLife::touchButtonExit(Ref*, ui::TouchEventType event) { closeOnRelease(this, event); }
 
 void TenLife::touchBUttonBuy(Ref*, ui::TouchEventType event) {
     switch (event) {
