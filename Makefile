@@ -33,8 +33,14 @@ build: setup configure
 test: build
 	cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure --no-tests=error
 
-run: build
-	$(BUILD_DIR)/bin/gamebox --assets assets $(RUN_ARGS)
+# The build's chatter goes to a log, so the trace is the first thing a newcomer reads; a failed
+# build shows the log's end. The run ends with a picture of its last frame (the start screen) in
+# $(BUILD_DIR)/shots/start.png.
+run: setup configure
+	@echo "make run: building in $(BUILD_DIR) (output in $(BUILD_DIR)/build.log)"
+	@cmake --build $(BUILD_DIR) -j $(JOBS) > $(BUILD_DIR)/build.log 2>&1 || \
+	  { tail -n 40 $(BUILD_DIR)/build.log; echo "make run: the build failed, see $(BUILD_DIR)/build.log"; exit 1; }
+	@$(BUILD_DIR)/bin/gamebox --assets assets --shots $(BUILD_DIR)/shots --shot-at-end start.png $(RUN_ARGS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do echo "== $$b"; $$b; done

@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "core/FileUtils.h"
+#include "core/KitSettings.h"
 #include "platform/engine/Log.h"
+#include "platform/numbers.h"
 
 namespace {
 
@@ -138,13 +140,21 @@ std::string& CSVParser::TrimString(std::string& text) {
     return text;
 }
 
+// A field of a few bytes ("1_999999999") may ask for any number of ids: the list is cut at the
+// configured count (KitSettings::kCsvMaxIdCount), and the cut is logged.
 std::vector<int> CSVParser::getIdsByString(std::string text) {
+    const std::size_t most = zelto::KitSettings::getSize(zelto::KitSettings::kCsvMaxIdCount);
     std::vector<int> out;
     for (const auto& piece : streamSplit(text, '|')) {
         if (piece.empty()) continue;
         const std::size_t us = piece.find('_');
         const int id = std::atoi(piece.c_str());
         const int count = us == std::string::npos ? id : std::atoi(piece.c_str() + us + 1);
+        if (count > 0 && static_cast<std::size_t>(count) > most - out.size()) {
+            engine::log("CSVParser: ids of \"%s\" cut at %zu", piece.c_str(), most);
+            out.insert(out.end(), most - out.size(), id);
+            break;
+        }
         for (int i = 0; i < count; ++i) out.push_back(id);
     }
     return out;
@@ -159,7 +169,7 @@ std::vector<int> CSVParser::getIntArrayByString(std::string text, char sep) {
 std::vector<float> CSVParser::getFloatArrayByString(std::string text, char sep) {
     std::vector<float> out;
     for (const auto& piece : streamSplit(replaceInvalidChar(std::move(text)), sep))
-        out.push_back(static_cast<float>(std::atof(piece.c_str())));
+        out.push_back(static_cast<float>(platform::toDouble(piece)));
     return out;
 }
 

@@ -2,7 +2,6 @@
 
 #include <thread>
 
-#include "Classes/QDUserDefault.h"
 #include "Classes/SceneManger.h"
 #include "core/Http.h"
 #include "core/KitSettings.h"
@@ -11,6 +10,8 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
+#include "script/QDUserDefault.h"
+#include "platform/workers.h"
 
 engine::Scene* LoadScene::createScene() {
     static engine::Scene* scene = nullptr;
@@ -48,7 +49,7 @@ bool LoadScene::init() {
     return true;
 }
 
-void LoadScene::getServerData() { std::thread(&LoadScene::fetchServerButtonData).detach(); }
+void LoadScene::getServerData() { platform::startWorker(&LoadScene::fetchServerButtonData); }
 
 void LoadScene::fetchServerButtonData() {
     const std::string base = zelto::KitSettings::get(zelto::KitSettings::kGameService);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "Classes/QDUserDefault.h"
 #include "Classes/SceneManger.h"
 #include "ad/ADManager.h"
 #include "ad/ADManagerImpl.h"
@@ -15,6 +14,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Value.h"
 #include "platform/engine/ui/Layout.h"
+#include "script/QDUserDefault.h"
 #include "tj/DataTJManager.h"
 
 #ifndef GAMEBOX_ACTIVITY_CLASS

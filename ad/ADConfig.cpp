@@ -9,6 +9,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "core/Lexical.h"
+#include "core/ReplyDepth.h"
 #include "core/Utils.h"
 
 namespace zelto {
@@ -208,6 +209,7 @@ std::shared_ptr<ADConfig> ADConfig::createFromXml(const std::string& text) {
 
 bool ADConfig::parseAdConfigXml(const std::string& text) {
     if (text.empty()) return false;
+    if (!reply::xmlDepthWithin(text)) return false;   // nested past any real configuration
     xmlText = text;
     ptree doc;
     try {

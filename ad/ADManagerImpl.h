@@ -38,6 +38,16 @@ struct ScreenSize {
     float height = 0;
 };
 
+// Why openAd refused a position: the code an open callback hears when no ad was opened.
+enum class AdRefusal : int {
+    NoConfig = 2,      // no ad configuration is in force
+    NoPosition = 3,    // the configuration has no such position
+    NotYet = 4,        // the position's days, delay after start or play time are not reached
+    TooSoon = 5,       // a plaque or splash within its limit interval of the last one
+    NotDrawn = 6,      // the position's rate draw said no
+    NoneReady = 7,     // no ad of the position is loaded
+};
+
 using OpenCallback = std::function<void(ADSourceItem*, int)>;
 using AddGameCoinCallback = std::function<void(ADSourceItem*, int, int, std::string)>;
 using AdStatusChangedCallback = std::function<void(ADSourceItem*)>;
@@ -215,7 +225,7 @@ protected:
     std::once_flag initOnce_;
 
 private:
-    void reportRefusal(const std::string& name, const OpenCallback& callback, int code);
+    void reportRefusal(const std::string& name, const OpenCallback& callback, AdRefusal why);
     void reloadByPercent(ADPosition* position);
     // closeAd; restoreBanner false when a message ad is about to replace what is shown, so the
     // banner is not brought back only to be taken down again.

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "channel/MMChnl.h"
+#include "channel/MMChnlManager.h"
 #include "core/CoreManager.h"
 #include "core/FileUtils.h"
 #include "core/JNIHelper.h"
 #include "core/KitSettings.h"
 #include "core/Lexical.h"
 #include "core/Log.h"
-#include "services/MMChnl.h"
-#include "services/MMChnlManager.h"
 #include "zp/FileUtils.h"
 
 namespace zelto {
@@ -66,7 +66,7 @@ JNIEnv* envFor(jmethodID method) {
 
 // Calls a static void method with one text; a text that cannot be made calls nothing.
 void callWithText(JNIEnv* env, jmethodID method, const std::string& text) {
-    jstring jtext = env->NewStringUTF(text.c_str());
+    jstring jtext = zelto::JNIHelper::newJString(env, text);
     if (!jtext) {
         clearPending(env);
         return;
@@ -147,8 +147,7 @@ std::vector<std::string> ADManagerImplAndroid::splitPluginList(const std::string
             name += c;
         }
     }
-    // A last line without a line end is a name all the same.
-    if (!name.empty()) names.push_back(name);
+    // A last line without a line end is not taken: only an ended line names a plug-in.
     return names;
 }
 
@@ -178,16 +177,14 @@ void ADManagerImplAndroid::installPlugins() {
                 continue;
             }
             const std::string data = files->getFileData(kPluginFolder + name);
+            // A listed file that is missing is handed over all the same, with 0 bytes: what to do
+            // with it is the Java side's.
             log2(kTag, "plugin:filename=%s,byteSize=%zu", name.c_str(), data.size());
-            if (data.empty()) {
-                log2(kTag, "plugin:%s missing, not installed", name.c_str());
-                continue;
-            }
             jmethodID copy = env->GetStaticMethodID(cls, "copyAndInstall", "(Ljava/lang/String;[B)V");
             clearPending(env);
             if (!copy) continue;
             log2(kTag, "jmethodID_ADManagerNative_copy = %p", static_cast<void*>(copy));
-            jstring jname = env->NewStringUTF(name.c_str());
+            jstring jname = zelto::JNIHelper::newJString(env, name);
             jbyteArray bytes = env->NewByteArray(static_cast<jsize>(data.size()));
             if (jname && bytes) {
                 env->SetByteArrayRegion(bytes, 0, static_cast<jsize>(data.size()),
@@ -300,7 +297,7 @@ void ADManagerImplAndroid::openResult2Android(ADSourceItem* item, int result) {
     if (!CoreManager::isSDK || !item) return;
     JNIEnv* env = envFor(s_bridge.openResult);
     if (!env) return;
-    jstring text = env->NewStringUTF(itemText(item).c_str());
+    jstring text = zelto::JNIHelper::newJString(env, itemText(item));
     if (!text) {
         clearPending(env);
         return;
@@ -337,7 +334,7 @@ std::shared_ptr<ADSourceItem> itemOf(jint id) { return ADManagerImpl::getInstanc
 
 extern "C" JNIEXPORT jstring JNICALL Java_com_libAD_ADManagerNative_nativeGetPositionName(JNIEnv* env, jclass,
                                                                                           jint id) {
-    return env->NewStringUTF(ADManagerImpl::getInstance()->getPositionName(id).c_str());
+    return zelto::JNIHelper::newJString(env, ADManagerImpl::getInstance()->getPositionName(id));
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_libAD_ADManagerNative_nativeADTJ(JNIEnv*, jclass, jint id, jint kind,
@@ -389,14 +386,8 @@ extern "C" JNIEXPORT jint JNICALL Java_com_libAD_ADManagerNative_getClickLimitNu
 extern "C" JNIEXPORT jstring JNICALL Java_com_libAD_ADManagerNative_nativeGetProperty(JNIEnv* env, jclass,
                                                                                       jstring key) {
     if (!key) return nullptr;
-    const char* chars = env->GetStringUTFChars(key, nullptr);
-    if (!chars) {
-        if (env->ExceptionCheck()) env->ExceptionClear();
-        return nullptr;
-    }
-    const std::string name(chars);
-    env->ReleaseStringUTFChars(key, chars);
-    return env->NewStringUTF(ADManagerImpl::getInstance()->getProperty(name).c_str());
+    const std::string name = zelto::JNIHelper::jstring2string(env, key);
+    return zelto::JNIHelper::newJString(env, ADManagerImpl::getInstance()->getProperty(name));
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_libAD_ADManagerNative_setActive(JNIEnv*, jclass, jint) {}

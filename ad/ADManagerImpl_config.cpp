@@ -9,17 +9,20 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "ad/ADManagerImpl.h"
+#include "channel/MMChnl.h"
+#include "channel/MMChnlManager.h"
+#include "channel/QNTJ.h"
 #include "core/Base64.h"
 #include "core/FileUtils.h"
 #include "core/Http.h"
+#include "core/KitSettings.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
+#include "core/ReplyDepth.h"
 #include "core/SysConfig.h"
 #include "core/Thread.h"
 #include "platform/clock.h"
-#include "services/MMChnl.h"
-#include "services/MMChnlManager.h"
-#include "services/QNTJ.h"
+#include "platform/workers.h"
 
 namespace zelto {
 namespace ad {
@@ -49,6 +52,10 @@ SdkFileValues readSdkFile() {
     SdkFileValues out;
     const std::string text = FileUtils::getInstance()->getFileData("ConfigZelto.xml");
     if (text.empty()) return out;
+    if (!reply::xmlDepthWithin(text)) {
+        log2(kTag, "ConfigZelto.xml unreadable");
+        return out;
+    }
     try {
         namespace pt = boost::property_tree;
         std::istringstream in(text);
@@ -123,7 +130,7 @@ void ADManagerImpl::setApiGet(const std::string& url) {
     if (sdk.hasSplashTime) splashTime = sdk.splashTime;
 
     std::string body = base64_encode(query);
-    std::thread([this, body = std::move(body)] { adConfigFetchLoop(body); }).detach();
+    platform::startWorker([this, body = std::move(body)] { adConfigFetchLoop(body); });
 }
 
 void ADManagerImpl::adConfigFetchLoop(std::string body) {
@@ -132,9 +139,11 @@ void ADManagerImpl::adConfigFetchLoop(std::string body) {
     opts.cache_resolved = false;
     opts.timeout = 60;
     opts.connecttimeout = 30;
+    // A configuration larger than any real one fails as a transfer does: nothing of it is stored.
+    opts.max_body = KitSettings::getSize(KitSettings::kAdConfigMaxReply);
     int failures = 0;   // over the life of the process
     bool firstReply = true;
-    for (;;) {
+    while (!platform::workersStopping()) {
         std::string url;
         {
             std::lock_guard<std::mutex> lock(mutex_);

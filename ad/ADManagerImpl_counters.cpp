@@ -11,6 +11,7 @@
 #include "core/Thread.h"
 #include "core/Utils.h"
 #include "platform/clock.h"
+#include "platform/workers.h"
 
 namespace zelto {
 namespace ad {
@@ -24,9 +25,10 @@ bool isShowingStatus(int s) { return s == ADSourceItem::STATUS_OPENING || s == A
 }  // namespace
 
 void ADManagerImpl::updateTimes() {
-    std::thread([this] {
+    platform::startWorker([this] {
         for (;;) {
             platform::clock::sleepSeconds(5);
+            if (platform::workersStopping()) return;
             if (activeStatus == 0) continue;
             const int seconds = totalSeconds += 5;
             if (seconds <= kMaxStoredSeconds) {
@@ -42,9 +44,9 @@ void ADManagerImpl::updateTimes() {
                 if (config->BannerUpdateInterval >= 1 && up >= config->BannerUpdateInterval) {
                     bannerOpen = false;
                     Thread::runOnAppMainThread([this] {
-                        std::thread([this] {
+                        platform::startWorker([this] {
                             Thread::runOnAppMainThread([this] { openAd("banner", 0, OpenCallback()); });
-                        }).detach();
+                        });
                     });
                 }
             }
@@ -59,7 +61,7 @@ void ADManagerImpl::updateTimes() {
                 }
             }
         }
-    }).detach();
+    });
 }
 
 int ADManagerImpl::getVideoLimitOpenNum() {

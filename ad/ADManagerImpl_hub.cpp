@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ad/ADManagerImpl.h"
+#include "channel/QNTJ.h"
 #include "core/CoreManager.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
@@ -14,7 +15,7 @@
 #include "core/Utils.h"
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "services/QNTJ.h"
+#include "platform/workers.h"
 
 namespace zelto {
 namespace ad {
@@ -180,11 +181,11 @@ void ADManagerImpl::openAdResult(ADSourceItem* item, int result) {
     if (bannerOpen && result == 1 && item->type() == "banner" && getBannerItem()) {
         log2(kTag, "open banner fail retry");
         post([this] {
-            std::thread([this] {
+            platform::startWorker([this] {
                 post([this] {
                     if (bannerOpen) reOpenFailBanner();
                 });
-            }).detach();
+            });
         });
     }
 }
@@ -237,9 +238,10 @@ void ADManagerImpl::setManualCheckAd(ADSourceItem* item) {
 
 void ADManagerImpl::manualCheckAdInitial() {
     std::call_once(manualCheckOnce, [this] {
-        std::thread([this] {
+        platform::startWorker([this] {
             for (;;) {
                 platform::clock::sleepSeconds(60);
+                if (platform::workersStopping()) return;
                 std::vector<std::shared_ptr<ADSourceItem>> check;
                 {
                     std::lock_guard<std::mutex> lock(itemList.mutex);
@@ -253,7 +255,7 @@ void ADManagerImpl::manualCheckAdInitial() {
                 }
                 for (const auto& e : check) checkAdOnPlatform(e.get());
             }
-        }).detach();
+        });
     });
 }
 

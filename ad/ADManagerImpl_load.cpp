@@ -6,10 +6,11 @@
 #include <utility>
 
 #include "ad/ADManagerImpl.h"
+#include "channel/QNTJ.h"
 #include "core/Log.h"
 #include "core/Thread.h"
 #include "platform/clock.h"
-#include "services/QNTJ.h"
+#include "platform/workers.h"
 
 namespace zelto {
 namespace ad {
@@ -21,7 +22,7 @@ constexpr std::int64_t kStaleNanos = 1800LL * 1000000000LL;
 // A detached worker that hands one step to the main thread, so the step runs after the current
 // one has returned.
 void postFromWorker(Thread::Task step) {
-    std::thread([step = std::move(step)] { Thread::runOnAppMainThread(step); }).detach();
+    platform::startWorker([step = std::move(step)] { Thread::runOnAppMainThread(step); });
 }
 
 bool isShowing(const ADSourceItem& item) {

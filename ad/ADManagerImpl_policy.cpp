@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "ad/ADManagerImpl.h"
+#include "channel/QNTJ.h"
 #include "core/Log.h"
 #include "core/Thread.h"
 #include "platform/clock.h"
 #include "platform/random.h"
-#include "services/QNTJ.h"
 
 namespace zelto {
 namespace ad {
@@ -34,31 +34,31 @@ void ADManagerImpl::openAd(const std::string& name, int width, int height, int x
 void ADManagerImpl::openAd(const std::string& name, int openParam, OpenCallback callback, int width, int height,
                            int x, int y) {
     const std::shared_ptr<ADConfig> config = getAdConfig();
-    if (!config) return reportRefusal(name, callback, 2);
+    if (!config) return reportRefusal(name, callback, AdRefusal::NoConfig);
     const std::shared_ptr<ADPosition> position = config->adPositions.getAdPosition(name);
-    if (!position) return reportRefusal(name, callback, 3);
+    if (!position) return reportRefusal(name, callback, AdRefusal::NoPosition);
     if (position->delaydays != 0 && totalDays <= position->delaydays) {
         log2(kTag, "The AD does not reach the open time and still needs to wait %d day(s)",
              position->delaydays - totalDays);
-        return reportRefusal(name, callback, 4);
+        return reportRefusal(name, callback, AdRefusal::NotYet);
     }
     const std::int64_t now = platform::clock::steadyNanos();
     if (position->type == "plaque" || position->type == "splash") {
         if (now - lastOpenTime < static_cast<std::int64_t>(config->AdOpenLimitInterval) * kSecond) {
             log2(kTag, "ADOpenLimitInterval not allow,interval = %d", config->AdOpenLimitInterval);
-            return reportRefusal(name, callback, 5);
+            return reportRefusal(name, callback, AdRefusal::TooSoon);
         }
         if (position->type == "plaque") {
             const std::int64_t last = lastPlaqueTime;
             if (last != 0 && now - last < static_cast<std::int64_t>(config->PlaqueLimitInterval) * kSecond) {
                 log2(kTag, "PlaqueLimitInterval not allow,interval = %d", config->PlaqueLimitInterval);
-                return reportRefusal(name, callback, 5);
+                return reportRefusal(name, callback, AdRefusal::TooSoon);
             }
         } else {
             const std::int64_t last = lastSplashTime;
             if (last != 0 && now - last < static_cast<std::int64_t>(config->SplashLimitInterval) * kSecond) {
                 log2(kTag, "SplashLimitInterval not allow,interval = %d", config->SplashLimitInterval);
-                return reportRefusal(name, callback, 5);
+                return reportRefusal(name, callback, AdRefusal::TooSoon);
             }
         }
     }
@@ -66,15 +66,15 @@ void ADManagerImpl::openAd(const std::string& name, int openParam, OpenCallback 
          position->name.c_str());
     if (now - startTime < static_cast<std::int64_t>(position->delaytime) * kSecond) {
         log2(kTag, "time not allow, delaytime = %d", position->delaytime);
-        return reportRefusal(name, callback, 4);
+        return reportRefusal(name, callback, AdRefusal::NotYet);
     }
     if (totalSeconds < position->delaysecond) {
         log2(kTag, "totaltime is less than the adposition delaySecond , delaySecond = %d", position->delaysecond);
-        return reportRefusal(name, callback, 4);
+        return reportRefusal(name, callback, AdRefusal::NotYet);
     }
     if (draw100() >= position->rate) {
         log2(kTag, "the randTate is bellow rate, rate is = %d ", position->rate);
-        return reportRefusal(name, callback, 6);
+        return reportRefusal(name, callback, AdRefusal::NotDrawn);
     }
 
     closePosition(name, false, false);
@@ -109,13 +109,14 @@ void ADManagerImpl::openAd(const std::string& name, int openParam, OpenCallback 
     }
     if (position->type == "banner") return;
     log2(kTag, "OpenAd Fail, Not Find Ready Ad");
-    reportRefusal(name, callback, 7);
+    reportRefusal(name, callback, AdRefusal::NoneReady);
     reloadByPercent(position.get());
 }
 
 // A refused caller hears the code with the refused position's own item, or an empty one.
-void ADManagerImpl::reportRefusal(const std::string& name, const OpenCallback& callback, int code) {
+void ADManagerImpl::reportRefusal(const std::string& name, const OpenCallback& callback, AdRefusal why) {
     if (!callback) return;
+    const int code = static_cast<int>(why);
     std::shared_ptr<ADSourceItem> item;
     if (const std::shared_ptr<ADConfig> config = getAdConfig()) {
         if (const std::shared_ptr<ADPosition> position = config->adPositions.getAdPosition(name)) {

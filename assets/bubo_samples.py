@@ -2,16 +2,22 @@
 """Writes the bubble shooter's small sample files (pictures, sprite sheets, armatures, skeletons,
 bitmap fonts, particles, sounds) into assets/bubo/ from the table assets/bubo_samples.txt.
 
-Pictures are header-only PNG/JPEG files: the engine measures images from their headers and never
-decodes them, so the sizes in the table are what the game sees. A file that exists already is left
-alone (other parts of the game add to the same folder), so the script can be re-run at any time:
+Pictures hold real pixels (sample_pictures.py: a flat tint of the table row with a border, bubbles
+as discs in their colours, buttons as rounded panels) at the sizes of the table, which are what
+the game measures. Bitmap-font pages stay header-only: pictures of the screen draw their digits in
+the default font. A file that exists already is left alone (other parts of the game add to the same
+folder) unless it is a picture without pixels (header-only or blank), which is painted at its own
+size, so the script can be re-run at any time:
 
     python3 assets/bubo_samples.py
+    python3 assets/bubo_samples.py assets/plim_samples.txt assets/plim   # the mini-games' samples
 """
 import json
 import os
 import struct
 import sys
+
+import sample_pictures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "bubo")
@@ -22,13 +28,51 @@ def png(w, h):
         b"\x08\x06\x00\x00\x00" + b"\x00\x00\x00\x00"
 
 
-def jpg(w, h):
-    sof = b"\xff\xc0" + struct.pack(">HBHHB", 17, 8, h, w, 3) + b"\x01\x22\x00\x02\x11\x01\x03\x11\x01"
-    return b"\xff\xd8" + sof + b"\xff\xd9"
+def picture(path, w, h, row=0, frames=None):
+    return sample_pictures.picture(path, w, h, sample_pictures.tint_of_row(row), frames)
 
 
-def picture(path, w, h):
-    return jpg(w, h) if path.lower().endswith((".jpg", ".jpeg")) else png(w, h)
+def sheet_layout(frames):
+    """(name, x, y, w, h) of each frame as the sheet's plist places them."""
+    out = []
+    x = y = row_h = 0
+    for name, (w, h) in frames:
+        if x + w > 4096:
+            x, y, row_h = 0, y + row_h, 0
+        out.append((name, x, y, w, h))
+        x += w
+        row_h = max(row_h, h)
+    return out
+
+
+def paint_blank_pictures(folder, written, skip):
+    """Pictures of the folder that hold no pixels (header-only or blank, from any writer), painted
+    at their own size in a tint of their name; returns how many."""
+    count = 0
+    for root, _, names in os.walk(folder):
+        for n in sorted(names):
+            full = os.path.join(root, n)
+            rel = os.path.relpath(full, folder)
+            if not n.lower().endswith((".png", ".jpg", ".jpeg")) or rel in written or rel in skip:
+                continue
+            with open(full, "rb") as f:
+                data = f.read()
+            size = sample_pictures.size_of(data)
+            if not size or sample_pictures.has_pixels(data):
+                continue
+            with open(full, "wb") as f:
+                f.write(sample_pictures.picture(rel, size[0], size[1], sample_pictures.tint_of_name(rel)))
+            count += 1
+    return count
+
+
+def needs_writing(path, full):
+    if not os.path.exists(full):
+        return True
+    if not path.lower().endswith((".png", ".jpg", ".jpeg")):
+        return False
+    with open(full, "rb") as f:
+        return not sample_pictures.has_pixels(f.read())
 
 
 def sheet_plist(image, frames):
@@ -54,8 +98,8 @@ def sheet_plist(image, frames):
     return "\n".join(out).encode()
 
 
-def particle_plist():
-    keys = [("duration", "real", "-1"), ("particleLifespan", "real", "1"),
+def particle_plist(duration="-1"):
+    keys = [("duration", "real", duration), ("particleLifespan", "real", "1"),
             ("particleLifespanVariance", "real", "0.5"), ("maxParticles", "integer", "30")]
     body = "".join("    <key>%s</key>\n    <%s>%s</%s>\n" % (k, t, v, t) for k, t, v in keys)
     return ('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n%s</dict>\n</plist>\n'
@@ -119,18 +163,25 @@ def entries(table):
 
 
 def main():
+    # Another game's samples: its table and folder, e.g. assets/plim_samples.txt assets/plim.
+    global OUT
     table = os.path.join(HERE, "bubo_samples.txt")
+    if len(sys.argv) == 3:
+        table, OUT = sys.argv[1], sys.argv[2]
+    elif len(sys.argv) != 1:
+        sys.exit("usage: bubo_samples.py [TABLE FOLDER]")
     files = {}
+    font_pages = set()
     for number, e in entries(table):
         kind = e[0]
         try:
             if kind in ("png", "jpg"):
-                files[e[1]] = picture(e[1], int(e[2]), int(e[3]))
+                files[e[1]] = picture(e[1], int(e[2]), int(e[3]), number)
             elif kind == "sheet":
                 plist, image, iw, ih = e[1], e[2], int(e[3]), int(e[4])
                 frames = [(f.split(":")[0], size(f.split(":")[1])) for f in e[5:]]
                 files[plist] = sheet_plist(image, frames)
-                files[image] = picture(image, iw, ih)
+                files[image] = picture(image, iw, ih, number, sheet_layout(frames))
             elif kind == "armature":
                 config, name, wh = e[1], e[2], e[3]
                 opts = dict(o.split("=", 1) for o in e[4:] if "=" in o)
@@ -138,17 +189,20 @@ def main():
                 files[config] = armature(name, wh, moves, opts.get("image"), opts.get("sheet"))
                 if opts.get("sheet"):
                     files[opts["sheet"]] = sheet_plist(opts["image"], [(name + "_0.png", size(wh))])
-                    files[opts["image"]] = picture(opts["image"], *size(wh))
+                    files[opts["image"]] = picture(opts["image"], *size(wh), number)
             elif kind == "skeleton":
                 json_file, atlas_file, page, wh = e[1], e[2], e[3], e[4]
                 files[json_file] = skeleton(wh, e[5:])
                 files[atlas_file] = atlas(page, wh)
-                files[page] = picture(page, *size(wh))
+                files[page] = picture(page, *size(wh), number)
             elif kind == "fnt":
                 files[e[1]] = fnt(e[2], int(e[3]), int(e[4]))
-                files[e[2]] = picture(e[2], 512, 64)
+                files[e[2]] = png(512, 64)
+                font_pages.add(e[2])
             elif kind == "particle":
-                files[e[1]] = particle_plist()
+                # "duration=S" makes an emission that ends (endless by default)
+                extra = dict(a.split("=", 1) for a in e[2:] if "=" in a)
+                files[e[1]] = particle_plist(extra.get("duration", "-1"))
             elif kind == "sound":
                 files[e[1]] = b"ID3\x03\x00\x00\x00\x00\x00\x00"
             else:
@@ -158,13 +212,16 @@ def main():
     written = 0
     for path, data in sorted(files.items()):
         full = os.path.join(OUT, path)
-        if os.path.exists(full):
+        if not needs_writing(path, full) or (path in font_pages and os.path.exists(full)):
             continue
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "wb") as f:
             f.write(data)
         written += 1
-    print("bubo samples: %d written, %d present" % (written, len(files) - written))
+    print("%s: %d written, %d present" % (os.path.basename(table), written, len(files) - written))
+    painted = paint_blank_pictures(OUT, files, font_pages)
+    if painted:
+        print("%s: %d pictures without pixels painted" % (os.path.basename(OUT), painted))
 
 
 if __name__ == "__main__":

@@ -14,6 +14,8 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Classes/bubble/board/Bubble.h"
@@ -45,6 +47,10 @@ std::string levelFolder() {
     char tmp[] = "/tmp/bench-bubble-XXXXXX";
     if (!mkdtemp(tmp)) return folder;
     folder = tmp;
+    std::atexit([] {   // what the run made goes with it
+        std::error_code ec;
+        std::filesystem::remove_all(levelFolder(), ec);
+    });
     engine::Director* d = engine::Director::getInstance();
     if (!d->getOpenGLView()) d->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 720, 1280)));
     engine::FileUtils* files = engine::FileUtils::getInstance();

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Classes/CSVParser.h"
@@ -31,6 +33,12 @@ void BM_LaunchToFirstSplashFrame(benchmark::State& state) {
         return;
     }
     setenv("GAMEBOX_WRITABLE", folder, 1);
+    static std::string made;
+    made = folder;
+    std::atexit([] {   // the app's files of this run go with it
+        std::error_code ec;
+        std::filesystem::remove_all(made, ec);
+    });
     // Services stay on this machine: their workers do not slow the main thread down anyway.
     for (const char* name : {"ZELTO_GAME_SERVICE", "ZELTO_CONFIG_SERVICE", "ZELTO_DATA_SERVICE"})
         setenv(name, "http://127.0.0.1:1", 1);

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "channel/MMChnlManager.h"
 #include "platform/engine/Ref.h"
 #include "platform/script/ScriptHost.h"
 #include "script/jsb_core.h"
-#include "services/MMChnlManager.h"
 
 namespace {
 

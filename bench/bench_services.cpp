@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "channel/MMChnl.h"
 #include "core/AESUtil.h"
 #include "platform/android/log.h"
-#include "services/MMChnl.h"
 
 namespace {
 

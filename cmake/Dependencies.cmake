@@ -4,6 +4,10 @@ find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
+# Boost's own package file (CMake 3.30 dropped its search module; older ones try the file first).
+if(POLICY CMP0167)
+  cmake_policy(SET CMP0167 NEW)
+endif()
 find_package(Boost REQUIRED)
 find_package(tinyxml2 REQUIRED)
 find_package(GTest REQUIRED)
@@ -36,23 +40,30 @@ if(NOT TARGET box2d::box2d)
                         INTERFACE_INCLUDE_DIRECTORIES ${BOX2D_INCLUDE_DIR})
 endif()
 
-pkg_check_modules(MOZJS REQUIRED IMPORTED_TARGET mozjs-102)
+# SpiderMonkey: whichever of the two supported versions the release has (102 on Debian 12, 128 on
+# 13). Only platform/script/ sees the difference, in its own header.
+pkg_search_module(MOZJS REQUIRED IMPORTED_TARGET mozjs-128 mozjs-102)
+message(STATUS "SpiderMonkey: ${MOZJS_MODULE_NAME} ${MOZJS_VERSION}")
 add_library(MozJS INTERFACE)
 target_link_libraries(MozJS INTERFACE PkgConfig::MOZJS)
 # GCC 12 takes the engine's stack rooting (a local linked into the context) for a dangling pointer.
 target_compile_options(MozJS INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 
-# The JDK: FindJNI needs JAVA_HOME when no default-java link exists.
+# The JDK: JAVA_HOME when set, else the default one (the javac on PATH), since Debian's
+# default-java link exists only with the default-jdk package.
 if(NOT DEFINED ENV{JAVA_HOME})
-  file(GLOB _jdks /usr/lib/jvm/java-17-openjdk-*)
-  if(_jdks)
-    list(GET _jdks 0 _jdk)
+  find_program(GAMEBOX_JAVAC javac)
+  if(GAMEBOX_JAVAC)
+    file(REAL_PATH ${GAMEBOX_JAVAC} _javac)
+    cmake_path(GET _javac PARENT_PATH _jdk)
+    cmake_path(GET _jdk PARENT_PATH _jdk)
     set(JAVA_HOME ${_jdk})
     set(ENV{JAVA_HOME} ${_jdk})
   endif()
 endif()
 find_package(Java 17 REQUIRED COMPONENTS Development)
-find_package(JNI REQUIRED)
+# The headless JDK has no AWT: ask for the headers and the JVM only.
+find_package(JNI REQUIRED COMPONENTS JVM)
 include(UseJava)
 if(NOT TARGET JNI::JNI)
   add_library(JNI::JNI INTERFACE IMPORTED)

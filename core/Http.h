@@ -2,6 +2,7 @@
 // that run the blocking call on a detached worker and deliver the reply on the app's main thread
 // (zelto::Thread::runOnAppMainThread). Nothing is kept between requests.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,9 @@ struct options {
     bool cache_resolved = false;    // carried for callers
     std::int32_t timeout = 60;          // seconds for the whole transfer
     std::int32_t connecttimeout = 30;   // seconds for the connection phase
+    // The most bytes a body may unpack to; 0 takes the kit's KitSettings::kHttpMaxBody. A larger
+    // body fails the transfer (500) and none of it is kept.
+    std::size_t max_body = 0;
 };
 
 struct response {

@@ -177,7 +177,7 @@ jclass JNIHelper::findClass(const char* className) {
     std::string binaryName(className);
     for (char& ch : binaryName)
         if (ch == '/') ch = '.';
-    jstring name = env->NewStringUTF(binaryName.c_str());
+    jstring name = zelto::JNIHelper::newJString(env, binaryName);
     if (!name) {
         clearPending(env);
         return nullptr;
@@ -196,13 +196,104 @@ std::string JNIHelper::jstring2string(jstring text) { return jstring2string(getE
 
 std::string JNIHelper::jstring2string(JNIEnv* env, jstring text) {
     if (!env || !text) return std::string();
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    if (!chars) {
+    const jsize length = env->GetStringLength(text);
+    if (env->ExceptionCheck()) {
         clearPending(env);
         return std::string();
     }
-    std::string out(chars);
-    env->ReleaseStringUTFChars(text, chars);
+    if (length <= 0) return std::string();
+    std::u16string units(static_cast<size_t>(length), u'\0');
+    env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(&units[0]));
+    if (clearPending(env)) return std::string();
+    return utf16ToUtf8(reinterpret_cast<const jchar*>(units.data()), units.size());
+}
+
+jstring JNIHelper::newJString(JNIEnv* env, const std::string& text) {
+    if (!env) return nullptr;
+    const std::u16string units = utf8ToUtf16(text);
+    jstring s = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    clearPending(env);
+    return s;
+}
+
+std::string JNIHelper::utf16ToUtf8(const jchar* units, size_t count) {
+    std::string out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string JNIHelper::utf8ToUtf16(const std::string& text) {
+    std::u16string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        char32_t c = 0xFFFD;
+        size_t extra = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b < 0x80) {
+            c = b;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            extra = 1;
+            c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            extra = 2;
+            c = b & 0x0F;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            extra = 3;
+            c = b & 0x07;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        }
+        size_t used = 1;
+        if (extra > 0) {
+            bool ok = n - i > extra && p[i + 1] >= lo && p[i + 1] <= hi;
+            for (size_t k = 2; ok && k <= extra; ++k) ok = (p[i + k] & 0xC0) == 0x80;
+            if (ok) {
+                for (size_t k = 1; k <= extra; ++k) c = (c << 6) | (p[i + k] & 0x3F);
+                used = extra + 1;
+            } else {
+                c = 0xFFFD;
+            }
+        } else if (b >= 0x80) {
+            c = 0xFFFD;
+        }
+        i += used;
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
     return out;
 }
 
@@ -228,8 +319,8 @@ jobject JNIHelper::map2JavaHashMap(const StringMap& map) {
         if (init && put) result = env->NewObject(mapClass, init);
         if (result) {
             for (const auto& kv : map) {
-                jstring k = env->NewStringUTF(kv.first.c_str());
-                jstring v = env->NewStringUTF(kv.second.c_str());
+                jstring k = newJString(env, kv.first);
+                jstring v = newJString(env, kv.second);
                 if (k && v) deleteLocal(env, env->CallObjectMethod(result, put, k, v));
                 deleteLocal(env, k);
                 deleteLocal(env, v);
@@ -295,7 +386,7 @@ StringMap JNIHelper::javaHashMap2Map(jobject javaMap, const std::vector<std::str
     jmethodID get = mapClass ? env->GetMethodID(mapClass, "get", "(Ljava/lang/Object;)Ljava/lang/Object;") : nullptr;
     if (get) {
         for (const auto& k : keys) {
-            jstring jk = env->NewStringUTF(k.c_str());
+            jstring jk = newJString(env, k);
             jobject v = jk ? env->CallObjectMethod(javaMap, get, jk) : nullptr;
             if (env->ExceptionCheck()) {
                 env->ExceptionClear();

@@ -38,8 +38,16 @@ public:
     // left pending, when it cannot be found.
     static jclass findClass(const char* className);
 
+    // Text crosses to and from Java here and only here, as standard UTF-8 on this side: the JNI's
+    // own "UTF" forms are modified UTF-8 (a character past U+FFFF as two 3-byte surrogates,
+    // U+0000 as two bytes), which the script side refuses as malformed. A lone surrogate from
+    // Java and a byte that is no UTF-8 on the way there become U+FFFD.
     static std::string jstring2string(jstring text);
     static std::string jstring2string(JNIEnv* env, jstring text);
+    // A new local string, or null (no exception left pending) when none can be made.
+    static jstring newJString(JNIEnv* env, const std::string& text);
+    static std::string utf16ToUtf8(const jchar* units, size_t count);
+    static std::u16string utf8ToUtf16(const std::string& text);
 
     static std::string map2String(const StringMap& map);   // "k=v,k2=v2"
     static jobject map2JavaHashMap(const StringMap& map);   // new local java/util/HashMap or null

@@ -94,12 +94,10 @@ std::set<int> StaticClass::callIntArray(const char* name, const char* signature,
 
 jstring newString(JNIEnv* env, const char* text) {
     if (!env || !text) return nullptr;
-    jstring s = env->NewStringUTF(text);
-    if (env->ExceptionCheck()) env->ExceptionClear();
-    return s;
+    return JNIHelper::newJString(env, text);
 }
 
-jstring newString(JNIEnv* env, const std::string& text) { return newString(env, text.c_str()); }
+jstring newString(JNIEnv* env, const std::string& text) { return JNIHelper::newJString(env, text); }
 
 jobjectArray newStringArray(JNIEnv* env, const std::set<std::string>& texts) {
     if (!env) return nullptr;

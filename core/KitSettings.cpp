@@ -32,6 +32,12 @@ const char* builtIn(const std::string& name) {
     if (name == KitSettings::kRealNameService) return "https://realname.zelto.com";
     if (name == KitSettings::kTavoAdService) return "http://ad.tavo.zelto.com:8080";
     if (name == KitSettings::kGameService) return "http://game.zelto.com:6502";
+    if (name == KitSettings::kHttpMaxBody) return "16777216";
+    if (name == KitSettings::kAdConfigMaxReply) return "1048576";
+    if (name == KitSettings::kChannelMaxReply) return "1048576";
+    if (name == KitSettings::kCrossPromotionMaxReply) return "8388608";
+    if (name == KitSettings::kCashMaxReply) return "8388608";
+    if (name == KitSettings::kCsvMaxIdCount) return "10000";
     return "";
 }
 
@@ -52,6 +58,20 @@ std::string KitSettings::get(const std::string& name) {
     }
     if (const char* env = std::getenv(environmentName(name).c_str())) return env;
     return builtIn(name);
+}
+
+std::size_t KitSettings::getSize(const std::string& name) {
+    auto parse = [](const std::string& text) -> std::size_t {
+        if (text.empty() || text.size() > 18) return 0;
+        std::size_t n = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9') return 0;
+            n = n * 10 + static_cast<std::size_t>(c - '0');
+        }
+        return n;
+    };
+    const std::size_t n = parse(get(name));
+    return n > 0 ? n : parse(builtIn(name));
 }
 
 void KitSettings::set(const std::string& name, const std::string& value) {

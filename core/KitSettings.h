@@ -2,6 +2,7 @@
 // constant and service addresses. Each has a built-in default; an environment variable
 // ("ZELTO_" + the name upper-cased, "." as "_", e.g. ZELTO_AES_KEY) or a setter replaces it.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace zelto {
@@ -27,10 +28,22 @@ public:
     // The game server (the lobby's button order and lock data): base address, no trailing "/".
     static constexpr const char* kGameService = "game.service";
 
+    // Byte bounds on what outside input may cost (decimal numbers of bytes).
+    static constexpr const char* kHttpMaxBody = "http.max.body";   // a reply body, unpacked: 16 MiB
+    // A service reply larger than a real one can be is a failed reply.
+    static constexpr const char* kAdConfigMaxReply = "ad.config.max.reply";         // 1 MiB
+    static constexpr const char* kChannelMaxReply = "config.channel.max.reply";     // 1 MiB
+    static constexpr const char* kCrossPromotionMaxReply = "xyx.max.reply";         // 8 MiB
+    static constexpr const char* kCashMaxReply = "cash.max.reply";                  // 8 MiB
+    // The most ids one "first_count" field of a table may stand for.
+    static constexpr const char* kCsvMaxIdCount = "csv.max.id.count";              // 10000
+
     // A value set here, else the environment's, else the default ("" for unknown names).
     static std::string get(const std::string& name);
     static void set(const std::string& name, const std::string& value);
     static void clear(const std::string& name);   // back to the environment or the default
+    // A byte count or count setting: its value when it is a whole number above 0, else the default.
+    static std::size_t getSize(const std::string& name);
 };
 
 }  // namespace zelto

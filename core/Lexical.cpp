@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "platform/numbers.h"
 
 namespace zelto {
 namespace lexical {
@@ -12,11 +13,11 @@ namespace {
 
 std::string fixed(double value, int digits) {
     char buf[512];
-    int n = std::snprintf(buf, sizeof buf, "%.*f", digits, value);
+    int n = platform::formatC(buf, sizeof buf, "%.*f", digits, value);
     if (n < 0) return std::string();
     if (static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
     std::string big(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(&big[0], big.size(), "%.*f", digits, value);
+    platform::formatC(&big[0], big.size(), "%.*f", digits, value);
     big.resize(static_cast<size_t>(n));
     return big;
 }
@@ -99,7 +100,7 @@ double atof(const char* text) {
         const size_t cut = static_cast<size_t>(point - buf) + 8;
         if (cut < sizeof buf) buf[cut] = '\0';
     }
-    return std::atof(buf);
+    return platform::toDouble(buf);
 }
 
 }  // namespace lexical

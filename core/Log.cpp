@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/android/log.h"
+#include "platform/numbers.h"
 
 namespace zelto {
 
@@ -22,7 +23,7 @@ void vlog2(const char* tag, const char* format, va_list args) {
         }
         va_list copy;
         va_copy(copy, args);
-        int n = std::vsnprintf(&buffer[0], size, format, copy);
+        int n = platform::vformatC(&buffer[0], size, format, copy);
         va_end(copy);
         if (n < 0) return;
         if (static_cast<size_t>(n) < size) {

@@ -161,6 +161,8 @@ void Preferences::setAside() {
 void Preferences::init() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     filePath_ = FileUtils::getInstance()->getWritablePath() + kFileName;
+    // A temporary left by a process killed mid-write is no save: the file it was to replace is.
+    ::unlink((filePath_ + ".tmp").c_str());
     tree_.clear();
     pending_.clear();
     loaded_ = true;

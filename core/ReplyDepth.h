@@ -3,6 +3,7 @@
 // any thread's stack out (a Java caller's thread, with its smaller stack, far sooner). The
 // services' real replies nest a handful of levels; anything deeper is treated as unreadable.
 #pragma once
+#include <algorithm>
 #include <string>
 
 namespace zelto {
@@ -34,25 +35,42 @@ inline bool jsonDepthWithin(const std::string& text, int limit = kMaxDepth) {
     return true;
 }
 
-// Elements of an XML text: start tags open a level (quoted attribute values skipped), end tags
-// and empty-element tags close it; comments, character data, declarations and processing
-// instructions open none.
+// Elements of an XML text, lexed as the property-tree reader lexes it: start tags open a level
+// (quoted attribute values skipped), end tags close it, empty-element tags open and close one; comments, character
+// data, declarations, document types and processing instructions open and close none, and each is
+// skipped to the same end the reader skips it to, so nothing inside one counts as a tag. The reader
+// stops at a NUL, and so does the count.
 inline bool xmlDepthWithin(const std::string& text, int limit = kMaxDepth) {
-    const size_t n = text.size();
+    const size_t n = std::min(text.size(), text.find('\0'));
     int depth = 0;
     size_t i = 0;
     auto skipPast = [&](const char* end, size_t from) {
         const size_t at = text.find(end, from);
-        return at == std::string::npos ? n : at + std::char_traits<char>::length(end);
+        return at == std::string::npos || at >= n ? n : at + std::char_traits<char>::length(end);
     };
-    while ((i = text.find('<', i)) != std::string::npos) {
-        if (text.compare(i, 4, "<!--") == 0) {
+    auto at = [&](size_t k) { return k < n ? text[k] : '\0'; };
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while ((i = text.find('<', i)) != std::string::npos && i < n) {
+        if (at(i + 1) == '?') {
+            i = skipPast("?>", i + 2);   // declaration or instruction: to "?>", never to a bare ">"
+        } else if (text.compare(i, 4, "<!--") == 0) {
             i = skipPast("-->", i + 4);
         } else if (text.compare(i, 9, "<![CDATA[") == 0) {
             i = skipPast("]]>", i + 9);
-        } else if (i + 1 < n && (text[i + 1] == '?' || text[i + 1] == '!')) {
+        } else if (text.compare(i, 9, "<!DOCTYPE") == 0 && space(at(i + 9))) {
+            // To the first ">" outside brackets, brackets nesting.
+            size_t j = i + 10;
+            int brackets = 0;
+            for (; j < n; ++j) {
+                const char c = text[j];
+                if (c == '[') ++brackets;
+                else if (c == ']' && brackets > 0) --brackets;
+                else if (c == '>' && brackets == 0) break;
+            }
+            i = j < n ? j + 1 : n;
+        } else if (at(i + 1) == '!') {
             i = skipPast(">", i + 2);
-        } else if (i + 1 < n && text[i + 1] == '/') {
+        } else if (at(i + 1) == '/') {
             if (depth > 0) --depth;
             i = skipPast(">", i + 2);
         } else {
@@ -68,8 +86,9 @@ inline bool xmlDepthWithin(const std::string& text, int limit = kMaxDepth) {
                     break;
                 }
             }
-            const bool empty = j < n && text[j - 1] == '/';
-            if (!empty && ++depth > limit) return false;
+            // An empty-element tag is a level of its own too, closed at once.
+            if (++depth > limit) return false;
+            if (j < n && text[j - 1] == '/') --depth;
             i = j < n ? j + 1 : n;
         }
     }

@@ -171,7 +171,7 @@ int SysConfigAndroid::getNetState() {
 bool SysConfigAndroid::get_app_installed(const std::string& packageName) {
     JNIEnv* env = JNIHelper::getEnv();
     if (!env || !jmethodID_get_app_installed) return false;
-    jstring name = env->NewStringUTF(packageName.c_str());
+    jstring name = zelto::JNIHelper::newJString(env, packageName);
     clearPending(env);
     if (!name) return false;
     const jboolean installed = env->CallStaticBooleanMethod(jclass_utils, jmethodID_get_app_installed, name);
@@ -203,7 +203,7 @@ void SysConfigAndroid::setStringToPasterBoard(const std::string& text) {
     jmethodID id = env->GetStaticMethodID(jclass_utils, "setStringToPasterBoard", "(Ljava/lang/String;)V");
     clearPending(env);
     if (!id) return;
-    jstring value = env->NewStringUTF(text.c_str());
+    jstring value = zelto::JNIHelper::newJString(env, text);
     clearPending(env);
     if (!value) return;
     env->CallStaticVoidMethod(jclass_utils, id, value);
@@ -233,5 +233,5 @@ int SysConfigAndroid::getOrganicType() {
 extern "C" JNIEXPORT jstring JNICALL Java_com_google_extra_platform_Utils_generateSign(JNIEnv* env, jclass,
                                                                                       jstring text, jint n) {
     const std::string sign = zelto::utils::generateSign(zelto::JNIHelper::jstring2string(env, text), n);
-    return env->NewStringUTF(sign.c_str());
+    return zelto::JNIHelper::newJString(env, sign);
 }

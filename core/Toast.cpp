@@ -14,7 +14,7 @@ void Toast::makeText(const std::string& text) {
     jclass core = JNIHelper::findClass("com/libZelto/CoreManagerNative");
     if (!core) return;
     jmethodID makeTextId = env->GetStaticMethodID(core, "makeText", "(Ljava/lang/String;)V");
-    jstring jtext = makeTextId ? env->NewStringUTF(text.c_str()) : nullptr;
+    jstring jtext = makeTextId ? zelto::JNIHelper::newJString(env, text) : nullptr;
     if (jtext) env->CallStaticVoidMethod(core, makeTextId, jtext);
     if (env->ExceptionCheck()) env->ExceptionClear();
     log("makeText 33333333333333");

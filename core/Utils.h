@@ -27,6 +27,8 @@ std::string generateSign(const std::string& text, int n);
 
 std::vector<std::string> splitString(const std::string& text, const std::string& separator);
 std::string getRandomStr(int n);
+// A value for an address's query or path: every byte but letters, digits and "-._~" as %XX.
+std::string percentEncode(const std::string& text);
 
 int getUtf8Length(const char* text);
 std::string subUtfString(const char* text, int start, int end);

@@ -8,6 +8,7 @@
 
 #include "core/JNIHelper.h"
 #include "core/Lexical.h"
+#include "platform/numbers.h"
 
 namespace zelto {
 namespace pay {
@@ -38,7 +39,7 @@ inline void read(const StringMap& map, const char* key, float& out) {
     const std::string* v = find(map, key);
     if (!v) return;
     char* end = nullptr;
-    const float f = std::strtof(v->c_str(), &end);
+    const float f = platform::parseFloat(v->c_str(), &end);
     if (end != v->c_str()) out = f;
 }
 

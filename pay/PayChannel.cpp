@@ -1,6 +1,6 @@
 #include "pay/PayChannel.h"
 
-#include "services/MMChnlManager.h"
+#include "channel/MMChnlManager.h"
 
 namespace zelto {
 namespace pay {

@@ -22,6 +22,7 @@ struct ManualState {
     // the clock and then waits for the worker to sleep again does not see the old sleep.
     std::map<std::int64_t, std::int64_t> wakes;
     std::int64_t nextSleeper = 0;
+    bool ended = false;   // endSleeps was called
 };
 
 int countSleepers(const ManualState& s) {
@@ -99,13 +100,14 @@ void sleepMillis(std::int64_t ms) {
     if (ms < 0) ms = 0;
     auto& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
+    if (s.ended) return;
     if (!s.manual) {
         // A real sleep ends early only when a test switches to the manual clock; the rest of it
         // is then slept on the manual clock, so a loop already asleep does not hold the test up.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         const std::int64_t generation = s.generation;
-        if (!s.changed.wait_until(lock, deadline, [&] { return s.generation != generation; })) return;
-        if (!s.manual) return;
+        if (!s.changed.wait_until(lock, deadline, [&] { return s.generation != generation || s.ended; })) return;
+        if (!s.manual || s.ended) return;
         ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (ms <= 0) return;
     }
@@ -114,8 +116,15 @@ void sleepMillis(std::int64_t ms) {
     const std::int64_t id = s.nextSleeper++;
     s.wakes[id] = wake;
     s.changed.notify_all();   // waitForSleepers listens on the same condition
-    s.changed.wait(lock, [&] { return !s.manual || s.generation != generation || s.steadyNanos >= wake; });
+    s.changed.wait(lock, [&] { return !s.manual || s.generation != generation || s.steadyNanos >= wake || s.ended; });
     s.wakes.erase(id);
+}
+
+void endSleeps() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.ended = true;
+    s.changed.notify_all();
 }
 
 void sleepSeconds(double seconds) { sleepMillis(static_cast<std::int64_t>(std::llround(seconds * 1000.0))); }
@@ -156,13 +165,15 @@ void setWallSeconds(std::int64_t epochSeconds) {
     s.wallNanos = epochSeconds * kNanosPerSecond;
 }
 
-void advanceMillis(std::int64_t ms) {
+void advanceNanos(std::int64_t ns) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.wallNanos += ms * 1000000;
-    s.steadyNanos += ms * 1000000;
+    s.wallNanos += ns;
+    s.steadyNanos += ns;
     s.changed.notify_all();
 }
+
+void advanceMillis(std::int64_t ms) { advanceNanos(ms * 1000000); }
 
 void advanceSeconds(double seconds) { advanceMillis(static_cast<std::int64_t>(std::llround(seconds * 1000.0))); }
 

@@ -20,6 +20,9 @@ std::tm utcTime(std::int64_t epochSeconds);
 // for the time it had left.
 void sleepMillis(std::int64_t ms);
 void sleepSeconds(double seconds);
+// Ends every sleep in progress and makes later ones return at once: the process is stopping its
+// workers (platform/workers.h).
+void endSleeps();
 
 }  // namespace clock
 
@@ -33,6 +36,7 @@ bool isManualClock();
 void setWallSeconds(std::int64_t epochSeconds);   // jumps wall time only (steady time unaffected)
 void advanceSeconds(double seconds);               // moves wall and steady time, wakes sleepers
 void advanceMillis(std::int64_t ms);
+void advanceNanos(std::int64_t ns);                // for callers that step exact frame lengths
 // Threads in a manual-clock sleep whose wake-up time is still ahead: one woken by an advance no
 // longer counts, so waitForSleepers after an advance waits for the worker to sleep again.
 int sleepingThreads();

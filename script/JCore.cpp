@@ -12,6 +12,7 @@
 #include <new>
 #include <utility>
 
+#include "channel/QNTJ.h"
 #include "core/CoreManager.h"
 #include "core/FileUtils.h"
 #include "core/UserAgreement.h"
@@ -20,7 +21,6 @@
 #include "services/Exchange.h"
 #include "services/Notification.h"
 #include "services/Pages.h"
-#include "services/QNTJ.h"
 #include "services/Rank.h"
 #include "services/XYXManager.h"
 

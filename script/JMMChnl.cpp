@@ -3,8 +3,8 @@
 #include <memory>
 #include <new>
 
-#include "services/MMChnl.h"
-#include "services/MMChnlManager.h"
+#include "channel/MMChnl.h"
+#include "channel/MMChnlManager.h"
 
 namespace jzelto {
 namespace {

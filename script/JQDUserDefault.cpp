@@ -1,6 +1,6 @@
 #include "script/JQDUserDefault.h"
 
-#include "Classes/QDUserDefault.h"
+#include "script/QDUserDefault.h"
 
 namespace jzelto {
 

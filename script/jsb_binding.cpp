@@ -5,16 +5,56 @@
 #include <limits>
 
 #include "platform/android/log.h"
+#include "platform/script/EngineVersion.h"
 
 namespace jsb {
 namespace {
 
 constexpr const char* kTag = "jsb";
 
+// By the string's length: a NUL inside it is a character like any other.
 bool encode(JSContext* cx, JS::HandleString s, std::string* out) {
-    JS::UniqueChars chars = JS_EncodeStringToUTF8(cx, s);
-    if (!chars) return false;
-    out->assign(chars.get());
+    JSLinearString* linear = JS_EnsureLinearString(cx, s);
+    if (!linear) return false;
+    const size_t length = JS::GetDeflatedUTF8StringLength(linear);
+    out->resize(length);
+    const size_t written = JS::DeflateStringToUTF8Buffer(linear, mozilla::Span<char>(&(*out)[0], length));
+    out->resize(written);
+    return true;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isUtf8(const std::string& s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t extra = 0;
+        unsigned char lo = 0x80, hi = 0xBF;   // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i <= extra) return false;
+        if (p[i + 1] < lo || p[i + 1] > hi) return false;
+        for (size_t k = 2; k <= extra; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
     return true;
 }
 
@@ -49,6 +89,14 @@ bool failInvalidNative(JSContext* cx, const Site& site) {
     return false;
 }
 
+bool failException(JSContext* cx, const Site& site, const char* what) {
+    logErrorLine(site);
+    android::logPrint(android::LOG_ERROR, kTag, "%s : %s", site.name, what ? what : "native error");
+    JS_ClearPendingException(cx);
+    JS_ReportErrorUTF8(cx, "%s : %s", site.name, what ? what : "native error");
+    return false;
+}
+
 bool failCount(JSContext* cx, const Site& site) {
     JS_ReportErrorUTF8(cx, "%s : wrong number of arguments", site.name);
     return false;
@@ -79,9 +127,9 @@ JSObject* registerClassRecord(JSContext* cx, JS::HandleObject ns, const ClassTab
         *table.classVariable = record;
     }
     JS::RootedObject parent(cx, table.parentPrototype ? table.parentPrototype->get() : nullptr);
-    JS::RootedObject proto(cx, JS_InitClass(cx, ns, parent, *table.classVariable,
-                                            table.constructor ? table.constructor : noConstructor, 0, nullptr,
-                                            table.functions, nullptr, table.staticFunctions));
+    JS::RootedObject proto(cx, engine::script::initClass(cx, ns, parent, *table.classVariable,
+                                                         table.constructor ? table.constructor : noConstructor, 0,
+                                                         nullptr, table.functions, nullptr, table.staticFunctions));
     if (!proto) {
         android::logPrint(android::LOG_ERROR, kTag, "class %s could not be registered", table.name);
         return nullptr;
@@ -155,8 +203,9 @@ bool toStringVector(JSContext* cx, JS::HandleValue v, std::vector<std::string>* 
     JS::RootedObject array(cx, &v.toObject());
     uint32_t length = 0;
     if (!JS::GetArrayLength(cx, array, &length)) return false;
+    // Element by element: the length is the script's to choose (up to 2^32-1), so nothing is
+    // reserved from it, and the first element that is no string ends the conversion.
     out->clear();
-    out->reserve(length);
     JS::RootedValue item(cx);
     for (uint32_t i = 0; i < length; ++i) {
         if (!JS_GetElement(cx, array, i, &item)) return false;
@@ -214,8 +263,11 @@ bool toNative(const CallContext& c, JS::HandleValue v, engine::Ref** out) {
     return true;
 }
 
+// Text that is UTF-8 becomes its characters; any other bytes (a picture's file, a binary reply)
+// become one character per byte, codes 0-255, rather than an exception.
 bool fromString(JSContext* cx, const std::string& s, JS::MutableHandleValue out) {
-    JSString* str = JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(s.data(), s.size()));
+    JSString* str = isUtf8(s) ? JS_NewStringCopyUTF8N(cx, JS::UTF8Chars(s.data(), s.size()))
+                              : JS_NewStringCopyN(cx, s.data(), s.size());
     if (!str) return false;
     out.setString(str);
     return true;

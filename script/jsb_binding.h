@@ -61,6 +61,19 @@ bool failInvalidNative(JSContext* cx, const Site& site);
 bool failCount(JSContext* cx, const Site& site);
 // " : wrong number of arguments: %d, was expecting %d" (instance form). Always false.
 bool failCount(JSContext* cx, const Site& site, unsigned passed, unsigned expected);
+// A C++ exception thrown under a binding (an allocation that fails, a facade that throws) never
+// leaves it: it becomes a script exception "<name> : <what>". Always false.
+bool failException(JSContext* cx, const Site& site, const char* what);
+template <class F>
+bool guard(JSContext* cx, const Site& site, F&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        return failException(cx, site, e.what());
+    } catch (...) {
+        return failException(cx, site, "native error");
+    }
+}
 // The constructor of every class that scripts cannot build with `new`.
 bool noConstructor(JSContext* cx, unsigned argc, JS::Value* vp);
 
@@ -390,16 +403,41 @@ struct Pack {};
 template <class... P>
 using Storages = std::tuple<typename Param<P>::Storage...>;
 
+// Of several conversions that fail, the first one's outcome is the one left: its exception, or
+// none when it raised none (a later failure's exception would otherwise replace it).
+class FirstFailure {
+public:
+    explicit FirstFailure(JSContext* cx) : cx_(cx), exception_(cx) {}
+    bool note(bool converted) {
+        if (!converted && !failed_) {
+            failed_ = true;
+            pending_ = JS_IsExceptionPending(cx_) && JS_GetPendingException(cx_, &exception_);
+        }
+        return converted;
+    }
+    bool ok() {
+        if (!failed_) return true;
+        JS_ClearPendingException(cx_);
+        if (pending_) JS_SetPendingException(cx_, exception_);
+        return false;
+    }
+
+private:
+    JSContext* cx_;
+    JS::RootedValue exception_;
+    bool failed_ = false;
+    bool pending_ = false;
+};
+
 // Every conversion runs, even after one failed.
 template <class... P, std::size_t... I>
 bool convertAll(Pack<P...>, const CallContext& c, const JS::CallArgs& args, Storages<P...>& st,
                 std::index_sequence<I...>) {
-    bool ok = true;
-    ((ok = Param<P>::fromJS(c, args[I], &std::get<I>(st)) && ok), ...);
-    (void)c;
+    FirstFailure first(c.cx);
+    (first.note(Param<P>::fromJS(c, args[I], &std::get<I>(st))), ...);
     (void)args;
     (void)st;
-    return ok;
+    return first.ok();
 }
 
 // The first failure ends the conversions (overload branches).
@@ -418,19 +456,19 @@ bool convertUntilFailure(Pack<P...>, const CallContext& c, const JS::CallArgs& a
 template <std::size_t Min, class... P, class Defaults, std::size_t... I>
 bool convertWithDefaults(Pack<P...>, const CallContext& c, const JS::CallArgs& args, Storages<P...>& st,
                          const Defaults& defs, std::index_sequence<I...>) {
-    bool ok = true;
+    FirstFailure first(c.cx);
     auto one = [&](auto index) {
         constexpr std::size_t K = decltype(index)::value;
         using Storage = std::tuple_element_t<K, Storages<P...>>;
         if (K < args.length()) {
-            ok = Param<std::tuple_element_t<K, std::tuple<P...>>>::fromJS(c, args[K], &std::get<K>(st)) && ok;
+            first.note(Param<std::tuple_element_t<K, std::tuple<P...>>>::fromJS(c, args[K], &std::get<K>(st)));
         } else if constexpr (K >= Min) {
             std::get<K>(st) = Storage(std::get<K - Min>(defs));
         }
     };
     (one(std::integral_constant<std::size_t, I>{}), ...);
     (void)one;
-    return ok;
+    return first.ok();
 }
 
 // Calls fn with the held values and stores its result.
@@ -619,38 +657,47 @@ bool callConstructor(JSContext* cx, unsigned argc, JS::Value* vp, const Site&) {
 
 #define JSB_STATIC(module, cls, fn, facade)                                                   \
     JSB_NATIVE_(module, cls, fn) {                                                            \
-        return ::jsb::callStatic(facade, cx, argc, vp, JSB_SITE_(module, cls, fn, ""));       \
+        const ::jsb::Site jsbSite_ = JSB_SITE_(module, cls, fn, "");       \
+        return ::jsb::guard(cx, jsbSite_, [&] { return ::jsb::callStatic(facade, cx, argc, vp, jsbSite_); });       \
     }
 // Defaults for the trailing parameters from the min-th on, e.g. (std::make_tuple(0)).
 #define JSB_STATIC_DEFAULTS(module, cls, fn, facade, min, defaults)                                      \
     JSB_NATIVE_(module, cls, fn) {                                                                        \
-        return ::jsb::callStaticDefaults<min>(facade, defaults, cx, argc, vp, JSB_SITE_(module, cls, fn, "")); \
+        const ::jsb::Site jsbSite_ = JSB_SITE_(module, cls, fn, ""); \
+        return ::jsb::guard(cx, jsbSite_, [&] { return ::jsb::callStaticDefaults<min>(facade, defaults, cx, argc, vp, jsbSite_); }); \
     }
 #define JSB_STATIC_OVERLOADS(module, cls, fn, ...)                                                    \
     JSB_NATIVE_(module, cls, fn) {                                                                    \
-        return ::jsb::callStaticOverloads(cx, argc, vp, JSB_SITE_(module, cls, fn, ""), __VA_ARGS__); \
+        const ::jsb::Site jsbSite_ = JSB_SITE_(module, cls, fn, ""); \
+        return ::jsb::guard(cx, jsbSite_, [&] { return ::jsb::callStaticOverloads(cx, argc, vp, jsbSite_, __VA_ARGS__); }); \
     }
 #define JSB_METHOD(module, cls, fn, type, member)                                                       \
     JSB_NATIVE_(module, cls, fn) {                                                                      \
-        return ::jsb::callMember<type>(member, cx, argc, vp, JSB_SITE_(module, cls, fn, ""));            \
+        const ::jsb::Site jsbSite_ = JSB_SITE_(module, cls, fn, "");            \
+        return ::jsb::guard(cx, jsbSite_, [&] { return ::jsb::callMember<type>(member, cx, argc, vp, jsbSite_); });            \
     }
 #define JSB_METHOD_DEFAULTS(module, cls, fn, type, member, min, defaults)                                       \
     JSB_NATIVE_(module, cls, fn) {                                                                              \
-        return ::jsb::callMemberDefaults<type, min>(member, defaults, cx, argc, vp, JSB_SITE_(module, cls, fn, "")); \
+        const ::jsb::Site jsbSite_ = JSB_SITE_(module, cls, fn, ""); \
+        return ::jsb::guard(cx, jsbSite_, [&] { return ::jsb::callMemberDefaults<type, min>(member, defaults, cx, argc, vp, jsbSite_); }); \
     }
 #define JSB_METHOD_OVERLOADS(module, cls, fn, type, ...)                                                         \
     JSB_NATIVE_(module, cls, fn) {                                                                               \
-        return ::jsb::callMemberOverloads<type>(cx, argc, vp, JSB_SITE_(module, cls, fn, ""), __VA_ARGS__);      \
+        const ::jsb::Site jsbSite_ = JSB_SITE_(module, cls, fn, "");      \
+        return ::jsb::guard(cx, jsbSite_, [&] { return ::jsb::callMemberOverloads<type>(cx, argc, vp, jsbSite_, __VA_ARGS__); });      \
     }
 #define JSB_FIELD(module, cls, fn, type, field)                                                 \
     JSB_NATIVE_(module, cls, fn) {                                                              \
-        return ::jsb::callField<type>(field, cx, argc, vp, JSB_SITE_(module, cls, fn, ""));     \
+        const ::jsb::Site jsbSite_ = JSB_SITE_(module, cls, fn, "");     \
+        return ::jsb::guard(cx, jsbSite_, [&] { return ::jsb::callField<type>(field, cx, argc, vp, jsbSite_); });     \
     }
 #define JSB_CREATE(module, cls, type)                                                           \
     JSB_NATIVE_(module, cls, create) {                                                          \
-        return ::jsb::callCreate<type>(cx, argc, vp, JSB_SITE_(module, cls, create, ""));       \
+        const ::jsb::Site jsbSite_ = JSB_SITE_(module, cls, create, "");       \
+        return ::jsb::guard(cx, jsbSite_, [&] { return ::jsb::callCreate<type>(cx, argc, vp, jsbSite_); });       \
     }
 #define JSB_CONSTRUCTOR(module, cls, type)                                                        \
     JSB_NATIVE_(module, cls, constructor) {                                                       \
-        return ::jsb::callConstructor<type>(cx, argc, vp, JSB_SITE_(module, cls, constructor, "")); \
+        const ::jsb::Site jsbSite_ = JSB_SITE_(module, cls, constructor, ""); \
+        return ::jsb::guard(cx, jsbSite_, [&] { return ::jsb::callConstructor<type>(cx, argc, vp, jsbSite_); }); \
     }

@@ -1,15 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those missing. Safe to run again.
+# Installs the Debian packages the build and the suite need, only those missing, and makes the
+# decimal-comma locale the suite's second run uses. Safe to run again.
+# Supported: Debian 12 (bookworm) and Debian 13 (trixie).
 set -euo pipefail
+
+# The release decides the two packages whose names carry a version.
+. /etc/os-release
+case "${ID:-}:${VERSION_ID:-}" in
+  debian:12) versioned=(libmozjs-102-dev openjdk-17-jdk-headless) ;;
+  debian:13) versioned=(libmozjs-128-dev openjdk-21-jdk-headless) ;;
+  *)
+    echo "setup: ${PRETTY_NAME:-this system} is not supported; Debian 12 (bookworm) or 13 (trixie) is" >&2
+    exit 1 ;;
+esac
 
 packages=(
   g++ cmake make pkg-config
   libboost-dev libcurl4-openssl-dev libssl-dev zlib1g-dev
-  rapidjson-dev libtinyxml2-dev libbox2d-dev libmozjs-102-dev
-  openjdk-17-jdk-headless
+  rapidjson-dev libtinyxml2-dev libbox2d-dev
+  "${versioned[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   libdeflate-dev libzip-dev libphysfs-dev
+  libpng-dev libjpeg62-turbo-dev libfreetype-dev fonts-dejavu-core
+  locales
 )
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  as_root=(__no_sudo)
+fi
+root_or_fail() {
+  if [ "${as_root[*]}" = __no_sudo ]; then
+    echo "setup: needs root for: $*; run as root or install sudo" >&2
+    exit 1
+  fi
+  "${as_root[@]}" "$@"
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,16 +47,15 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  root_or_fail apt-get update -q
+  root_or_fail apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-echo "setup: installing ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-  apt=(apt-get)
-else
-  apt=(sudo apt-get)
+# A locale whose decimal separator is a comma, so the suite can show that no result depends on it.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "setup: generating the de_DE.UTF-8 locale"
+  root_or_fail localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${apt[@]}" update -q
-"${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"

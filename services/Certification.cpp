@@ -74,7 +74,7 @@ std::string Certification::parseData(const std::string& reply) {
 }  // namespace zelto
 
 extern "C" JNIEXPORT jstring JNICALL Java_com_libZelto_CoreManagerNative_nativeCheckCardID(JNIEnv* env, jclass) {
-    return env->NewStringUTF(zelto::Certification::check().c_str());
+    return zelto::JNIHelper::newJString(env, zelto::Certification::check());
 }
 
 extern "C" JNIEXPORT jstring JNICALL Java_com_libZelto_CoreManagerNative_nativeCertification(JNIEnv* env, jclass,
@@ -82,5 +82,5 @@ extern "C" JNIEXPORT jstring JNICALL Java_com_libZelto_CoreManagerNative_nativeC
                                                                                            jstring cardid) {
     const std::string n = zelto::JNIHelper::jstring2string(env, name);
     const std::string c = zelto::JNIHelper::jstring2string(env, cardid);
-    return env->NewStringUTF(zelto::Certification::certification(n, c).c_str());
+    return zelto::JNIHelper::newJString(env, zelto::Certification::certification(n, c));
 }

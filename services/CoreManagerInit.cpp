@@ -1,9 +1,9 @@
 // The kit's start-up: it starts the services of this layer, so it is built with them.
+#include "channel/MMChnlManager.h"
+#include "channel/QNTJ.h"
 #include "core/CoreManager.h"
 #include "core/FileUtils.h"
 #include "core/SysConfig.h"
-#include "services/MMChnlManager.h"
-#include "services/QNTJ.h"
 #include "services/Update.h"
 
 namespace zelto {

@@ -12,6 +12,7 @@
 #include "core/SysConfig.h"
 #include "core/Thread.h"
 #include "core/ReplyDepth.h"
+#include "platform/workers.h"
 
 namespace zelto {
 namespace exchange {
@@ -19,7 +20,8 @@ namespace {
 
 const char* kPath = "/exchange";
 
-// A status-200 reply read into the result.
+}  // namespace
+
 ExchangeData parseReply(const std::string& body) {
     ExchangeData result;
     if (!reply::xmlDepthWithin(body)) return result;
@@ -41,8 +43,6 @@ ExchangeData parseReply(const std::string& body) {
     }
     return result;
 }
-
-}  // namespace
 
 ExchangeData use(const std::string& prizename, const std::string& name, const std::string& tel,
                  const std::string& address) {
@@ -66,12 +66,12 @@ ExchangeData use(const std::string& prizename, const std::string& name, const st
 
 void use(const std::string& prizename, const std::string& name, std::string tel, const std::string& address,
          const std::function<void(ExchangeData)>& callback) {
-    std::thread([prizename, name, tel, address, callback] {
+    platform::startWorker([prizename, name, tel, address, callback] {
         const ExchangeData result = use(prizename, name, tel, address);
         Thread::runOnAppMainThread([callback, result] {
             if (callback) callback(result);
         });
-    }).detach();
+    });
 }
 
 }  // namespace exchange

@@ -15,6 +15,9 @@ struct ExchangeData {
     std::int32_t state = -2;
 };
 
+// A status-200 reply read into the result.
+ExchangeData parseReply(const std::string& body);
+
 // Blocking; at most 10 s in all.
 ExchangeData use(const std::string& prizename, const std::string& name, const std::string& tel,
                  const std::string& address);

@@ -90,7 +90,7 @@ std::uint32_t notify(std::string text, std::int64_t delay, NotifyInteeval interv
                 env->GetStaticMethodID(cls, "notifyNotification", "(ILjava/lang/String;JILjava/util/HashMap;)V");
             if (env->ExceptionCheck()) env->ExceptionClear();
             if (method) {
-                jstring jtext = env->NewStringUTF(text.c_str());
+                jstring jtext = zelto::JNIHelper::newJString(env, text);
                 jobject map = JNIHelper::map2JavaHashMap(StringMap(extra.begin(), extra.end()));
                 log2(kTag, "line32,id = %u", id);
                 env->CallStaticVoidMethod(cls, method, static_cast<jint>(id), jtext, static_cast<jlong>(delay),

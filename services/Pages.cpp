@@ -1,10 +1,10 @@
 #include "services/Pages.h"
 
+#include "channel/MMChnlManager.h"
 #include "core/Base64.h"
 #include "core/JavaCall.h"
 #include "core/KitSettings.h"
 #include "core/SysConfig.h"
-#include "services/MMChnlManager.h"
 
 namespace zelto {
 namespace {

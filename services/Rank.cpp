@@ -13,6 +13,7 @@
 #include "core/SysConfig.h"
 #include "core/Thread.h"
 #include "core/ReplyDepth.h"
+#include "platform/workers.h"
 
 namespace zelto {
 namespace rank {
@@ -41,13 +42,13 @@ void submit(std::string lsn, std::int32_t level, std::int32_t score, std::int32_
                               "&topType=" + topType;
     const std::string url = serviceUrl(kSubmitPath, query);
     SubmitCallback cb = callback;
-    std::thread([url, cb] {
+    platform::startWorker([url, cb] {
         const http::response reply = http::get(url, http::default_options());
         const int status = reply.status;
         Thread::runOnAppMainThread([cb, status] {
             if (cb) cb(status == 200 ? 1 : 0);
         });
-    }).detach();
+    });
 }
 
 void submit(std::int32_t level, std::int32_t score, std::int32_t coins, std::int32_t total,
@@ -80,42 +81,28 @@ Rank* Rank::getInstance() {
 
 void Rank::getFriendsScoreList(std::string type, std::vector<std::string> ids, const FriendsCallback& callback,
                                std::int32_t level) {
+    callback_ = callback;
     if (ids.empty()) {
-        if (callback) callback(0, {});
+        if (callback_) callback_(0, {});
         return;
     }
-    std::uint64_t request = 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        request = nextRequest_++;
-        pending_[request] = callback;
-    }
     const std::string url = serviceUrl(kFriendsPath, getJsonStringFromFacebookIdList(type, ids, level));
-    std::thread([this, url, request] {
-        const http::response reply = http::get(url, http::default_options());
+    platform::startWorker([this, url] {
+        http::response reply = http::get(url, http::default_options());
         const int status = reply.status;
-        const std::string body = reply.body;
-        Thread::runOnAppMainThread([this, request, status, body] { deliver(request, status, body); });
-    }).detach();
+        auto body = std::make_shared<std::string>(std::move(reply.body));
+        Thread::runOnAppMainThread([this, status, body] { deliver(status, *body); });
+    });
 }
 
-void Rank::removeCallBack() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pending_.clear();
-}
+void Rank::removeCallBack() { callback_ = nullptr; }
 
-void Rank::deliver(std::uint64_t request, int status, const std::string& body) {
-    FriendsCallback callback;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = pending_.find(request);
-        if (it == pending_.end()) return;
-        callback = it->second;
-        pending_.erase(it);
-    }
+// The callback stored when the answer arrives receives it: a later request or removeCallBack
+// decides who hears an earlier request's answer.
+void Rank::deliver(int status, const std::string& body) {
     std::vector<UserRankInfo> rows;
     const int result = status == 200 ? parseFriendsReply(body, rows) : 0;
-    if (callback) callback(result, rows);
+    if (callback_) callback_(result, rows);
 }
 
 int Rank::parseFriendsReply(const std::string& body, std::vector<UserRankInfo>& rows) {

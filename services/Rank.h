@@ -38,7 +38,7 @@ public:
     // request's callback on the main thread, unless removeCallBack ran before it arrived.
     void getFriendsScoreList(std::string type, std::vector<std::string> ids, const FriendsCallback& callback,
                              std::int32_t level);
-    // Drops the answers still pending.
+    // Empties the stored callback: answers that arrive later are read and dropped.
     void removeCallBack();
 
     // A status-200 reply read into its rows: 1 and the rows when "result" is 1; 1 and no rows for
@@ -47,11 +47,10 @@ public:
 
 private:
     Rank() = default;
-    void deliver(std::uint64_t request, int status, const std::string& body);
+    void deliver(int status, const std::string& body);
 
-    std::mutex mutex_;
-    std::uint64_t nextRequest_ = 1;
-    std::map<std::uint64_t, FriendsCallback> pending_;
+    // The one callback every friends' answer goes to, read when the answer arrives (main thread).
+    FriendsCallback callback_;
 };
 
 }  // namespace rank

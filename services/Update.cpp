@@ -15,6 +15,8 @@
 #include "core/KitSettings.h"
 #include "core/Log.h"
 #include "core/SysConfig.h"
+#include "core/Utils.h"
+#include "platform/workers.h"
 
 namespace zelto {
 
@@ -45,9 +47,12 @@ jclass takeClass() {
 
 void run() {
     SysConfig* sys = SysConfig::getInstance();
-    const std::string url = KitSettings::get(KitSettings::kConfigService) + "/upac/v1" + "?p=" + sys->getPackage() +
-                            "&v=" + sys->getAppVersion() + "&imei=" + sys->getImei() + "&lsn=" + sys->getLsn() +
-                            "&pid=" + sys->getPrjid();
+    // Values come from the device and the app: encoded, or a blank would make the address unsendable.
+    using utils::percentEncode;
+    const std::string url = KitSettings::get(KitSettings::kConfigService) + "/upac/v1" +
+                            "?p=" + percentEncode(sys->getPackage()) + "&v=" + percentEncode(sys->getAppVersion()) +
+                            "&imei=" + percentEncode(sys->getImei()) + "&lsn=" + percentEncode(sys->getLsn()) +
+                            "&pid=" + percentEncode(sys->getPrjid());
     // The query names the device: the log shows the address without it.
     log("%s", url.substr(0, url.find('?')).c_str());
     http::options opts;
@@ -57,23 +62,8 @@ void run() {
     opts.connecttimeout = 30;
     const http::response reply = http::get(url, opts);
     if (reply.status != 200 || reply.body.empty()) return;
-    if (!zelto::reply::xmlDepthWithin(reply.body)) return;   // nested past any real reply
-
-    boost::property_tree::ptree doc;
-    try {
-        std::istringstream in(reply.body);
-        boost::property_tree::read_xml(in, doc);
-    } catch (const boost::property_tree::ptree_error&) {
-        return;
-    }
-    auto response = doc.get_child_optional("response");
-    if (!response) return;
     std::unordered_map<std::string, std::string> fields;
-    for (const auto& child : *response) {
-        if (child.first.compare(0, 4, "<xml") == 0) continue;   // attributes and comments
-        fields[child.first] = child.second.data();
-    }
-    if (fields.empty()) return;
+    if (!Update::readReply(reply.body, fields)) return;
     {
         std::lock_guard<std::mutex> lock(infoMutex());
         UpdateInfo& info = Update::_updateInfo;
@@ -94,6 +84,25 @@ void run() {
 
 }  // namespace
 
+bool Update::readReply(const std::string& body, std::unordered_map<std::string, std::string>& fields) {
+    fields.clear();
+    if (!zelto::reply::xmlDepthWithin(body)) return false;   // nested past any real reply
+    boost::property_tree::ptree doc;
+    try {
+        std::istringstream in(body);
+        boost::property_tree::read_xml(in, doc);
+    } catch (const boost::property_tree::ptree_error&) {
+        return false;
+    }
+    auto response = doc.get_child_optional("response");
+    if (!response) return false;
+    for (const auto& child : *response) {
+        if (child.first.compare(0, 4, "<xml") == 0) continue;   // attributes and comments
+        fields[child.first] = child.second.data();
+    }
+    return !fields.empty();
+}
+
 void Update::check() {
     {
         std::lock_guard<std::mutex> lock(classMutex());
@@ -106,7 +115,7 @@ void Update::check() {
             }
         }
     }
-    std::thread(&Update::_check).detach();
+    platform::startWorker(&Update::_check);
 }
 
 void Update::_check() {

@@ -23,6 +23,8 @@ public:
     // Hands the fields to "com/libZelto/CoreManagerNative".doUpdate(HashMap).
     static void dealWithOnPlatform(const std::unordered_map<std::string, std::string>& fields);
     static UpdateInfo getUpdateInfo();
+    // A status-200 reply's fields (the children of "response"); false when it gives none.
+    static bool readReply(const std::string& body, std::unordered_map<std::string, std::string>& fields);
 
     static UpdateInfo _updateInfo;   // written by the worker under a lock; read it through getUpdateInfo
 };

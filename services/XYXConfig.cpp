@@ -103,6 +103,17 @@ bool XYXConfig::loadData(const std::string& text) {
     return loaded;
 }
 
+void XYXConfig::adopt(XYXConfig& other) {
+    if (loaded || !other.loaded) return;
+    adItems.swap(other.adItems);
+    videoItems.swap(other.videoItems);
+    gameList.swap(other.gameList);
+    extraParams.swap(other.extraParams);
+    data.swap(other.data);
+    adPositions.swap(other.adPositions);
+    loaded = true;
+}
+
 bool XYXConfig::isPositionEnabled(const std::string& name) const {
     return std::find(adPositions.begin(), adPositions.end(), name) != adPositions.end();
 }

@@ -40,6 +40,9 @@ public:
     bool loadFile(const std::string& name);
     // The same from a text already in memory (a downloaded reply).
     bool loadData(const std::string& text);
+    // Takes over what another configuration read (parsed on a worker), when this one has not
+    // loaded yet; this object stays the one handed out.
+    void adopt(XYXConfig& other);
 
     bool isPositionEnabled(const std::string& name) const;
     std::string getData() const { return data; }

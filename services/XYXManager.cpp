@@ -4,19 +4,22 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
+#include "channel/MMChnl.h"
+#include "channel/MMChnlManager.h"
 #include "core/Base64.h"
 #include "core/FileUtils.h"
 #include "core/Http.h"
 #include "core/JNIHelper.h"
+#include "core/KitSettings.h"
 #include "core/Log.h"
 #include "core/Preferences.h"
 #include "core/SysConfig.h"
 #include "core/Thread.h"
 #include "core/Utils.h"
-#include "services/MMChnl.h"
-#include "services/MMChnlManager.h"
+#include "platform/workers.h"
 
 namespace zelto {
 
@@ -117,29 +120,33 @@ std::string XYXManager::remoteConfigUrl(const std::string& pushUrl) {
     return pushUrl + "?value=" + base64_encode(query);
 }
 
+// Fetched, bounded, parsed and cached on the worker: a large reply costs the main thread only
+// the hand-over of what was read.
 void XYXManager::downloadRemoteConfig(const std::string& url) {
-    std::thread([this, url] {
+    platform::startWorker([this, url] {
         const std::string address = remoteConfigUrl(url);
-        log("XYXManager  %s", address.c_str());
-        http::response r = http::get(address);
+        log("XYXManager  %s", address.substr(0, address.find('?')).c_str());   // the query holds device ids
+        http::options opts = http::default_options();
+        opts.max_body = KitSettings::getSize(KitSettings::kCrossPromotionMaxReply);
+        http::response r = http::get(address, opts);
         if (r.status != 200) return;
-        log("%s", r.body.c_str());
-        const std::string body = r.body;
-        Thread::runOnAppMainThread([this, body] { remoteConfigArrived(body); });
-    }).detach();
+        log("XYXManager  reply of %zu bytes", r.body.size());
+        auto parsed = std::make_shared<XYXConfig>();
+        // A reply that is no configuration (an error page, an empty body) must not replace a good
+        // cached file.
+        if (!parsed->loadData(r.body)) {
+            log("XYXManager: the downloaded configuration does not load; the cached file stays");
+            return;
+        }
+        std::string().swap(r.body);
+        fileUtils->writeStringToFile(parsed->data, cachedConfigPath);
+        Thread::runOnAppMainThread([this, parsed] { remoteConfigArrived(*parsed); });
+    });
 }
 
-void XYXManager::remoteConfigArrived(const std::string& body) {
-    // A reply that is no configuration (an error page, an empty body) must not replace a good
-    // cached file.
-    XYXConfig probe;
-    if (!probe.loadData(body)) {
-        log("XYXManager: the downloaded configuration does not load; the cached file stays");
-        return;
-    }
-    fileUtils->writeStringToFile(body, cachedConfigPath);
+void XYXManager::remoteConfigArrived(XYXConfig& parsed) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (remoteConfig) remoteConfig->loadData(body);
+    if (remoteConfig) remoteConfig->adopt(parsed);
 }
 
 std::string XYXManager::nameKey(const std::string& name) {
@@ -152,15 +159,16 @@ std::string XYXManager::nameKey(const std::string& name) {
 }
 
 std::string XYXManager::exposureUrl(const std::string& url, const std::string& name) {
-    return url + "?t=" + nameKey(name) + "&k=" + SysConfig::getInstance()->getPrjid();
+    // The key comes from an icon's file name ("My Icon.png"): encoded, or the address is unsendable.
+    return url + "?t=" + utils::percentEncode(nameKey(name)) + "&k=" + utils::percentEncode(SysConfig::getInstance()->getPrjid());
 }
 
 void XYXManager::exposure(const std::string& url, const std::string& name) {
     if (url.empty()) return;
     const std::string address = exposureUrl(url, name);
-    std::thread([address, url] {
+    platform::startWorker([address, url] {
         if (http::get(address).status == 200) log("exposure OK:%s", url.c_str());
-    }).detach();
+    });
 }
 
 }  // namespace zelto
@@ -177,5 +185,5 @@ extern "C" JNIEXPORT void JNICALL Java_com_zelto_xyx_XYXNative_exposure(JNIEnv* 
 
 extern "C" JNIEXPORT jstring JNICALL Java_com_zelto_xyx_XYXNative_nativeGetConfigString(JNIEnv* env, jclass) {
     if (!env) return nullptr;
-    return env->NewStringUTF(zelto::XYXManager::getInstance()->getConfigString().c_str());
+    return zelto::JNIHelper::newJString(env, zelto::XYXManager::getInstance()->getConfigString());
 }

@@ -60,7 +60,7 @@ private:
     void resetDailyCount();
     void loadConfigsLocked(const std::string& name);
     // The downloaded text on the main thread.
-    void remoteConfigArrived(const std::string& body);
+    void remoteConfigArrived(XYXConfig& parsed);
 
     // Guards the three configurations while they are created, loaded and chosen.
     std::mutex mutex_;

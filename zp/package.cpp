@@ -12,6 +12,23 @@
 #include "zp/unpack.h"
 
 namespace zp {
+namespace {
+
+// The entry table and the name table together may unpack to no more than the archive's own
+// size and this much: whatever their packing ratio, an archive costs about its own size.
+constexpr u64 kTableAllowance = u64(64) << 20;
+
+// A packed table into a buffer of exactly its promised size, never grown by doubling.
+bool unpackTable(const std::vector<u8>& packed, u64 size, std::vector<u8>& out) {
+    out.clear();
+    if (size > SIZE_MAX) return false;
+    out.resize(size_t(size));
+    if (unpackInto(packed.data(), packed.size(), out.data(), out.size())) return true;
+    std::vector<u8>().swap(out);
+    return false;
+}
+
+}  // namespace
 
 u64 stringHash(const char* str, u32 seed) {
     u64 h = 0;
@@ -260,11 +277,13 @@ bool Package::readFileEntries() {
             return false;
         return readonly_ || entriesInFile();
     }
-    // A packed table cannot unpack to more than its stored bytes allow: refused before unpacking.
+    // A packed table cannot unpack to more than its stored bytes allow, nor past the archive's
+    // allowance: refused before unpacking.
     if (tableSize > maxUnpackedSize(stored)) return false;
+    if (tableSize > fileSize_ + kTableAllowance) return false;
     std::vector<u8> packed(stored);
     if (readAt(header_.fileEntryOffset, packed.data(), stored) != stored) return false;
-    if (!unpackExact(packed.data(), packed.size(), tableSize, fileEntries_)) return false;
+    if (!unpackTable(packed, tableSize, fileEntries_)) return false;
     return readonly_ || entriesInFile();
 }
 
@@ -278,13 +297,14 @@ bool Package::readFilenames() {
     const u64 textSize = header_.originFilenamesSize;
     if (textSize > u64(count) * (MAX_FILENAME_LEN + 1)) return false;
     if (header_.allFilenameSize != textSize && textSize > maxUnpackedSize(header_.allFilenameSize)) return false;
+    if (u64(fileEntries_.size()) + textSize > fileSize_ + kTableAllowance) return false;
     std::vector<u8> text;
     std::vector<u8> packed(header_.allFilenameSize);
     if (readAt(header_.filenameOffset, packed.data(), packed.size()) != packed.size()) return false;
     if (header_.allFilenameSize == header_.originFilenamesSize) {
         text.swap(packed);
     } else {
-        if (!unpackExact(packed.data(), packed.size(), header_.originFilenamesSize, text)) return false;
+        if (!unpackTable(packed, header_.originFilenamesSize, text)) return false;
         std::vector<u8>().swap(packed);
     }
     filenames_.resize(count);

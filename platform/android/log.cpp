@@ -1,4 +1,5 @@
 #include "platform/android/log.h"
+#include "platform/numbers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,7 @@ void logVPrint(int priority, const char* tag, const char* format, va_list args) 
     va_list copy;
     va_copy(copy, args);
     char small[512];
-    int n = std::vsnprintf(small, sizeof small, format, copy);
+    int n = platform::vformatC(small, sizeof small, format, copy);
     va_end(copy);
     if (n < 0) return;
     if (static_cast<size_t>(n) < sizeof small) {
@@ -80,7 +81,7 @@ void logVPrint(int priority, const char* tag, const char* format, va_list args) 
         return;
     }
     std::vector<char> big(static_cast<size_t>(n) + 1);
-    std::vsnprintf(big.data(), big.size(), format, args);
+    platform::vformatC(big.data(), big.size(), format, args);
     logWrite(priority, tag, std::string(big.data(), static_cast<size_t>(n)));
 }
 

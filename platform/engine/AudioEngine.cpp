@@ -7,6 +7,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Scheduler.h"
+#include "platform/numbers.h"
 
 namespace engine {
 namespace {
@@ -24,7 +25,7 @@ AudioCall simpleCall(const char* op) {
 
 std::string num(float v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
+    platform::formatC(buf, sizeof buf, "%g", v);
     return buf;
 }
 

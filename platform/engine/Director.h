@@ -48,6 +48,9 @@ public:
     void startAnimation();   // the next frame passes no time
     bool isAnimating() const { return animating_; }
     void end();              // the loop ends at the next frame
+    // Exits, cleans up and frees every scene at once; the director stays in use (a test that
+    // follows another in the same process starts without the earlier one's scene).
+    void endScenes() { purge(); }
     bool isEnded() const { return ended_; }
 
     // One frame (see docs/engine.md): the scheduler pass, the scene switch, the layout pass, the

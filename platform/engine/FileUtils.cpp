@@ -15,6 +15,7 @@
 
 #include "platform/android/assets.h"
 #include "platform/android/log.h"
+#include "platform/numbers.h"
 
 namespace engine {
 namespace {
@@ -108,7 +109,7 @@ Value plistValue(const tinyxml2::XMLElement* e) {
     if (name == "array") return Value(plistArray(e));
     if (name == "string" || name == "date" || name == "data") return Value(std::string(text ? text : ""));
     if (name == "integer") return Value(text ? std::atoi(text) : 0);
-    if (name == "real") return Value(text ? std::strtod(text, nullptr) : 0.0);
+    if (name == "real") return Value(text ? platform::parseDouble(text) : 0.0);
     if (name == "true") return Value(true);
     if (name == "false") return Value(false);
     return Value();

@@ -8,6 +8,7 @@
 #include "platform/android/log.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Texture.h"
+#include "platform/numbers.h"
 
 namespace engine {
 namespace {
@@ -102,11 +103,11 @@ bool BitmapFontMetrics::parse(const std::string& text, BitmapFontMetrics* out) {
             if (eq != std::string::npos) fields[word.substr(0, eq)] = word.substr(eq + 1);
         }
         if (kind == "common") {
-            out->lineHeight = std::strtof(fields["lineHeight"].c_str(), nullptr);
+            out->lineHeight = platform::parseFloat(fields["lineHeight"].c_str());
             common = true;
         } else if (fields.count("id")) {
             out->advances[std::strtoul(fields["id"].c_str(), nullptr, 10)] =
-                std::strtof(fields["xadvance"].c_str(), nullptr);
+                platform::parseFloat(fields["xadvance"].c_str());
         }
     }
     return common;

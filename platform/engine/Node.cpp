@@ -14,8 +14,10 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/EventDispatcher.h"
+#include "platform/engine/EventListener.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Scheduler.h"
+#include "platform/numbers.h"
 
 namespace engine {
 namespace {
@@ -412,6 +414,15 @@ EventDispatcher* Node::getEventDispatcher() const { return Director::getInstance
 
 // ---- dumps
 
+bool Node::hasSwallowingTouchListener() const {
+    for (const EventListener* l : listeners_) {
+        if (l->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
+        if (l->isRegistered() && l->isEnabled() && !l->isPaused() && static_cast<const TouchListener*>(l)->isSwallowTouches())
+            return true;
+    }
+    return false;
+}
+
 std::string Node::describeKind() const {
     int status = 0;
     char* s = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
@@ -430,7 +441,7 @@ void dumpOne(const Node* n, int depth, std::string& out) {
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
     out += n->describeKind();
     out += " \"" + n->getName() + "\"";
-    std::snprintf(buf, sizeof buf, " tag=%d pos=(%g,%g) size=(%gx%g) %s", n->getTag(), n->getPosition().x,
+    platform::formatC(buf, sizeof buf, " tag=%d pos=(%g,%g) size=(%gx%g) %s", n->getTag(), n->getPosition().x,
                   n->getPosition().y, n->getContentSize().width, n->getContentSize().height,
                   n->isVisible() ? "visible" : "hidden");
     out += buf;

@@ -133,6 +133,9 @@ public:
     virtual void pause();
     virtual void resume();
     bool isRunning() const { return running_; }
+    // True while one of its own one-by-one touch listeners is live and swallows what it claims:
+    // how a modal layer keeps touches from what lies below it.
+    bool hasSwallowingTouchListener() const;
 
     // ---- actions
     Action* runAction(Action* action);

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/android/log.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Value.h"
+#include "platform/numbers.h"
 
 namespace engine {
 namespace {
@@ -52,6 +54,8 @@ Settings* Settings::getInstance() {
     if (!slot()) {
         slot() = new Settings();
         std::lock_guard<std::mutex> inner(slot()->mutex_);
+        // A temporary left by a process killed mid-write is no save: the file it was to replace is.
+        ::unlink((slot()->filePath() + ".tmp").c_str());
         slot()->loadLocked();
     }
     return slot();
@@ -92,29 +96,55 @@ bool Settings::decode(const std::string& bytes, std::map<std::string, std::strin
     return pos == bytes.size();
 }
 
-void Settings::loadLocked() {
-    entries_.clear();
+void Settings::loadLocked() const {
     const std::string path = filePath();
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return;   // nothing saved yet
     std::string bytes;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-    if (!decode(bytes, &entries_))
+    bool read = f != nullptr;
+    const int openError = errno;
+    if (f) {
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+        read = !std::ferror(f);
+        std::fclose(f);
+    }
+    if (!f && openError == ENOENT) {   // nothing saved yet
+        loaded_ = true;
+        return;
+    }
+    if (!read) {
+        if (!unreadableLogged_)
+            android::logPrint(android::LOG_ERROR, kTag, "cannot read settings file %s: kept, not written over",
+                              path.c_str());
+        unreadableLogged_ = true;
+        return;
+    }
+    std::map<std::string, std::string> fromFile;
+    if (!decode(bytes, &fromFile))
         android::logPrint(android::LOG_WARN, kTag, "damaged settings file %s: kept %zu entries", path.c_str(),
-                          entries_.size());
+                          fromFile.size());
+    if (!loaded_) {
+        // Values set while the file could not be read win over the file's.
+        for (auto& e : entries_) fromFile[e.first] = std::move(e.second);
+    }
+    entries_.swap(fromFile);
+    loaded_ = true;
+    unreadableLogged_ = false;
 }
 
 void Settings::reloadFromDisk() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (loaded_) entries_.clear();
+    loaded_ = false;
     loadLocked();
 }
 
 bool Settings::flush() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!loaded_) loadLocked();
     const std::string path = filePath();
+    if (!loaded_) return false;   // unread (logged once): the file on disk stays as it is
     const std::string bytes = encode(entries_);
     // Written beside the file and renamed over it, so a crash mid-write keeps the old file whole.
     const std::string temp = path + ".tmp";
@@ -136,6 +166,7 @@ bool Settings::flush() {
 }
 
 bool Settings::findLocked(const std::string& key, std::string* value) const {
+    if (!loaded_) loadLocked();
     auto it = entries_.find(key);
     if (it == entries_.end()) return false;
     *value = it->second;
@@ -160,14 +191,14 @@ float Settings::getFloatForKey(const std::string& key, float defaultValue) const
     std::lock_guard<std::mutex> lock(mutex_);
     std::string v;
     if (!findLocked(key, &v)) return defaultValue;
-    return static_cast<float>(std::strtod(v.c_str(), nullptr));
+    return static_cast<float>(platform::parseDouble(v.c_str()));
 }
 
 double Settings::getDoubleForKey(const std::string& key, double defaultValue) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::string v;
     if (!findLocked(key, &v)) return defaultValue;
-    return std::strtod(v.c_str(), nullptr);
+    return platform::parseDouble(v.c_str());
 }
 
 std::string Settings::getStringForKey(const std::string& key, const std::string& defaultValue) const {

@@ -43,11 +43,16 @@ public:
 
 private:
     Settings() = default;
-    void loadLocked();
+    // Reads the file into entries_. Only a missing file means nothing saved; a file that cannot
+    // be read leaves loaded_ false (logged once), and the next read or flush tries again, so that
+    // a flush never replaces a save it could not read. Values set meanwhile stay over the file's.
+    void loadLocked() const;
     bool findLocked(const std::string& key, std::string* value) const;
 
     mutable std::mutex mutex_;
-    std::map<std::string, std::string> entries_;
+    mutable std::map<std::string, std::string> entries_;
+    mutable bool loaded_ = false;
+    mutable bool unreadableLogged_ = false;
 };
 
 }  // namespace engine

@@ -45,6 +45,8 @@ public:
     virtual void setSpriteFrame(const std::string& name);   // an unknown name changes nothing
     // The frame shown: the one set, or one made of the texture and rect.
     SpriteFrame* getSpriteFrame() const;
+    // The frame set, null when the sprite shows a texture and rect of its own.
+    SpriteFrame* getFrameShown() const { return frame_; }
     bool isFrameDisplayed(SpriteFrame* frame) const;
 
     // What the sprite shows, for dumps: the file as asked, "frame:<name>" or "".
@@ -84,6 +86,7 @@ public:
     void setCapInsets(const Rect& insets) { capInsets_ = insets; }
     const Rect& getCapInsets() const { return capInsets_; }
     Texture* getTexture() const { return texture_; }
+    const Rect& getTextureRect() const { return rect_; }
     const Size& getOriginalSize() const { return originalSize_; }
     const std::string& getSourceName() const { return source_; }
 

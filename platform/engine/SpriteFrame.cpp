@@ -5,6 +5,7 @@
 
 #include "platform/android/log.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/numbers.h"
 
 namespace engine {
 namespace {
@@ -21,7 +22,7 @@ std::vector<float> numbersOf(const std::string& text) {
     while (*p) {
         if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
             char* end = nullptr;
-            out.push_back(std::strtof(p, &end));
+            out.push_back(platform::parseFloat(p, &end));
             if (end == p) ++p; else p = end;
         } else {
             ++p;

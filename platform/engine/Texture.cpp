@@ -108,6 +108,7 @@ bool Texture::initWithImage(Image* image) {
     if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) return false;
     width_ = image->getWidth();
     height_ = image->getHeight();
+    sourceFile_ = image->getFilePath();
     return true;
 }
 

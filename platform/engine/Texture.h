@@ -1,6 +1,8 @@
-// Images, textures and the texture cache. Nothing is drawn, so an image is its size: PNG (the
-// IHDR chunk) and JPEG (the first frame header) give it; any other data fails to decode.
+// Images, textures and the texture cache. The engine works with an image's size: PNG (the IHDR
+// chunk) and JPEG (the first frame header) give it; any other data fails to decode. Only the
+// off-screen renderer (render/) decodes pixels, when a picture is asked for.
 #pragma once
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -42,12 +44,20 @@ public:
     Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
     // The cache key (full path for files), "" for textures made outside the cache.
     const std::string& getPath() const { return path_; }
+    // The image file the texture was made of ("" when made from memory).
+    const std::string& getSourceFile() const { return sourceFile_; }
+    // Pixels decoded by whoever draws (off-screen pictures only), kept with the texture so that a
+    // picture is decoded once; opaque to the engine.
+    const std::shared_ptr<const void>& getDrawData() const { return drawData_; }
+    void setDrawData(std::shared_ptr<const void> data) { drawData_ = std::move(data); }
 
 private:
     friend class TextureCache;
     int width_ = 0;
     int height_ = 0;
     std::string path_;
+    std::string sourceFile_;
+    std::shared_ptr<const void> drawData_;
 };
 
 class TextureCache : public Ref {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/engine/Director.h"
+#include "platform/numbers.h"
 
 namespace engine {
 
@@ -45,7 +46,7 @@ void TransitionScene::retireScenes(Scene* keep) {
 
 void TransitionScene::describe(std::string& out) const {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "duration=%g", duration_);
+    platform::formatC(buf, sizeof buf, "duration=%g", duration_);
     out += buf;
 }
 

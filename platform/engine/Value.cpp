@@ -1,4 +1,5 @@
 #include "platform/engine/Value.h"
+#include "platform/numbers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +74,7 @@ double Value::asDouble() const {
     case Type::FLOAT: return num_.f;
     case Type::DOUBLE: return num_.d;
     case Type::BOOLEAN: return num_.b ? 1.0 : 0.0;
-    case Type::STRING: return std::strtod(str_.c_str(), nullptr);
+    case Type::STRING: return platform::parseDouble(str_.c_str());
     default: return 0.0;
     }
 }
@@ -152,8 +153,8 @@ std::string shortestNumberText(double v, bool singlePrecision) {
     char buf[40];
     const int maxDigits = singlePrecision ? 9 : 17;
     for (int p = 1; p <= maxDigits; ++p) {
-        std::snprintf(buf, sizeof buf, "%.*g", p, v);
-        double back = std::strtod(buf, nullptr);
+        platform::formatC(buf, sizeof buf, "%.*g", p, v);
+        double back = platform::parseDouble(buf);
         if (singlePrecision ? static_cast<float>(back) == static_cast<float>(v) : back == v) break;
     }
     return buf;

@@ -24,6 +24,7 @@
 #include "platform/android/log.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Ref.h"
+#include "platform/script/EngineVersion.h"
 
 namespace engine {
 namespace script {
@@ -373,7 +374,8 @@ void ScriptHost::reportPendingException() {
     } else {
         const JSErrorReport* r = builder.report();
         const char* message = builder.toStringResult().c_str();
-        text = std::string(r && r->filename ? r->filename : "(unknown)") + ":" +
+        const char* file = r ? reportFilename(*r) : nullptr;
+        text = std::string(file ? file : "(unknown)") + ":" +
                std::to_string(r ? r->lineno : 0) + ": " + (message ? message : "");
     }
     ++uncaught_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Classes/CSVParser.h"
+#include "core/KitSettings.h"
 #include "tests/support/device.h"
 #include "tests/support/harness.h"
 
@@ -71,6 +72,16 @@ TEST(CSVParser, ReadsFilesThroughTheKitAndArchivesFirst) {
     EXPECT_EQ(rowsOf(p), (Rows{{"id", "name"}, {"1", "x,y"}}));
     CSVParser missing("config/none.csv");
     EXPECT_EQ(missing.getRowCount(), 0u);
+}
+
+TEST(CSVParser, IdCountsAreBoundedAndTheCutLogged) {
+    gbtest::LogCapture log;
+    EXPECT_EQ(CSVParser::getIdsByString("1_999999999").size(), 10000u);
+    EXPECT_TRUE(log.contains("ids of \"1_999999999\" cut at 10000"));
+    zelto::KitSettings::set(zelto::KitSettings::kCsvMaxIdCount, "4");
+    EXPECT_EQ(CSVParser::getIdsByString("1_3|2_3|5_1"), (std::vector<int>{1, 1, 1, 2}));
+    EXPECT_EQ(CSVParser::getIdsByString("1_2|2_2"), (std::vector<int>{1, 1, 2, 2}));   // exactly the bound
+    zelto::KitSettings::clear(zelto::KitSettings::kCsvMaxIdCount);
 }
 
 TEST(CSVParser, FieldUnpacking) {

@@ -19,6 +19,7 @@
 #include "platform/script/ScriptHost.h"
 #include "script/GameHelper.h"
 #include "tests/Classes/gamebox_fixture.h"
+#include "tests/support/http_server.h"
 #include "tests/support/script_host.h"
 
 namespace {
@@ -33,7 +34,9 @@ protected:
                             gamebox::plist({game("demo", "js", "720,1280", "1", "1"), game("bubo", "native", "720,1040")}));
         device.assets.write("demo/start.js", "log('demo start ' + qn.GameHelper.getCurrentSceneStr());");
         device.start();
-        zelto::KitSettings::set(zelto::KitSettings::kGameService, "http://127.0.0.1:1");   // refused at once
+        // refused at once
+        zelto::KitSettings::set(zelto::KitSettings::kGameService,
+                                "http://127.0.0.1:" + std::to_string(gbtest::closedPort()));
     }
 
     void withScripts() {

@@ -5,7 +5,7 @@
 
 #include "Classes/HelperBase.h"
 #include "Classes/Logic.h"
-#include "Classes/QDUserDefault.h"
+#include "script/QDUserDefault.h"
 #include "Classes/SceneManger.h"
 #include "Classes/bubble/buboHelper.h"
 #include "Classes/jsbHelper.h"

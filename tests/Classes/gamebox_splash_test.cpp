@@ -4,7 +4,7 @@
 
 #include "Classes/LoadScene.h"
 #include "Classes/PushIcon.h"
-#include "Classes/QDUserDefault.h"
+#include "script/QDUserDefault.h"
 #include "Classes/SceneManger.h"
 #include "Classes/jsbHelper.h"
 #include "core/KitSettings.h"
@@ -85,7 +85,8 @@ TEST_F(Splash, FailedRepliesKeepTheSavedData) {
     EXPECT_EQ(QDUserDefault::getInstance()->getStringForKey("itemsData", ""), "old order");
     EXPECT_EQ(QDUserDefault::getInstance()->getStringForKey("tagData", ""), "new lock");
 
-    zelto::KitSettings::set(zelto::KitSettings::kGameService, "http://127.0.0.1:1");
+    zelto::KitSettings::set(zelto::KitSettings::kGameService,
+                            "http://127.0.0.1:" + std::to_string(gbtest::closedPort()));
     LoadScene::fetchServerButtonData();
     EXPECT_TRUE(QDUserDefault::getInstance()->init());
     EXPECT_EQ(QDUserDefault::getInstance()->getStringForKey("itemsData", ""), "old order");

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Classes/QDUserDefault.h"
+#include "script/QDUserDefault.h"
 #include "platform/engine/Settings.h"
 #include "script/JQDUserDefault.h"
 #include "tests/support/device.h"

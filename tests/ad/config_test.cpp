@@ -50,6 +50,8 @@ TEST(AdConfig, PlacementsKeepPriorityOrderWithinTheirType) {
 
 TEST(AdConfig, WhichDocumentsAreConfigurations) {
     const std::string lists = "<adsources/><adpositions/>";
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep = "<x>" + deep + "</x>";
     struct Case {
         const char* what;
         std::string text;
@@ -64,6 +66,8 @@ TEST(AdConfig, WhichDocumentsAreConfigurations) {
         {"bad scalar after the lists", "<root>" + lists + "<VideoLimitNum>many</VideoLimitNum></root>", true},
         {"bad scalar before the positions", "<root><adsources/><VideoLimitNum></VideoLimitNum><adpositions/></root>",
          false},
+        // Nested past any real configuration (the reader would recurse once per level).
+        {"deep element", "<root>" + lists + deep + "</root>", false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.valid, ADConfig::createFromXml(c.text) != nullptr) << c.what;
 }

@@ -146,6 +146,55 @@ TEST(JavaBridge, TextConversions) {
     EXPECT_TRUE(two == "a=1,b=2" || two == "b=2,a=1") << two;
 }
 
+// Java's own length and characters, through String.length and codePointAt.
+std::pair<jint, jint> javaLengthAndLastCodePoint(JNIEnv* env, jstring s) {
+    jclass string = env->FindClass("java/lang/String");
+    const jint length = env->CallIntMethod(s, env->GetMethodID(string, "length", "()I"));
+    const jint count = env->CallIntMethod(s, env->GetMethodID(string, "codePointCount", "(II)I"), 0, length);
+    jint last = -1;
+    if (length > 0) {
+        const jint at = env->CallIntMethod(s, env->GetMethodID(string, "offsetByCodePoints", "(II)I"), 0, count - 1);
+        last = env->CallIntMethod(s, env->GetMethodID(string, "codePointAt", "(I)I"), at);
+    }
+    env->DeleteLocalRef(string);
+    return {count, last};
+}
+
+TEST(JavaBridge, TextCrossesAsStandardUtf8BothWays) {
+    JNIEnv* env = gbtest::jvm();
+    const struct {
+        const char* what;
+        std::string native;   // standard UTF-8
+        jint codePoints;
+        jint last;
+    } cases[] = {
+        {"past U+FFFF", "R\xF0\x9F\x98\x80", 2, 0x1F600},
+        {"a NUL inside", std::string("a\0b", 3), 3, 'b'},
+        {"three-byte", "\xE4\xB8\xAD", 1, 0x4E2D},
+        {"empty", "", 0, -1},
+    };
+    for (const auto& c : cases) {
+        jstring s = JNIHelper::newJString(env, c.native);
+        ASSERT_NE(s, nullptr) << c.what;
+        const auto got = javaLengthAndLastCodePoint(env, s);
+        EXPECT_EQ(got.first, c.codePoints) << c.what;
+        EXPECT_EQ(got.second, c.last) << c.what;
+        EXPECT_EQ(JNIHelper::jstring2string(env, s), c.native) << c.what;
+        env->DeleteLocalRef(s);
+    }
+    // From Java: a surrogate pair is one 4-byte character; a lone surrogate becomes U+FFFD.
+    const jchar pair[] = {'R', 0xD83D, 0xDE00};
+    jstring fromJava = env->NewString(pair, 3);
+    EXPECT_EQ(JNIHelper::jstring2string(env, fromJava), "R\xF0\x9F\x98\x80");
+    env->DeleteLocalRef(fromJava);
+    const jchar lone[] = {0xD83D, 'x'};
+    jstring broken = env->NewString(lone, 2);
+    EXPECT_EQ(JNIHelper::jstring2string(env, broken), "\xEF\xBF\xBDx");
+    env->DeleteLocalRef(broken);
+    // Bytes that are no UTF-8 reach Java as U+FFFD each, never as a JNI error.
+    EXPECT_EQ(JNIHelper::utf8ToUtf16("\xFFok\xC0\x80"), u"\uFFFDok\uFFFD\uFFFD");
+}
+
 TEST(JavaBridge, WithoutAVmEverythingIsEmpty) {
     // No JVM in this process: the bridge answers with empty values and nothing crashes.
     gbtest::LogCapture log;

@@ -143,24 +143,21 @@ TEST(Text, RandomStringsDrawFromTheRandomSeamWithoutReseeding) {
     platform::random::seed(7);
     const std::string first = getRandomStr(12), second = getRandomStr(12);
     EXPECT_NE(first, second);
-    platform::random::seed(7);
-    std::string expected;
-    const char* chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int i = 0; i < 12; ++i) expected += chars[platform::random::next() % 62];
-    EXPECT_EQ(first, expected);
+    EXPECT_EQ(first, "xRp35JuZin7n");   // the C library's sequence after seed 7, over a-z A-Z 0-9
 }
 
 TEST(Text, RandomStringsOfAFreshProcessFollowTheClock) {
-    // A fresh process seeds once from the clock at its first draw, after any scripted values.
+    // A fresh process seeds once from the clock at its first draw, after any scripted values: an
+    // earlier case of this process may have drawn already.
+    if (!gbtest::isRerunCase()) {
+        EXPECT_TRUE(gbtest::rerunCase("Text.RandomStringsOfAFreshProcessFollowTheClock"));
+        return;
+    }
     platform::testing::useManualClock(1700000123);
     platform::testing::scriptRandom({3});
     const std::string text = getRandomStr(9);
     platform::testing::useRealClock();
-    platform::random::seed(1700000123);
-    std::string expected = "d";
-    const char* chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int i = 0; i < 8; ++i) expected += chars[platform::random::next() % 62];
-    EXPECT_EQ(text, expected);
+    EXPECT_EQ(text, "d2bLTbb2p");   // the scripted 3, then the sequence of seed 1700000123
 }
 
 class LocalTime : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include "core/Preferences.h"
 #include "pay/PayManager.h"
 #include "platform/clock.h"
-#include "services/MMChnlManager.h"
+#include "channel/MMChnlManager.h"
 #include "tests/support/device.h"
 #include "tests/support/main_queue.h"
 

@@ -77,7 +77,7 @@ TEST(JavaHarness, InvokeRunsOnTheDeviceThread) {
 TEST(JavaHarness, LaterAnswerArrivesOnTheDeviceThreadAndSettles) {
     JNIEnv* env = gbtest::jvm();
     gbtest::clearJournal();
-    gbtest::setBehaviour("device.delay", "1000");
+    gbtest::setBehaviour("device.hold", "1");
     jclass probe = env->FindClass("gamebox/test/Probe");
     ASSERT_NE(probe, nullptr);
     jmethodID later = env->GetStaticMethodID(probe, "answerLater", "(Ljava/lang/String;)V");
@@ -85,7 +85,9 @@ TEST(JavaHarness, LaterAnswerArrivesOnTheDeviceThreadAndSettles) {
     env->CallStaticVoidMethod(probe, later, text);
     env->DeleteLocalRef(text);
     env->DeleteLocalRef(probe);
-    EXPECT_TRUE(gbtest::journalOf("gamebox/test/Probe", "answered").empty());   // not yet
+    EXPECT_FALSE(host::settleDevice(50));   // held until the test lets it go
+    EXPECT_TRUE(gbtest::journalOf("gamebox/test/Probe", "answered").empty());
+    gbtest::setBehaviour("device.hold", "0");
     ASSERT_TRUE(host::settleDevice());
     auto calls = gbtest::journalOf("gamebox/test/Probe", "answered");
     ASSERT_EQ(calls.size(), 1u);

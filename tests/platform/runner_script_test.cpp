@@ -1,5 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
+#include "platform/engine/EventListener.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/ui/Layout.h"
+#include "platform/engine/ui/Widget.h"
+#include "platform/random.h"
+#include "tests/support/engine_steps.h"
+#include "tools/gamebox/finger.h"
+#include "tools/gamebox/games.h"
 #include "tools/gamebox/script.h"
 
 namespace {
@@ -8,18 +21,30 @@ TEST(RunnerScript, ParsesCommandsAndRejectsBadLines) {
     std::vector<runner::Command> cmds;
     std::string error;
     ASSERT_TRUE(runner::parseScript("# start\nwait 1.5\ntouch 360 640\ntap Button_Start\n\n"
-                                    "java com/libAD/ADManagerNative nativeOpenResult 1 2\ndump\n",
+                                    "java com/libAD/ADManagerNative nativeOpenResult 1 2\ndump\n"
+                                    "enter quboxxx\nminigame 0\nseed 5\ndrag 100 500 300 500 0.5\ndrag 1 2 3 4\n",
                                     &cmds, &error))
         << error;
-    ASSERT_EQ(cmds.size(), 5u);
+    ASSERT_EQ(cmds.size(), 10u);
     EXPECT_EQ(cmds[0].verb, "wait");
     EXPECT_EQ(cmds[0].line, 2);
     EXPECT_EQ(cmds[3].args.size(), 4u);
+    EXPECT_EQ(cmds[5].args, std::vector<std::string>{"quboxxx"});
+    EXPECT_EQ(cmds[8].args.size(), 5u);
+    EXPECT_EQ(cmds[9].args.size(), 4u);
     struct Bad {
         const char* text;
         const char* message;
     } bad[] = {{"jump 1", "unknown command"}, {"wait", "wrong number"}, {"touch 1 x", "needs numbers"},
-               {"java OnlyClass", "wrong number"}, {"back now", "wrong number"}};
+               {"java OnlyClass", "wrong number"}, {"back now", "wrong number"}, {"away", "wrong number"},
+               {"away soon", "needs numbers"}, {"away -60", "needs numbers"}, {"wait -1", "needs numbers"},
+               {"dump a b", "wrong number"},
+               {"enter", "wrong number"}, {"enter quboxxx rowl", "wrong number"},
+               {"minigame", "wrong number"}, {"minigame zero", "needs numbers"}, {"minigame -1", "needs numbers"},
+               {"seed", "wrong number"}, {"seed x", "needs numbers"}, {"seed 5 6", "wrong number"},
+               {"lobby now", "wrong number"},
+               {"drag 1 2 3", "wrong number"}, {"drag 1 2 3 4 5 6", "wrong number"},
+               {"drag 1 2 x 4", "needs numbers"}, {"drag 1 2 3 4 fast", "needs numbers"}};
     for (auto& b : bad) {
         std::vector<runner::Command> out;
         std::string e;
@@ -27,6 +52,210 @@ TEST(RunnerScript, ParsesCommandsAndRejectsBadLines) {
         EXPECT_NE(e.find(b.message), std::string::npos) << b.text << ": " << e;
         EXPECT_NE(e.find("line 1"), std::string::npos);
     }
+}
+
+TEST(RunnerScript, NumbersAreWholeDecimalNumbers) {
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {{"5", true, 5},   {"-5", true, -5}, {"1.5", true, 1.5}, {"1e3", true, 1000}, {"abc", false, 0},
+                 {"5s", false, 0}, {"", false, 0},   {" 5", false, 0},   {"nan", false, 0},   {"inf", false, 0}};
+    for (const Case& c : cases) {
+        double v = -42;
+        EXPECT_EQ(runner::readNumber(c.text, &v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    std::vector<runner::Command> cmds;
+    std::string error;
+    ASSERT_TRUE(runner::parseScript("away 86400\ndump Button_start\n", &cmds, &error)) << error;
+    EXPECT_EQ(cmds[1].args, std::vector<std::string>{"Button_start"});
+}
+
+}  // namespace
+
+// ---- where "tap NAME" lands
+
+namespace {
+
+engine::Node* box(engine::Node* parent, const std::string& name, float x, float y, float w = 100, float h = 60,
+                  int z = 0) {
+    engine::Node* n = engine::Node::create();
+    n->setName(name);
+    n->setContentSize(engine::Size(w, h));
+    n->setPosition(engine::Vec2(x, y));
+    parent->addChild(n, z);
+    return n;
+}
+
+// A window-sized layer that claims every touch, as a popup's blocking layer does.
+engine::Layer* modal(engine::Node* parent, int z) {
+    engine::Layer* l = engine::Layer::create();
+    l->setName("page");
+    auto* listener = engine::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addListener(listener, l);
+    parent->addChild(l, z);
+    return l;
+}
+
+// The sample's win page over the map: a settings corner with an exit button, and the page, above
+// it, with its own exit button and a second row of two share buttons.
+struct Screen {
+    engine::Scene* scene;
+    engine::Node* cornerExit;
+    engine::Node* pageExit;
+    engine::Node* page;
+};
+
+Screen winPageOverTheMap() {
+    gbtest::ensureView();
+    Screen s;
+    s.scene = engine::Scene::create();
+    engine::Node* corner = box(s.scene, "corner", 600, 1150, 120, 120);
+    s.cornerExit = box(corner, "Button_exit", 10, 10);
+    box(s.scene, "offscreen", -400, 300)->addChild(engine::Node::create());
+    box(s.scene, "Button_share", -400, 300);   // outside the window
+    s.page = modal(s.scene, 10);
+    s.pageExit = box(s.page, "Button_exit", 310, 370);
+    box(s.page, "Button_share", 100, 200);
+    box(s.page, "Button_share", 500, 200);
+    gbtest::enterScene(s.scene);
+    return s;
+}
+
+engine::Vec2 screenCentre(engine::Node* n) {
+    const engine::Size c = n->getContentSize();
+    return engine::Director::getInstance()->getOpenGLView()->designToScreen(
+        n->convertToWorldSpace(engine::Vec2(c.width / 2, c.height / 2)));
+}
+
+TEST(RunnerTap, AFingerHitsTheTopMostUncoveredNodeOfTheName) {
+    Screen s = winPageOverTheMap();
+    const engine::GLView& view = *engine::Director::getInstance()->getOpenGLView();
+    struct Case {
+        const char* spec;
+        engine::Node* expected;
+        const char* warning;   // "" for none
+    } cases[] = {
+        {"Button_exit", s.pageExit, ""},                           // the corner's lies under the page
+        {"page/Button_exit", s.pageExit, ""},
+        {"corner/Button_exit", s.cornerExit, "lies under Layer \"page\""},
+        {"Button_exit@1", s.cornerExit, "lies under"},             // as dump lists them
+        {"Button_exit@2", s.pageExit, ""},
+        {"Button_share", nullptr, "names 2 visible nodes"},        // the one outside is no candidate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        const runner::TapPick pick = runner::pickTapTarget(s.scene, c.spec, view);
+        EXPECT_TRUE(pick.error.empty()) << pick.error;
+        if (c.expected) {
+            EXPECT_EQ(pick.node, c.expected);
+            EXPECT_EQ(pick.screen, screenCentre(c.expected));
+        } else {
+            EXPECT_NE(pick.node, nullptr);
+        }
+        if (*c.warning) {
+            EXPECT_NE(pick.warning.find(c.warning), std::string::npos) << pick.warning;
+        } else {
+            EXPECT_EQ(pick.warning, "");
+        }
+    }
+
+    // The page hidden, or its blocking listener gone: the corner's button is on top again.
+    s.page->setVisible(false);
+    EXPECT_EQ(runner::pickTapTarget(s.scene, "Button_exit", view).node, s.cornerExit);
+    s.page->setVisible(true);
+    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(s.page);
+    const runner::TapPick open = runner::pickTapTarget(s.scene, "Button_exit", view);
+    EXPECT_EQ(open.node, s.pageExit);
+    EXPECT_NE(open.warning.find("names 2 visible nodes"), std::string::npos) << open.warning;
+}
+
+// A touch-taking panel is modal inside its box only; a button over a node makes the tap suspect
+// (a warning) but leaves the node a candidate.
+TEST(RunnerTap, PanelsHideWhatLiesUnderTheirBoxAndButtonsOnlyWarn) {
+    gbtest::ensureView();
+    engine::Scene* scene = engine::Scene::create();
+    engine::Node* left = box(scene, "target", 100, 600);
+    engine::Node* right = box(scene, "target", 500, 600);
+    auto place = [scene](engine::ui::Widget* w, float x, float y, float size) {
+        w->setAnchorPoint(engine::Vec2(0, 0));
+        w->setContentSize(engine::Size(size, size));
+        w->setPosition(engine::Vec2(x, y));
+        w->setTouchEnabled(true);
+        scene->addChild(w, 5);
+    };
+    engine::ui::Layout* panel = engine::ui::Layout::create();
+    place(panel, 400, 500, 300);   // over the right one
+    place(engine::ui::Widget::create(), 120, 610, 40);   // a button over the left one's centre
+    gbtest::enterScene(scene);
+    const engine::GLView& view = *engine::Director::getInstance()->getOpenGLView();
+
+    const runner::TapPick pick = runner::pickTapTarget(scene, "target", view);
+    EXPECT_EQ(pick.node, left);
+    EXPECT_EQ(pick.warning.find("names 2"), std::string::npos) << "the hidden one is no rival: " << pick.warning;
+    EXPECT_NE(pick.warning.find("lies under Widget"), std::string::npos) << pick.warning;
+
+    const runner::TapPick forced = runner::pickTapTarget(scene, "target@2", view);
+    EXPECT_EQ(forced.node, right);
+    EXPECT_NE(forced.warning.find("lies under Layout"), std::string::npos) << forced.warning;
+}
+
+TEST(RunnerTap, NamesThatHitNothingSayWhy) {
+    Screen s = winPageOverTheMap();
+    s.cornerExit->getParent()->setVisible(false);
+    const engine::GLView& view = *engine::Director::getInstance()->getOpenGLView();
+    struct Case {
+        const char* spec;
+        const char* error;
+    } cases[] = {
+        {"Button_nothing", "no node named \"Button_nothing\""},
+        {"offscreen", "no visible node named \"offscreen\" (1 hidden or outside the window)"},
+        {"corner/Button_exit", "no visible node"},   // its parent is hidden
+        {"Button_exit@3", "only 1 visible node"},
+        {"Button_exit@0", "@ needs a number from 1"},
+        {"Button_exit@x", "@ needs a number from 1"},
+        {"page//Button_exit", "empty name"},
+    };
+    for (const Case& c : cases) {
+        const runner::TapPick pick = runner::pickTapTarget(s.scene, c.spec, view);
+        EXPECT_EQ(pick.node, nullptr) << c.spec;
+        EXPECT_NE(pick.error.find(c.error), std::string::npos) << c.spec << ": " << pick.error;
+    }
+}
+
+// A drag presses on its first point, then moves once a frame, evenly, and ends on its last point.
+TEST(RunnerScript, DragMovesOnceAFrameOntoItsLastPoint) {
+    const auto half = runner::dragPath(100, 500, 300, 500, 0.5);
+    ASSERT_EQ(half.size(), 30u);
+    EXPECT_FLOAT_EQ(half.front().x, 100 + 200.0f / 30);
+    EXPECT_FLOAT_EQ(half[14].x, 200);
+    EXPECT_EQ(half.back().x, 300);
+    EXPECT_EQ(half.back().y, 500);
+    for (double none : {0.0, -1.0, std::nan("")}) {
+        const auto at = runner::dragPath(10, 20, 30, 40, none);
+        ASSERT_EQ(at.size(), 1u) << none;
+        EXPECT_EQ(at[0].x, 30);
+        EXPECT_EQ(at[0].y, 40);
+    }
+}
+
+// The runner's seed goes to the one random source every draw of the game takes: the same seed
+// gives the same draws again, another seed others.
+TEST(RunnerScript, SeedGivesTheGameItsDraws) {
+    auto draws = [](unsigned seed) {
+        runner::seedRandom(seed);
+        std::vector<int> out;
+        for (int i = 0; i < 8; ++i) out.push_back(platform::random::next());
+        return out;
+    };
+    const std::vector<int> five = draws(5);
+    EXPECT_EQ(draws(5), five);
+    EXPECT_NE(draws(6), five);
 }
 
 }  // namespace

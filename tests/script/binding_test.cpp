@@ -27,30 +27,49 @@ void presetQn(JSContext* cx, JS::HandleObject global) {
     JS_DefineProperty(cx, global, "qn", qn, JSPROP_ENUMERATE);
 }
 
+void secondModule(JSContext* cx, JS::HandleObject global) {
+    JS::RootedObject ns(cx, jsb::namespaceObject(cx, global));
+    JS_DefineProperty(cx, ns, "second", 1, JSPROP_ENUMERATE);
+}
+
+void qnThatIsNoObject(JSContext* cx, JS::HandleObject global) {
+    JS_DefineProperty(cx, global, "qn", 5, JSPROP_ENUMERATE);
+}
+
+// What the modules registered before and after the test bindings find as qn; a host starts once
+// per process, so each row is a case of its own.
+struct NamespaceRow {
+    const char* name;
+    engine::script::RegisterCallback before, after;
+    const char* probe;
+    const char* expected;
+};
+
+void PrintTo(const NamespaceRow& row, std::ostream* out) { *out << row.name; }
+
+class BindingNamespace : public ::testing::TestWithParam<NamespaceRow> {};
+
+TEST_P(BindingNamespace, OneQnForAllModules) {
+    const NamespaceRow& row = GetParam();
+    if (row.before)
+        gbtest::startScriptHost({row.before, register_all_jsbTest});
+    else
+        gbtest::startScriptHost({register_all_jsbTest, row.after});
+    EXPECT_EQ(row.expected, gbtest::js(row.probe));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, BindingNamespace,
+    ::testing::Values(
+        // the second module finds the first one's qn
+        NamespaceRow{"ModulesShareOneQnMadeOnce", nullptr, secondModule,
+                     "[typeof qn, typeof qn.TestFacade, typeof qn.TestValue, qn.second].join()", "object,function,function,1"},
+        NamespaceRow{"ExistingQnKeepsItsProperties", presetQn, nullptr, "[qn.mine, typeof qn.TestValue].join()", "1,function"},
+        NamespaceRow{"QnThatIsNoObjectIsReplaced", qnThatIsNoObject, nullptr, "[typeof qn, typeof qn.TestValue].join()",
+                     "object,function"}),
+    [](const ::testing::TestParamInfo<NamespaceRow>& row) { return std::string(row.param.name); });
+
 }  // namespace
-
-TEST(BindingNamespace, ModulesShareOneQnMadeOnce) {
-    // Two modules registered: the second finds the first one's qn.
-    gbtest::startScriptHost({register_all_jsbTest, [](JSContext* cx, JS::HandleObject global) {
-                                 JS::RootedObject ns(cx, jsb::namespaceObject(cx, global));
-                                 JS_DefineProperty(cx, ns, "second", 1, JSPROP_ENUMERATE);
-                             }});
-    EXPECT_EQ("object,function,function,1",
-              gbtest::js("[typeof qn, typeof qn.TestFacade, typeof qn.TestValue, qn.second].join()"));
-}
-
-TEST(BindingNamespace, ExistingQnKeepsItsProperties) {
-    gbtest::startScriptHost({presetQn, register_all_jsbTest});
-    EXPECT_EQ("1,function", gbtest::js("[qn.mine, typeof qn.TestValue].join()"));
-}
-
-TEST(BindingNamespace, QnThatIsNoObjectIsReplaced) {
-    gbtest::startScriptHost({[](JSContext* cx, JS::HandleObject global) {
-                                 JS_DefineProperty(cx, global, "qn", 5, JSPROP_ENUMERATE);
-                             },
-                             register_all_jsbTest});
-    EXPECT_EQ("object,function", gbtest::js("[typeof qn, typeof qn.TestValue].join()"));
-}
 
 TEST_F(Binding, ArgumentConversions) {
     struct Row {

@@ -4,7 +4,7 @@
 
 #include "platform/engine/Ref.h"
 #include "script/JMMChnl.h"
-#include "services/MMChnlManager.h"
+#include "channel/MMChnlManager.h"
 #include "services/XYXManager.h"
 #include "tests/script/core_fixture.h"
 

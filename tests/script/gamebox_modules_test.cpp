@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Classes/QDUserDefault.h"
+#include "script/QDUserDefault.h"
 #include "Classes/jsbHelper.h"
 #include "script/GameHelper.h"
 #include "script/jsb_framework.h"

@@ -29,10 +29,11 @@ TEST_F(ShareScript, ResultReportedOnTheJavaThreadWaitsForTheMainLoop) {
 }
 
 TEST_F(ShareScript, OnlyTheLaterOfTwoSharesHearsTheResults) {
-    gbtest::setBehaviour("device.delay", "200");   // both requests leave before the first answer
+    gbtest::setBehaviour("device.hold", "1");   // both requests leave before the first answer
     gbtest::js("var first = 0, second = 0;"
                "qn.JShareManager.share(null, function () { ++first; });"
                "qn.JShareManager.share(null, function () { ++second; });");
+    gbtest::setBehaviour("device.hold", "0");
     ASSERT_TRUE(framesUntil([] { return gbtest::js("second") == "2"; }));
     ASSERT_TRUE(host::settleDevice());
     gbtest::frames(2);

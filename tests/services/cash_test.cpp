@@ -2,13 +2,14 @@
 // the client's state on the main thread, and the reply reader's rules.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
 #include "core/JsonUtil.h"
 #include "core/KitSettings.h"
 #include "core/Utils.h"
-#include "services/Cash.h"
+#include "channel/Cash.h"
 #include "tests/services/online.h"
 
 namespace {
@@ -50,13 +51,19 @@ TEST_F(RedPacketClient, SignedBodiesOfTheFourRequests) {
     const std::string key = zelto::KitSettings::get(zelto::KitSettings::kCashSignKey);
     ASSERT_EQ(8u, key.size());
     gbtest::LogCapture log;
+    // Pieces are signed in one decimal and sent as floats of 9 significant digits: the server
+    // checks the signature over the sent text.
     cash()->reportDiamond(100, 0, 2, 1, nullptr);
-    EXPECT_EQ(head() + field("coins", "100") + field("pieceA", "0") + field("pieceB", "2.0") + field("userTag", "1") +
+    EXPECT_EQ(head() + field("coins", "100") + field("pieceA", "0") + field("pieceB", "2") + field("userTag", "1") +
                   field("sign", signOf("10002.0")) + field("package", online::kPackage, true) + "}\n",
               bodyOf("/diamondtotalpoint/v3"));
+    // The same texts under a decimal-comma locale.
+    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "de_DE.utf8");
     cash()->reportDiamond(7, 0.1f, 0.25f, 0, nullptr);
-    EXPECT_EQ(head() + field("coins", "7") + field("pieceA", "0.1") + field("pieceB", "0.2") + field("userTag", "0") +
-                  field("sign", signOf("70.10.2")) + field("package", online::kPackage, true) + "}\n",
+    if (comma) std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(head() + field("coins", "7") + field("pieceA", "0.100000001") + field("pieceB", "0.25") +
+                  field("userTag", "0") + field("sign", signOf("70.10.2")) + field("package", online::kPackage, true) +
+                  "}\n",
               bodyOf("/diamondtotalpoint/v3", 2));
     cash()->cashMoney(3, "open-id", "secret-token", 1, nullptr);
     EXPECT_EQ(head() + field("openid", "open-id") + field("accessToken", "secret-token") + field("amount", "1.00") +

@@ -4,6 +4,7 @@
 
 #include <jni.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "core/Base64.h"
@@ -43,6 +44,9 @@ protected:
 std::string replyWithBody(const std::string& json) { return "{\"body\":\"" + zelto::base64_encode(json) + "\"}"; }
 
 TEST(CertificationSetting, CardDataGoesOverHttpsByDefault) {
+    // The built-in default, not the closed loopback port the test frame puts in the environment;
+    // nothing is sent here.
+    unsetenv("ZELTO_REALNAME_SERVICE");
     EXPECT_EQ(zelto::KitSettings::get(zelto::KitSettings::kRealNameService).rfind("https://", 0), 0u);
 }
 

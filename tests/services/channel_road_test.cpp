@@ -14,7 +14,7 @@
 #include "core/Thread.h"
 #include "core/Utils.h"
 #include "platform/clock.h"
-#include "services/MMChnlManager.h"
+#include "channel/MMChnlManager.h"
 #include "tests/services/online.h"
 
 namespace {
@@ -299,19 +299,26 @@ TEST_F(ChannelRoad, JavaReadsTheCurrentSetBeforeAndAfterStartUp) {
     EXPECT_EQ((std::vector<std::string>{"local", "net"}), late);
 }
 
-TEST_F(ChannelRoad, GoogleChannelsAskTheOverseasService) {
-    gbtest::setBehaviour("Utils.getChannel", "store-google-play");
-    zelto::KitSettings::set(zelto::KitSettings::kConfigServiceOverseas, "https://overseas.example");
-    zelto::MMChnlNet set;
-    EXPECT_EQ(0u, set.genUrl().rfind("https://overseas.example/MmChnl/v6?value=", 0)) << set.url;
-}
+// Which service a channel asks; each channel in a process of its own, as the channel is read once.
+struct ChannelService {
+    const char* channel;
+    const char* service;
+};
 
-TEST_F(ChannelRoad, CapitalGoogleIsNotOverseas) {
-    gbtest::setBehaviour("Utils.getChannel", "Google");
+void PrintTo(const ChannelService& row, std::ostream* out) { *out << row.channel; }
+
+class ChannelRoadService : public ChannelRoad, public ::testing::WithParamInterface<ChannelService> {};
+
+TEST_P(ChannelRoadService, GoogleChannelsAskTheOverseasService) {
+    gbtest::setBehaviour("Utils.getChannel", GetParam().channel);
     zelto::KitSettings::set(zelto::KitSettings::kConfigServiceOverseas, "https://overseas.example");
     zelto::KitSettings::set(zelto::KitSettings::kConfigService, "https://home.example");
     zelto::MMChnlNet set;
-    EXPECT_EQ(0u, set.genUrl().rfind("https://home.example/MmChnl/v6?value=", 0)) << set.url;
+    EXPECT_EQ(0u, set.genUrl().rfind(std::string(GetParam().service) + "/MmChnl/v6?value=", 0)) << set.url;
 }
+
+INSTANTIATE_TEST_SUITE_P(Channels, ChannelRoadService,
+                         ::testing::Values(ChannelService{"store-google-play", "https://overseas.example"},
+                                           ChannelService{"Google", "https://home.example"}));  // capital: not overseas
 
 }  // namespace

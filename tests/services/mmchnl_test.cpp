@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/Preferences.h"
-#include "services/MMChnl.h"
+#include "channel/MMChnl.h"
 #include "tests/services/online.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/CoreManager.h"
 #include "platform/clock.h"
-#include "services/QNTJ.h"
+#include "channel/QNTJ.h"
 #include "tests/services/online.h"
 
 namespace {
@@ -87,19 +87,24 @@ TEST_F(Stats, StatusEventsByTypeAndAdType) {
 }
 
 // The identity is read once per process: each IMEI is checked in a case of its own.
-TEST_F(Stats, OneCharacterImeiIsReplacedByTheLsn) {
-    gbtest::setBehaviour("Utils.get_imei", "1");
+struct ImeiSent {
+    const char* imei;
+    std::string sent;
+};
+
+void PrintTo(const ImeiSent& row, std::ostream* out) { *out << row.imei; }
+
+class StatsImei : public Stats, public ::testing::WithParamInterface<ImeiSent> {};
+
+TEST_P(StatsImei, ShortImeisAreReplacedByTheLsn) {
+    gbtest::setBehaviour("Utils.get_imei", GetParam().imei);
     server.route("/reqpost", online::reply(200, ""));
     stats()->adStatusReport("s", "p", 0, 0, "video", "");
-    EXPECT_NE(std::string::npos, sentTo("/reqpost").find(std::string("&imei=") + online::kLsn + "&"));
+    EXPECT_NE(std::string::npos, sentTo("/reqpost").find("&imei=" + GetParam().sent + "&"));
 }
 
-TEST_F(Stats, FiveImeiCharactersAreSent) {
-    gbtest::setBehaviour("Utils.get_imei", "12345");
-    server.route("/reqpost", online::reply(200, ""));
-    stats()->adStatusReport("s", "p", 0, 0, "video", "");
-    EXPECT_NE(std::string::npos, sentTo("/reqpost").find("&imei=12345&"));
-}
+INSTANTIATE_TEST_SUITE_P(Imeis, StatsImei,
+                         ::testing::Values(ImeiSent{"1", online::kLsn}, ImeiSent{"12345", "12345"}));
 
 TEST_F(Stats, ChannelRootTakesTheStatusReports) {
     device.assets.write("MMChnl.xml", online::channelDocument({{"apiResp", server.url("/resp").c_str()}}));

@@ -129,19 +129,21 @@ TEST_F(Leaderboard, AnEmptyIdListAnswersAtOnce) {
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
-TEST_F(Leaderboard, EachAnswerReachesItsOwnRequestsCallbackUnlessRemoved) {
-    // The earlier request goes to a slower twin of the service and is answered last.
-    auto answerFor = [](const std::string& id, int delayMs) {
-        return [id, delayMs](const gbtest::LoopbackServer::Request&) {
+TEST_F(Leaderboard, EachAnswerReachesTheCallbackStoredWhenItArrives) {
+    // The earlier request goes to a twin of the service that holds its answer until the later
+    // request has been answered.
+    auto answerFor = [](const std::string& id, std::shared_ptr<gbtest::Latch> hold) {
+        return [id, hold](const gbtest::LoopbackServer::Request&) {
             gbtest::LoopbackServer::Reply r;
             r.body = "{\"result\":1,\"score_list\":[{\"userid\":\"" + id + "\",\"score\":1,\"max_level\":1}]}";
-            r.delayMs = delayMs;
+            r.heldBy = hold;
             return r;
         };
     };
+    const auto hold = std::make_shared<gbtest::Latch>();
     gbtest::LoopbackServer slow;
-    slow.route("/fbtop", answerFor("first", 200));
-    server.route("/fbtop", answerFor("second", 0));
+    slow.route("/fbtop", answerFor("first", hold));
+    server.route("/fbtop", answerFor("second", nullptr));
     std::string base = slow.url("/");
     base.pop_back();
     zelto::KitSettings::set(zelto::KitSettings::kConfigService, base);
@@ -157,17 +159,20 @@ TEST_F(Leaderboard, EachAnswerReachesItsOwnRequestsCallbackUnlessRemoved) {
     board->getFriendsScoreList("fb", {"second"}, [&](int, std::vector<rank::UserRankInfo> l) {
         for (auto& u : l) toSecond.push_back(u.userid);
     }, 1);
-    ASSERT_TRUE(drainUntil([&] { return toFirst.size() == 1 && toSecond.size() == 1; }));
-    EXPECT_EQ(toFirst, std::vector<std::string>{"first"});
-    EXPECT_EQ(toSecond, std::vector<std::string>{"second"});
+    ASSERT_TRUE(drainUntil([&] { return toSecond.size() == 1; }));
+    hold->open();
+    // The earlier request's answer goes to the callback stored now: the later request's.
+    ASSERT_TRUE(drainUntil([&] { return toSecond.size() == 2; }));
+    EXPECT_TRUE(toFirst.empty());
+    EXPECT_EQ(toSecond, (std::vector<std::string>{"second", "first"}));
 
     // Removed before the answer: the answer is read and dropped.
     bool called = false;
     board->getFriendsScoreList("fb", {"second"}, [&](int, std::vector<rank::UserRankInfo>) { called = true; }, 1);
     board->removeCallBack();
     ASSERT_TRUE(waitForPath("/fbtop", 2));
-    // The delivery is queued once the worker is done; give it a bounded moment, then drain.
-    gbtest::waitUntil([&] { return queue.pending() > 0; }, std::chrono::seconds(2));
+    // The delivery is queued once the worker is done.
+    ASSERT_TRUE(gbtest::waitUntil([&] { return queue.pending() > 0; }));
     queue.drain();
     EXPECT_FALSE(called);
 }

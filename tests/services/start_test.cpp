@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "services/MMChnlManager.h"
+#include "channel/MMChnlManager.h"
 #include "tests/services/online.h"
 
 extern "C" void zelto_CoreManager_init();
@@ -41,16 +41,8 @@ TEST_F(Start, ServicesStartInOrder) {
 }
 
 TEST(ShippedEntryPoints, TheOnlineServicesAreReachable) {
-    const std::string cmd = "nm -D --defined-only '" + gbtest::shippedLibraryPath() + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::set<std::string> names;
-    char line[4096];
-    while (fgets(line, sizeof line, p)) {
-        char name[4000] = {};
-        if (sscanf(line, "%*s %*c %3999s", name) == 1) names.insert(name);
-    }
-    ASSERT_EQ(pclose(p), 0);
+    const std::vector<std::string> exported = gbtest::exportedSymbols(gbtest::shippedLibraryPath());
+    const std::set<std::string> names(exported.begin(), exported.end());
     for (const char* entry : {"zelto_CoreManager_init", "Java_com_libZelto_MmChnlManager_nativeGetValue",
                               "Java_com_zelto_tj_TJNative_nativeCustomerEvent",
                               "Java_com_libZelto_CoreManagerNative_nativeRewardFunc",

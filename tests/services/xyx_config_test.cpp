@@ -2,17 +2,19 @@
 // configuration is in force, the daily reset, the remote download and the exposure reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/Base64.h"
 #include "core/FileUtils.h"
+#include "core/KitSettings.h"
 #include "core/Preferences.h"
 #include "core/SysConfig.h"
 #include "core/Utils.h"
 #include "platform/clock.h"
-#include "services/MMChnl.h"
+#include "channel/MMChnl.h"
 #include "services/XYXConfig.h"
 #include "services/XYXManager.h"
 #include "tests/services/xyx_fixture.h"
@@ -185,6 +187,12 @@ TEST_F(XyxManager, ConfigStringIsEmptyBeforeInitAndJavaStartsTheManager) {
     EXPECT_EQ(std::string("t=icon&k=") + online::kPid, requestsOf("/show")[0].query);
     // An address that has a query already gets "?t=" all the same.
     EXPECT_EQ(std::string("http://h/r?a=1?t=icon&k=") + online::kPid, XYXManager::exposureUrl("http://h/r?a=1", "x/Icon.png"));
+    // A key with a blank or "&" from the icon's name travels encoded, and arrives as it was.
+    ASSERT_TRUE(host::invokeJava("com/zelto/xyx/XYXNative", "exposure",
+                                 {server.url("/show"), "http://h/a/My Icon&1.png"}, nullptr, &error))
+        << error;
+    ASSERT_TRUE(waitForPath("/show", 2));
+    EXPECT_EQ("my icon&1", requestsOf("/show")[1].param("t"));
 }
 
 TEST_F(XyxManager, ExposureWithoutAddressSendsNothing) {
@@ -280,6 +288,34 @@ TEST_F(XyxManager, OnlyAReplyThatLoadsReplacesTheCachedFile) {
     EXPECT_EQ(manager()->getCachedConfig(), manager()->getConfig());
 }
 
+TEST_F(XyxManager, TheDownloadLogsItsPathAndLengthAndIsBounded) {
+    const std::string good = xyx::configDocument({"icon=\"cached.png\""});
+    device.writable.write("XYX/XYXConfig.xml", good);
+    const std::string remote = xyx::configDocument({"icon=\"remote.png\""});
+    server.route("/big", online::reply(200, remote));
+    server.route("/push", online::reply(200, remote));
+    manager()->init();
+    // Larger than a real configuration can be: a failed reply, nothing stored.
+    zelto::KitSettings::set(zelto::KitSettings::kCrossPromotionMaxReply, std::to_string(remote.size() - 1));
+    channelWithPushUrl(server.url("/big"));
+    ASSERT_TRUE(waitForPath("/big", 1));
+    gbtest::frames(3);
+    EXPECT_FALSE(manager()->getRemoteConfig()->loaded);
+    EXPECT_EQ(good, device.writable.read("XYX/XYXConfig.xml"));
+
+    zelto::KitSettings::clear(zelto::KitSettings::kCrossPromotionMaxReply);
+    gbtest::LogCapture log;
+    channelWithPushUrl(server.url("/push"));
+    ASSERT_TRUE(framesUntil([&] { return manager()->getConfig() == manager()->getRemoteConfig(); }));
+    EXPECT_EQ(remote, device.writable.read("XYX/XYXConfig.xml"));
+    EXPECT_TRUE(log.contains("XYXManager  " + server.url("/push")));
+    EXPECT_TRUE(log.contains("XYXManager  reply of " + std::to_string(remote.size()) + " bytes"));
+    for (const auto& text : log.texts()) {
+        EXPECT_EQ(text.find("value="), std::string::npos) << text;      // the query names the device
+        EXPECT_EQ(text.find("remote.png"), std::string::npos) << text;  // nor the reply itself
+    }
+}
+
 TEST_F(XyxManager, ACachedFileThatDoesNotLoadIsDeletedAtStart) {
     device.writable.write("XYX/XYXConfig.xml", "<html>broken</html>");
     gbtest::LogCapture log;
@@ -291,16 +327,10 @@ TEST_F(XyxManager, ACachedFileThatDoesNotLoadIsDeletedAtStart) {
 }
 
 TEST(XyxShipped, TheJavaEntryPointsAreExported) {
-    const std::string cmd = "nm -D --defined-only '" + gbtest::shippedLibraryPath() + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(nullptr, p);
-    std::string all;
-    char line[4096];
-    while (fgets(line, sizeof line, p)) all += line;
-    ASSERT_EQ(0, pclose(p));
-    for (const char* entry : {" Java_com_zelto_xyx_XYXNative_init\n", " Java_com_zelto_xyx_XYXNative_exposure\n",
-                              " Java_com_zelto_xyx_XYXNative_nativeGetConfigString\n"})
-        EXPECT_NE(std::string::npos, all.find(entry)) << entry;
+    const std::vector<std::string> names = gbtest::exportedSymbols(gbtest::shippedLibraryPath());
+    for (const char* entry : {"Java_com_zelto_xyx_XYXNative_init", "Java_com_zelto_xyx_XYXNative_exposure",
+                              "Java_com_zelto_xyx_XYXNative_nativeGetConfigString"})
+        EXPECT_NE(std::find(names.begin(), names.end(), entry), names.end()) << entry;
 }
 
 }  // namespace

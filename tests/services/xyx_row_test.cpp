@@ -13,7 +13,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/random.h"
 #include "services/AppInfoLayer.h"
-#include "services/MMChnlManager.h"
+#include "channel/MMChnlManager.h"
 #include "services/MenuADLayer.h"
 #include "services/MenuItemAD.h"
 #include "services/XYXConfig.h"

@@ -98,11 +98,12 @@ TEST(ShareManager, RequestsCarryTheDefaultsAndTheCallersValues) {
 
 TEST(ShareManager, ALaterShareTakesOverTheCallbackAndInvitesKeepTheirOwn) {
     gbtest::jvm();
-    gbtest::setBehaviour("device.delay", "200");   // both requests leave before the first answer
+    gbtest::setBehaviour("device.hold", "1");   // every request leaves before the first answer
     Results first, second, invites;
     ShareManager::share(ShareInfo(), first.callback());
     ShareManager::share(ShareInfo(), second.callback());
     ShareManager::invite(ShareInfo(), invites.callback());
+    gbtest::setBehaviour("device.hold", "0");
     ASSERT_TRUE(gbtest::waitUntil([&] { return second.size() == 2 && invites.size() == 1; }));
     ASSERT_TRUE(host::settleDevice());
     EXPECT_EQ(first.size(), 0u);

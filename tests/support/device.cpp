@@ -1,8 +1,5 @@
 #include "tests/support/device.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +7,6 @@
 #include <stdexcept>
 
 #include "zp/zp.h"
-
-extern char** environ;
 
 namespace gbtest {
 
@@ -67,35 +62,8 @@ void Device::start() {
 bool Device::isRerun() { return !fromEnv(kAssetsVariable).empty() && !fromEnv(kWritableVariable).empty(); }
 
 bool Device::rerun(const std::string& testCase) const {
-    TempDir out("device-rerun");
-    const std::string report = out.file("report.xml");
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind(std::string(kAssetsVariable) + "=", 0) == 0 ||
-            entry.rfind(std::string(kWritableVariable) + "=", 0) == 0)
-            continue;
-        env.push_back(entry);
-    }
-    env.push_back(std::string(kAssetsVariable) + "=" + assets.path());
-    env.push_back(std::string(kWritableVariable) + "=" + writable.path());
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=" + testCase;
-    std::string output = "--gtest_output=xml:" + report;
-    char* argv[] = {&self[0], &filter[0], &output[0], nullptr};
-    pid_t child = 0;
-    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return false;
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return false;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    // An exit status of 0 also follows a filter that matched nothing or a skipped case.
-    const std::string xml = readAll(report);
-    return xml.find("status=\"run\" result=\"completed\"") != std::string::npos &&
-           xml.find("<failure") == std::string::npos;
+    return rerunCase(testCase, {std::string(kAssetsVariable) + "=" + assets.path(),
+                                std::string(kWritableVariable) + "=" + writable.path()});
 }
 
 }  // namespace gbtest

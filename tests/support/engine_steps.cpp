@@ -2,14 +2,29 @@
 
 #include <cmath>
 
+#include "platform/engine/ActionManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Scheduler.h"
 
 namespace gbtest {
+namespace {
+bool framesRan = false;   // the engine ran a frame for a case of this process
+}  // namespace
+
+void endEarlierCaseScene() {
+    if (!framesRan) return;
+    framesRan = false;
+    auto* d = engine::Director::getInstance();
+    d->getScheduler()->unscheduleAll();
+    d->getActionManager()->removeAllActions();
+    d->endScenes();
+}
 
 void frames(int n, float dt) {
+    framesRan = true;
     for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(dt);
 }
 

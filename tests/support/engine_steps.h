@@ -35,6 +35,11 @@ void tap(const engine::Vec2& p, int id = 0);   // down and up at the same point
 void key(int code);                             // press and release
 void back();                                    // key code 6
 
+// At the start of a case that follows another in the same process: the earlier case's scene
+// (and every timer and action, whose callbacks may hold that case's locals) ends before this one
+// runs. Nothing when no frame ran yet.
+void endEarlierCaseScene();
+
 // First node with the name, depth-first from root (the running scene when null).
 engine::Node* findNode(const std::string& name, engine::Node* root = nullptr);
 

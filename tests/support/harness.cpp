@@ -1,6 +1,9 @@
 #include "tests/support/harness.h"
 
+#include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +17,11 @@
 #include <thread>
 
 #include "platform/android/log.h"
+#include "platform/http_trace.h"
+#include "platform/workers.h"
+#include "tests/support/http_server.h"
+
+extern char** environ;
 
 namespace gbtest {
 
@@ -97,6 +105,24 @@ std::vector<host::JavaCall> journalOf(const std::string& cls, const std::string&
 void clearJournal() { host::clearJournal(); }
 void setBehaviour(const std::string& key, const std::string& value) { host::setBehaviour(key, value); }
 void resetBehaviours() { host::resetBehaviours(); }
+
+void Latch::open() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+    }
+    opened_.notify_all();
+}
+
+bool Latch::isOpen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return open_;
+}
+
+bool Latch::wait(std::chrono::milliseconds bound) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return opened_.wait_for(lock, bound, [this] { return open_; });
+}
 
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout,
                const std::function<void()>& step) {
@@ -220,6 +246,202 @@ std::string pngHeader(unsigned width, unsigned height) {
     s += std::string("\x08\x06\x00\x00\x00", 5);
     be32(0);   // CRC, never checked
     return s;
+}
+
+std::string shellQuote(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& shellPrefix) {
+    std::string cmd = shellPrefix + shellQuote(program);
+    for (const auto& a : args) cmd += " " + shellQuote(a);
+    cmd += " 2>&1";
+    ProgramRun r;
+    std::FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
+    const int status = ::pclose(pipe);
+    r.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<std::string> exportedSymbols(const std::string& library) {
+    const ProgramRun run = runProgram("nm", {"-D", "--defined-only", library});
+    std::vector<std::string> names;
+    if (run.status != 0) return names;
+    std::istringstream lines(run.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        // "0000000000012340 T name" (a version node: "0000000000000000 A VERSION_1")
+        std::istringstream fields(line);
+        std::string address, type, name;
+        if (!(fields >> address >> type >> name) || type == "A") continue;
+        names.push_back(name);
+    }
+    return names;
+}
+
+int runThisProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        bool replaced = false;
+        for (const auto& extra : environment)
+            if (entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0) replaced = true;
+        if (!replaced) env.push_back(entry);
+    }
+    env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> words{self};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+const char* kRerunVariable = "GBTEST_RERUN";
+
+}  // namespace
+
+bool rerunCase(const std::string& testCase, const std::vector<std::string>& environment) {
+    TempDir out("rerun");
+    const std::string report = out.file("report.xml");
+    std::vector<std::string> env = environment;
+    env.push_back(std::string(kRerunVariable) + "=1");
+    if (runThisProgram({"--gtest_filter=" + testCase, "--gtest_output=xml:" + report}, env) != 0) return false;
+    // An exit status of 0 also follows a filter that matched nothing or a skipped case.
+    std::ifstream in(report);
+    std::ostringstream xml;
+    xml << in.rdbuf();
+    return xml.str().find("status=\"run\" result=\"completed\"") != std::string::npos &&
+           xml.str().find("<failure") == std::string::npos;
+}
+
+bool isRerunCase() {
+    const char* v = std::getenv(kRerunVariable);
+    return v && std::string(v) == "1";
+}
+
+namespace {
+
+const char* kCaseChildVariable = "GBTEST_CASE_CHILD";
+
+// A request to a host of the network: an address with a scheme and a host that is not loopback
+// (a local file or a text that is no address never leaves).
+bool leavesTheMachine(const std::string& url) {
+    size_t start = url.find("://");
+    if (start == std::string::npos || url.compare(0, start, "file") == 0) return false;
+    start += 3;
+    size_t end = url.find_first_of("/?#", start);
+    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority = authority.substr(at + 1);
+    std::string host;
+    if (!authority.empty() && authority[0] == '[') {
+        host = authority.substr(0, authority.find(']') + 1);
+    } else {
+        host = authority.substr(0, authority.find(':'));
+    }
+    for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool address = !host.empty() && host.find_first_not_of("0123456789.") == std::string::npos;
+    return !host.empty() && host != "localhost" && host != "[::1]" && !(address && host.rfind("127.", 0) == 0);
+}
+
+}  // namespace
+
+void keepRequestsOnLoopback() {
+    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort());
+    // The kit reads these before its built-in defaults (core/KitSettings.h); a case that needs a
+    // service points it at its own server.
+    for (const char* name : {"ZELTO_TIME_SERVICE", "ZELTO_CONFIG_SERVICE", "ZELTO_CONFIG_SERVICE_OVERSEAS",
+                             "ZELTO_DATA_SERVICE", "ZELTO_CASH_SERVICE", "ZELTO_REALNAME_SERVICE",
+                             "ZELTO_TAVO_AD_SERVICE", "ZELTO_GAME_SERVICE"})
+        setenv(name, closed.c_str(), 1);
+    platform::setHttpObserver([](const std::string& method, const std::string& url) {
+        if (leavesTheMachine(url)) ADD_FAILURE() << "a request leaves the machine: " << method << " " << url;
+    });
+}
+
+bool runsEachCaseInAChild() {
+    const char* child = std::getenv(kCaseChildVariable);
+    const char* one = std::getenv("GBTEST_ONE_PROCESS");
+    if ((child && *child) || (one && std::string(one) == "1")) return false;
+    if (::testing::GTEST_FLAG(list_tests) || !::testing::GTEST_FLAG(internal_run_death_test).empty()) return false;
+    // A filter naming one case (as ctest gives) needs no listing.
+    return ::testing::GTEST_FLAG(filter).find_first_of("*?:-") != std::string::npos;
+}
+
+int runEachCaseInAChild(const std::vector<std::string>& arguments) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string filter = "--gtest_filter=" + ::testing::GTEST_FLAG(filter);
+    std::vector<std::string> passed;   // the caller's flags but the filter and the report
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a.rfind("--gtest_filter=", 0) == 0 || a.rfind("--gtest_output=", 0) == 0) continue;
+        passed.push_back(a);
+    }
+    std::vector<std::string> listArgs{"--gtest_list_tests", filter};
+    if (::testing::GTEST_FLAG(also_run_disabled_tests)) listArgs.push_back("--gtest_also_run_disabled_tests");
+    const ProgramRun list = runProgram(self, listArgs, std::string(kCaseChildVariable) + "=1 ");
+    if (list.status != 0) {
+        std::fprintf(stderr, "cannot list the cases:\n%s", list.output.c_str());
+        return 1;
+    }
+    std::vector<std::string> cases;
+    std::istringstream lines(list.output);
+    std::string line, suite;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        const std::string word = line.substr(line.find_first_not_of(' '));
+        const std::string name = word.substr(0, word.find(' '));
+        if (line[0] != ' ') {
+            suite = name;   // "Suite."
+        } else {
+            cases.push_back(suite + name);
+        }
+    }
+    if (cases.size() <= 1) return RUN_ALL_TESTS();
+    std::vector<std::string> failed;
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--gtest_filter=" + c};
+        args.insert(args.end(), passed.begin(), passed.end());
+        if (runThisProgram(args, {std::string(kCaseChildVariable) + "=1"}) != 0) failed.push_back(c);
+    }
+    std::printf("[==========] %zu cases, each in a process of its own (GBTEST_ONE_PROCESS=1 runs them in one)\n",
+                cases.size());
+    if (failed.empty()) {
+        std::printf("[  PASSED  ] %zu cases\n", cases.size());
+        return 0;
+    }
+    std::printf("[  FAILED  ] %zu cases, listed below:\n", failed.size());
+    for (const auto& f : failed) std::printf("[  FAILED  ] %s\n", f.c_str());
+    return 1;
+}
+
+bool endTestProcess() {
+    stopLoopbackServers();
+    // Transfers to the stopped servers and the closed port end at once; loops end at their next look.
+    const auto bound = std::chrono::seconds(30);
+    if (platform::stopWorkers(bound)) return true;
+    std::fprintf(stderr, "%d of the kit's workers still run %lld s after they were told to stop\n",
+                 platform::runningWorkers(), static_cast<long long>(bound.count()));
+    return false;
 }
 
 }  // namespace gbtest

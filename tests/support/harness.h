@@ -4,8 +4,10 @@
 #include <jni.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,12 +35,65 @@ std::string shippedLibraryPath();   // libgamebox.so
 // in a sanitizer build the runtime preload and options it needs ("LD_PRELOAD=... "), else "".
 std::string foreignProgramEnvironment();
 
+// A gate a test opens once, to order what other threads do without relying on time.
+class Latch {
+public:
+    void open();
+    bool isOpen() const;
+    // True once open; false after the bound.
+    bool wait(std::chrono::milliseconds bound = std::chrono::seconds(30)) const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable opened_;
+    bool open_ = false;
+};
+
 // Waits until pred is true, calling step (if any) between looks; false after the timeout.
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(5),
                const std::function<void()>& step = {});
 
 // The first bytes of a PNG file of the given size: all the engine reads of a picture.
 std::string pngHeader(unsigned width, unsigned height);
+
+// Text quoted for the shell, as one word: a blank or a quote in it stays part of it.
+std::string shellQuote(const std::string& text);
+
+struct ProgramRun {
+    int status = -1;      // exit code; -1 when it did not exit (a signal) or could not start
+    std::string output;   // stdout and stderr, in the order written
+};
+// Runs a program with its arguments through the shell, each quoted; shellPrefix is shell text put
+// before the command as it stands (variable assignments, a ulimit, foreignProgramEnvironment()).
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args = {},
+                      const std::string& shellPrefix = "");
+// The names a shared library defines for the dynamic linker (nm -D), without version nodes; empty
+// when nm fails.
+std::vector<std::string> exportedSymbols(const std::string& library);
+
+// Runs this test program again in a process of its own with these arguments and extra
+// environment entries ("NAME=value", replacing the same names); its exit code, -1 when it did
+// not exit.
+int runThisProgram(const std::vector<std::string>& args, const std::vector<std::string>& environment = {});
+// Runs one case ("Suite.Name") of this program in a fresh process (fresh singletons, an unseeded
+// random source), with the environment entries added; true when it ran there and passed.
+bool rerunCase(const std::string& testCase, const std::vector<std::string>& environment = {});
+// True in a case started by rerunCase. Such a case skips itself when run on its own:
+//   if (!gbtest::isRerunCase()) GTEST_SKIP() << "started by ...";
+bool isRerunCase();
+
+// The test program's frame (tests/support/main.cpp). Points every service address of the kit at
+// a closed loopback port and fails the running case, naming the address, when a request goes
+// anywhere but loopback.
+void keepRequestsOnLoopback();
+// True when the selected cases are several and this is not a child started for one of them:
+// each then runs in a child of its own (a case's singletons and engine state cannot reach the
+// next case), unless GBTEST_ONE_PROCESS=1 asks for the plain gtest run in this process.
+bool runsEachCaseInAChild();
+int runEachCaseInAChild(const std::vector<std::string>& arguments);
+// Stops every loopback server (joining its workers) and the kit's workers, before the exit
+// handlers run; false when a worker was still running after the bound.
+bool endTestProcess();
 
 // A fresh folder, removed with its contents at the end of the scope.
 class TempDir {

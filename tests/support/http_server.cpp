@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
@@ -131,7 +132,9 @@ std::map<const void*, std::function<void()>>& liveServers() {
     static auto* servers = new std::map<const void*, std::function<void()>>;
     return *servers;
 }
-void stopLiveServers() {
+}  // namespace
+
+void stopLoopbackServers() {
     std::map<const void*, std::function<void()>> servers;
     {
         std::lock_guard<std::mutex> lock(liveLock());
@@ -140,7 +143,39 @@ void stopLiveServers() {
     for (auto& entry : servers) entry.second();
 }
 
+namespace {
+
+int boundPort(int fd) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = 0;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return 0;
+    socklen_t length = sizeof addr;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) return 0;
+    return ntohs(addr.sin_port);
+}
+
 }  // namespace
+
+int closedPort() {
+    static const int port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);   // kept open: the port stays ours
+        const int p = fd < 0 ? 0 : boundPort(fd);
+        if (p <= 0) throw std::runtime_error("closedPort: no port");
+        return p;
+    }();
+    return port;
+}
+
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) throw std::runtime_error("freePort: socket");
+    const int p = boundPort(fd);
+    ::close(fd);
+    if (p <= 0) throw std::runtime_error("freePort: no port");
+    return p;
+}
 
 struct LoopbackServer::Impl {
     httplib::Server server;
@@ -151,6 +186,7 @@ struct LoopbackServer::Impl {
     std::vector<Request> requests;
     std::map<std::string, Handler> routes;
     Handler fallback;
+    std::atomic<bool> stopping{false};   // held replies go out
 };
 
 LoopbackServer::LoopbackServer() : impl_(new Impl) {
@@ -182,6 +218,9 @@ LoopbackServer::LoopbackServer() : impl_(new Impl) {
             reply.body = "not found";
         }
         if (reply.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+        if (reply.heldBy)
+            while (!reply.heldBy->wait(std::chrono::milliseconds(10)) && !impl->stopping) {
+            }
         for (auto& h : reply.headers) res.set_header(h.first.c_str(), h.second);
         if (!reply.redirectTo.empty()) {
             res.set_redirect(reply.redirectTo);
@@ -216,12 +255,21 @@ LoopbackServer::LoopbackServer() : impl_(new Impl) {
     impl->port = impl->server.bind_to_any_port("127.0.0.1");
     if (impl->port <= 0) throw std::runtime_error("loopback server: no free port");
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
-    while (!impl->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // Registered after the HTTP library's own statics exist, so it runs before they are freed.
-    static const bool atExit = (std::atexit(stopLiveServers), true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!impl->server.is_running()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            impl->server.stop();
+            impl->thread.join();
+            throw std::runtime_error("loopback server: not listening after 30 s");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The frame stops servers before main returns; this covers a case that calls exit itself.
+    static const bool atExit = (std::atexit(stopLoopbackServers), true);
     (void)atExit;
     std::lock_guard<std::mutex> lock(liveLock());
     liveServers()[impl] = [impl] {
+        impl->stopping = true;
         impl->server.stop();
         if (impl->thread.joinable()) impl->thread.join();
     };
@@ -232,6 +280,7 @@ LoopbackServer::~LoopbackServer() {
         std::lock_guard<std::mutex> lock(liveLock());
         liveServers().erase(impl_.get());
     }
+    impl_->stopping = true;
     impl_->server.stop();
     if (impl_->thread.joinable()) impl_->thread.join();
 }

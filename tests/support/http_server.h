@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/harness.h"
+
 namespace gbtest {
 
 class LoopbackServer {
@@ -33,6 +35,8 @@ public:
         std::string contentType = "text/plain";
         std::vector<std::pair<std::string, std::string>> headers;
         int delayMs = 0;             // waits (real time) before answering
+        // Answered only once the test opens it (or the server stops): orders replies without time.
+        std::shared_ptr<Latch> heldBy;
         bool gzip = false;           // body sent gzip-compressed with Content-Encoding: gzip
         std::string redirectTo;      // answers 302 with this Location
         bool closeConnection = false;   // announces the body, then closes without it
@@ -68,6 +72,15 @@ inline LoopbackServer::Reply reply(int status, const std::string& body) {
     r.body = body;
     return r;
 }
+
+// A port of 127.0.0.1 that refuses connections for the life of this process (bound, never
+// listening, so no other program can take it).
+int closedPort();
+// A port of 127.0.0.1 that nothing listened on when asked (for code that opens one itself).
+int freePort();
+// Stops every server still listening and joins its workers: a request in flight is answered or
+// dropped. The test program's frame calls it before the exit handlers.
+void stopLoopbackServers();
 
 // Sends raw bytes to 127.0.0.1:port and returns everything the server sent until it closed.
 std::string rawExchange(int port, const std::string& requestBytes);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/android/log.h"
 #include "tests/support/harness.h"
 #include "tj/DataTJManager.h"
 
@@ -57,10 +58,14 @@ TEST(DataTJManager, WorkerThreadsReachTheAppClass) {
 }
 
 TEST(DataTJManager, WithoutJavaEventsAreDropped) {
-    // No JVM in this process.
+    // No JVM in this process: each call returns without starting one and without a word.
+    gbtest::LogCapture log;
     DataTJManager::init();
     DataTJManager::event("x", {{"a", "b"}}, 1);
     DataTJManager::startLevel(nullptr);
+    EXPECT_FALSE(host::jvmStarted());
+    EXPECT_TRUE(gbtest::journal().empty());
+    for (const auto& line : log.lines()) EXPECT_LT(line.priority, android::LOG_WARN) << line.text;
 }
 
 }  // namespace

@@ -11,44 +11,24 @@
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;   // stdout and stderr
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using ToolRun = gbtest::ProgramRun;
 
 ToolRun editcheck(const std::vector<std::string>& args) {
-    std::string cmd = quote(gbtest::binaryDir() + "/bin/editcheck");
-    for (const auto& a : args) cmd += " " + quote(a);
-    cmd += " 2>&1";
-    ToolRun r;
-    std::FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return gbtest::runProgram(gbtest::binaryDir() + "/bin/editcheck", args);
 }
 
 // Minimal valid files of the kinds the assets refer to.
-const char* kPng = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x08\x08\x06\0\0\0\0\0\0\0";
+const std::string kPng = gbtest::pngHeader(16, 8);
 const char* kParticle =
     R"(<?xml version="1.0"?><plist><dict><key>duration</key><real>1</real></dict></plist>)";
 
 class EditcheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir.write("ui/next.png", std::string(kPng, 33));
+        dir.write("ui/next.png", kPng);
         dir.write("fonts/arial.ttf", "font");
         dir.write("fonts/num.fnt", "common lineHeight=20\n");
-        dir.write("ui/digits.png", std::string(kPng, 33));
+        dir.write("ui/digits.png", kPng);
         dir.write("lizi/star.plist", kParticle);
         dir.write("nest.csb", R"({"kind": "node", "root": {"type": "Node"}})");
         dir.write("arm.ExportJson", R"({"kind": "armature", "armatures": [{"name": "a"}]})");
@@ -64,7 +44,7 @@ protected:
 };
 
 void expectLines(const ToolRun& r, const std::vector<std::string>& lines) {
-    for (const auto& l : lines) EXPECT_NE(r.out.find(l), std::string::npos) << l << "\n---\n" << r.out;
+    for (const auto& l : lines) EXPECT_NE(r.output.find(l), std::string::npos) << l << "\n---\n" << r.output;
 }
 
 }  // namespace
@@ -94,7 +74,7 @@ TEST_F(EditcheckTest, CleanFilePrintsFileAndLaidOutPositions) {
     "tracks": [{"target": "b", "property": "opacity", "keys": [{"frame": 30, "value": 0}]}]}
 })",
                         {"--size", "720x1600"});
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, 0) << r.output;
     expectLines(r, {
                        // file position, then where the layout pass put it (pinned to the new top)
                        "    Button \"Button_set\" pos=(300, 1000) size=100x50 image=\"ui/next.png\" -> (650, 1565) 100x50",
@@ -103,7 +83,7 @@ TEST_F(EditcheckTest, CleanFilePrintsFileAndLaidOutPositions) {
                        "      ImageView \"b\" size=50x50 -> (265, 215) 50x50",
                        "  Node \"Scene\" size=640x1136 -> (0, 0) 720x1600",
                    });
-    EXPECT_EQ(r.out.find("problem"), std::string::npos) << r.out;
+    EXPECT_EQ(r.output.find("problem"), std::string::npos) << r.output;
 }
 
 TEST_F(EditcheckTest, ReportsEachHandWrittenMistakeWithItsLine) {
@@ -222,14 +202,41 @@ TEST_F(EditcheckTest, ReportsEachHandWrittenMistakeWithItsLine) {
         SCOPED_TRACE(c.name);
         const std::string file = std::string(c.name) + ".json";
         const ToolRun r = check(file, c.text);
-        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_EQ(r.status, 1) << r.output;
         std::vector<std::string> lines;
         for (const auto& l : c.lines) lines.push_back(file + l);
         // and nothing else
         lines.push_back(file + ": " + std::to_string(c.lines.size()) + (c.lines.size() == 1 ? " problem" : " problems"));
         expectLines(r, lines);
         // Frame names of sprite sheets are not files: never reported.
-        EXPECT_EQ(r.out.find("body.png"), std::string::npos) << r.out;
+        EXPECT_EQ(r.output.find("body.png"), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(EditcheckTest, PrintsEachKindAndRejectsWrongTypesAndUnknownKinds) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int status;
+        std::vector<std::string> lines;   // each must appear in the output
+    };
+    const std::vector<Case> cases = {
+        {"timeline", R"({"kind": "node", "root": {"type": "Node", "name": "root", "children": [
+            {"type": "Button", "name": "NextOne", "size": [220, 90], "position": [320, 200]}]},
+          "timeline": {"duration": 60, "animations": [{"name": "loop", "start": 31, "end": 60}]}})",
+         0, {"  Node \"root\"", "    Button \"NextOne\" pos=(320, 200) size=220x90", "animation \"loop\" 31-60"}},
+        {"armature", R"({"kind": "armature", "armatures": [{"name": "guanzi", "movements": [
+            {"name": "daiji", "duration": 1, "loop": true}, {"name": "shouji", "frames": 30}]}]})",
+         0, {"armature \"guanzi\"", "movement 0 \"daiji\" 1s loop", "movement 1 \"shouji\" 0.5s"}},
+        {"wrong member type", R"({"kind": "legacyLayout", "root": {"children": [{}, {"position": [1, 2, 3]}]}})", 1,
+         {"root.children[1].position: expected [x, y]"}},
+        {"unknown kind", R"({"kind": "movie"})", 1, {"kind: unknown kind \"movie\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = check(std::string(c.name) + ".json", c.text);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        expectLines(r, c.lines);
     }
 }
 

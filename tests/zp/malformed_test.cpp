@@ -8,6 +8,7 @@
 #include "tests/support/harness.h"
 #include "tests/zp/fixture.h"
 #include "zp/FileUtils.h"
+#include "zp/package.h"
 #include "zp/zp.h"
 
 using namespace zpfix;
@@ -396,4 +397,26 @@ TEST(ZpMalformed, WholeReadsAreBoundedByWhatTheArchiveHolds) {
     }
     EXPECT_EQ(registry.getFileData("plain"), "0123456789");
     EXPECT_EQ(registry.getFileSize("good"), 20000u);
+}
+
+TEST(ZpMalformed, TablesUnpackingFarPastTheArchivesSizeAreRefused) {
+    // An entry table that unpacks within the packing ratio yet to 96 MiB from a 100 KB archive:
+    // refused before anything of that size is allocated.
+    gbtest::TempDir dir("zp_bad");
+    Fixture fx;
+    fx.files = {plainFile("a", "1")};
+    fx.build();
+    const std::string names = fx.bytes.substr(fx.nameTableOffset);
+    const std::string bomb = zlibBomb(96, '\0');
+    const zp::u32 count = 1536, entrySize = 0x10000;
+    ASSERT_LE(zp::u64(count) * entrySize, zp::maxUnpackedSize(bomb.size()));
+    fx.bytes = fx.bytes.substr(0, fx.entryTableOffset) + bomb + names;
+    put32(fx.bytes, 0x10, count);
+    put32(fx.bytes, 0x14, entrySize);
+    put64(fx.bytes, 0x20, fx.entryTableOffset + bomb.size());
+    put32(fx.bytes, 0x28, static_cast<zp::u32>(bomb.size()));
+    const std::string path = writeFile(dir.file("a.zpk"), fx.bytes);
+    MemoryCap cap(48u << 20);
+    EXPECT_FALSE(zp::open(path.c_str(), zp::OPEN_READONLY));
+    EXPECT_FALSE(zp::open(path.c_str(), 0));
 }

@@ -15,31 +15,11 @@ using namespace zpfix;
 
 namespace {
 
-struct ToolRun {
-    int status;   // exit code; -1 when killed by a signal
-    std::string output;   // stdout and stderr
-};
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using ToolRun = gbtest::ProgramRun;
 
 // `shell` goes before the command (e.g. a ulimit).
 ToolRun zpk(const std::vector<std::string>& args, const std::string& shell = "") {
-    std::string cmd = shell + quote(gbtest::binaryDir() + "/bin/zpk");
-    for (const std::string& a : args) cmd += " " + quote(a);
-    cmd += " 2>&1";
-    ToolRun r{-1, ""};
-    std::FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof(buf), pipe)) > 0) r.output.append(buf, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return gbtest::runProgram(gbtest::binaryDir() + "/bin/zpk", args, shell);
 }
 
 class ZpkTool : public ::testing::Test {

@@ -19,8 +19,11 @@
 
 #include "platform/android/log.h"
 #include "platform/android/properties.h"
+#include "platform/clock.h"
 #include "platform/http_trace.h"
+#include "platform/engine/render/Render.h"
 #include "tools/gamebox/driver.h"
+#include "tools/gamebox/games.h"
 #include "tools/gamebox/script.h"
 #include "tools/host/jvm_host.h"
 #include "tools/host/sanitizer_defaults.h"
@@ -34,7 +37,11 @@ struct Options {
     int frames = -1;
     double seconds = -1;
     bool realTime = false;
+    std::int64_t startWall = -1;   // --date; else the real time at start
     bool dumpTree = false;
+    std::string shotsDir = ".";   // where shot pictures go (relative names)
+    std::string shotAtEnd;
+    double shotScale = 1;
     int logLevel = android::LOG_INFO;
 };
 
@@ -43,11 +50,18 @@ void usage() {
         "usage: gamebox [options]\n"
         "  --assets DIR        packaged assets (default: the sample assets)\n"
         "  --script FILE       play script (wait S, touch X Y, tap NAME, back, background,\n"
-        "                      foreground, java CLASS METHOD ARGS..., dump)\n"
+        "                      foreground, java CLASS METHOD ARGS..., dump, enter FLAG,\n"
+        "                      minigame TYPE, lobby, drag X1 Y1 X2 Y2 [S], seed N, shot FILE.png)\n"
         "  --frames N          run N frames after the script (default 120 without a script)\n"
         "  --seconds S         run S seconds of virtual time after the script\n"
         "  --real-time         pace frames at 1/60 s of wall time\n"
+        "  --date YYYY-MM-DDTHH:MM:SS\n"
+        "                      the wall clock at start, in UTC (default: now); it then follows\n"
+        "                      the frames, and the script's \"away S\" jumps it S seconds\n"
         "  --dump-tree         print the node tree at the end\n"
+        "  --shots DIR         folder of the script's shot pictures (default: the current one)\n"
+        "  --shot-at-end FILE  a picture of the last frame (PNG, under --shots when relative)\n"
+        "  --shot-scale S      pictures at S times the frame size (default 1)\n"
         "  --writable DIR      the app's writable folder (default: a fresh temporary folder)\n"
         "  --log LEVEL         V, D, I, W, E or F: log lines shown in the trace (default I)\n"
         "  --prop NAME=VALUE   a system property of the device\n"
@@ -79,14 +93,35 @@ std::map<std::string, std::uintmax_t> snapshot(const std::string& dir) {
     return out;
 }
 
+// "YYYY-MM-DDTHH:MM:SS" in UTC as seconds since the epoch; -1 when it is not such a date.
+std::int64_t utcSeconds(const std::string& text) {
+    std::tm t{};
+    char tail = 0;
+    if (text.size() != 19 || std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                                         &t.tm_hour, &t.tm_min, &t.tm_sec, &tail) != 6)
+        return -1;
+    const int year = t.tm_year, month = t.tm_mon, day = t.tm_mday;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || t.tm_hour > 23 || t.tm_min > 59 || t.tm_sec > 59) return -1;
+    const std::time_t at = timegm(&t);
+    // timegm rolls 31 February over into March: a date that does not round-trip is refused
+    std::tm back{};
+    gmtime_r(&at, &back);
+    if (back.tm_mday != day || back.tm_mon != month - 1) return -1;
+    return static_cast<std::int64_t>(at);
+}
+
 class Trace {
 public:
     explicit Trace(std::string writable) : writable_(std::move(writable)), files_(snapshot(writable_)) {}
 
     void step(const runner::Driver& d) {
+        // A scene is printed once, when it is entered, with what it holds then.
         std::string scene = d.runningSceneLabel();
-        if (scene != scene_) {
-            scene_ = scene;
+        const std::string serial = scene.substr(0, scene.find(' '));
+        if (serial != scene_) {
+            scene_ = serial;
             std::printf("[scene] %s\n", scene.c_str());
         }
         // Only the calls made since the last step cross the bridge.
@@ -127,8 +162,34 @@ int main(int argc, char** argv) {
         if (a == "--assets") o.assets = value("--assets");
         else if (a == "--script") o.script = value("--script");
         else if (a == "--writable") o.writable = value("--writable");
-        else if (a == "--frames") o.frames = std::atoi(value("--frames").c_str());
-        else if (a == "--seconds") o.seconds = std::atof(value("--seconds").c_str());
+        else if (a == "--frames" || a == "--seconds") {
+            const std::string v = value(a.c_str());
+            double n = 0;
+            const bool whole = a == "--frames";
+            if (!runner::readNumber(v, &n) || n < 0 || (whole && (n != std::floor(n) || n > 1e9))) {
+                std::fprintf(stderr, "gamebox: %s needs %s, not \"%s\"\n", a.c_str(),
+                             whole ? "a whole number of frames from 0" : "a number of seconds from 0", v.c_str());
+                return 2;
+            }
+            if (whole) o.frames = static_cast<int>(n);
+            else o.seconds = n;
+        } else if (a == "--date") {
+            const std::string v = value("--date");
+            o.startWall = utcSeconds(v);
+            if (o.startWall < 0) {
+                std::fprintf(stderr, "gamebox: --date needs YYYY-MM-DDTHH:MM:SS (UTC), not \"%s\"\n", v.c_str());
+                return 2;
+            }
+        }
+        else if (a == "--shots") o.shotsDir = value("--shots");
+        else if (a == "--shot-at-end") o.shotAtEnd = value("--shot-at-end");
+        else if (a == "--shot-scale") {
+            const std::string v = value("--shot-scale");
+            if (!runner::readNumber(v, &o.shotScale) || !(o.shotScale > 0)) {
+                std::fprintf(stderr, "gamebox: --shot-scale needs a number above 0, not \"%s\"\n", v.c_str());
+                return 2;
+            }
+        }
         else if (a == "--real-time") o.realTime = true;
         else if (a == "--dump-tree") o.dumpTree = true;
         else if (a == "--log") {
@@ -201,6 +262,16 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
 
+    // One clock: the wall-clock seam follows the frames' virtual time from here on, so lives,
+    // days and countdowns move as the script's waits say. Kit workers sleep on the same clock.
+    platform::testing::useManualClock(o.startWall >= 0 ? o.startWall : platform::clock::wallSeconds());
+    std::int64_t framesRun = 0;
+    auto advanceOneFrame = [&] {
+        // whole nanoseconds per frame without drift: the n-th frame ends at n / 60 s
+        ++framesRun;
+        platform::testing::advanceNanos(framesRun * 1000000000LL / 60 - (framesRun - 1) * 1000000000LL / 60);
+    };
+
     host::JvmOptions jo;
     jo.libraryPath = GAMEBOX_LIBRARY_PATH;
     jo.classPath = {GAMEBOX_JAR_PATH};
@@ -211,17 +282,40 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (auto& b : behaviours) host::setBehaviour(b.first, b.second);
-    std::printf("[start] assets %s, writable %s\n", o.assets.c_str(), o.writable.c_str());
+    {
+        const std::tm at = platform::clock::utcTime(platform::clock::wallSeconds());
+        char clockText[32];
+        std::strftime(clockText, sizeof clockText, "%Y-%m-%dT%H:%M:%S", &at);
+        std::printf("[start] assets %s, writable %s, clock %s UTC\n", o.assets.c_str(), o.writable.c_str(), clockText);
+    }
 
     auto driver = runner::makeDriver();
     Trace trace(o.writable);
+    // A picture of the frame as it stands after the last step; nothing runs for it.
+    auto shoot = [&](const std::string& file, int line) {
+        const std::filesystem::path path = std::filesystem::path(file).is_absolute() ? std::filesystem::path(file)
+                                                                                   : std::filesystem::path(o.shotsDir) / file;
+        engine::render::Frame frame;
+        std::string why;
+        std::error_code dirError;
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), dirError);
+        if (!engine::render::drawRunningScene(static_cast<float>(o.shotScale), &frame, &why) ||
+            !engine::render::writePng(frame, path.string(), &why)) {
+            if (line > 0) std::printf("[error] line %d: shot %s: %s\n", line, file.c_str(), why.c_str());
+            else std::printf("[error] shot %s: %s\n", file.c_str(), why.c_str());
+            return;
+        }
+        std::printf("[shot] %s %dx%d\n", file.c_str(), frame.width, frame.height);
+        std::fflush(stdout);
+    };
     driver->launch();
     trace.step(*driver);
 
     const float dt = 1.0f / 60.0f;
     auto runFrames = [&](long n) {
         for (long i = 0; i < n && !driver->ended(); ++i) {
-            auto t0 = std::chrono::steady_clock::now();
+            auto t0 = std::chrono::steady_clock::now();   // pacing only: real time on purpose
+            advanceOneFrame();
             driver->frame(dt);
             trace.step(*driver);
             if (o.realTime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
@@ -231,10 +325,31 @@ int main(int argc, char** argv) {
         std::printf("[cmd] %s", c.verb.c_str());
         for (auto& a : c.args) std::printf(" %s", a.c_str());
         std::printf("\n");
+        if (c.verb == "shot") {   // no frame runs for a picture
+            shoot(c.args[0], c.line);
+            continue;
+        }
         if (c.verb == "wait") runFrames(std::lround(std::atof(c.args[0].c_str()) * 60.0));
         else if (c.verb == "touch") driver->touch(std::strtof(c.args[0].c_str(), nullptr), std::strtof(c.args[1].c_str(), nullptr));
         else if (c.verb == "tap") {
-            if (!driver->tap(c.args[0], &error)) std::printf("[error] line %d: %s\n", c.line, error.c_str());
+            runner::TapPick pick;
+            const bool tapped = driver->tap(c.args[0], &pick);
+            if (!pick.warning.empty()) std::printf("[warn] line %d: %s\n", c.line, pick.warning.c_str());
+            if (tapped) std::printf("[touch] tap %g %g (%s)\n", pick.screen.x, pick.screen.y, pick.path.c_str());
+            else {
+                // a tap that hits nothing makes the rest of the script meaningless
+                std::printf("[error] line %d: %s; the script stops here\n[end]\n", c.line, pick.error.c_str());
+                std::fflush(stdout);
+                if (ownWritable) std::filesystem::remove_all(o.writable, ec);
+                return 1;
+            }
+        } else if (c.verb == "away") {
+            // The player leaves: the app goes to the background, the clock jumps with no frames,
+            // and the app comes back.
+            driver->background();
+            trace.step(*driver);
+            platform::testing::advanceNanos(std::llround(std::strtod(c.args[0].c_str(), nullptr) * 1e9));
+            driver->foreground();
         } else if (c.verb == "back") driver->back();
         else if (c.verb == "background") driver->background();
         else if (c.verb == "foreground") driver->foreground();
@@ -243,11 +358,43 @@ int main(int argc, char** argv) {
             std::string result;
             if (!host::invokeJava(c.args[0], c.args[1], args, &result, &error))
                 std::printf("[error] line %d: %s\n", c.line, error.c_str());
-        } else if (c.verb == "dump") std::printf("%s", driver->dumpTree().c_str());
+        } else if (c.verb == "dump") {
+            std::string out;
+            if (c.args.empty()) std::printf("%s", driver->dumpTree().c_str());
+            else if (driver->dumpNode(c.args[0], &out)) std::printf("%s", out.c_str());
+            else std::printf("[error] line %d: no node named \"%s\" to dump\n", c.line, c.args[0].c_str());
+        }
+        else if (c.verb == "enter") {
+            if (!runner::enterGame(c.args[0], &error)) std::printf("[error] line %d: %s\n", c.line, error.c_str());
+        } else if (c.verb == "minigame") {
+            std::string state;
+            if (runner::startMiniGame(std::atoi(c.args[0].c_str()), &state, &error)) std::printf("[minigame] %s\n", state.c_str());
+            else std::printf("[error] line %d: %s\n", c.line, error.c_str());
+        } else if (c.verb == "lobby") {
+            if (runner::enterLobby(&error)) std::printf("[lobby] entered\n");
+            else std::printf("[error] line %d: %s\n", c.line, error.c_str());
+        } else if (c.verb == "seed") runner::seedRandom(static_cast<unsigned int>(std::strtoul(c.args[0].c_str(), nullptr, 10)));
+        else if (c.verb == "drag") {
+            // A press, a move each frame, a release on the last point (screen pixels).
+            const float x1 = std::strtof(c.args[0].c_str(), nullptr), y1 = std::strtof(c.args[1].c_str(), nullptr);
+            const double s = c.args.size() > 4 ? std::strtod(c.args[4].c_str(), nullptr) : runner::kDefaultDragSeconds;
+            const auto path = runner::dragPath(x1, y1, std::strtof(c.args[2].c_str(), nullptr),
+                                               std::strtof(c.args[3].c_str(), nullptr), s);
+            driver->press(x1, y1);
+            std::printf("[touch] press %g %g\n", x1, y1);
+            for (const auto& p : path) {
+                runFrames(1);
+                driver->move(p.x, p.y);
+                std::printf("[touch] move %g %g\n", p.x, p.y);
+            }
+            driver->release(path.back().x, path.back().y);
+            std::printf("[touch] release %g %g\n", path.back().x, path.back().y);
+        }
         runFrames(1);
     }
     long tail = o.frames >= 0 ? o.frames : o.seconds >= 0 ? std::lround(o.seconds * 60.0) : (commands.empty() ? 120 : 0);
     runFrames(tail);
+    if (!o.shotAtEnd.empty()) shoot(o.shotAtEnd, 0);
     if (o.dumpTree) {
         std::printf("[tree]\n%s", driver->dumpTree().c_str());
     }

@@ -1,5 +1,6 @@
 #include "tools/host/jvm_host.h"
 
+#include <clocale>
 #include <mutex>
 
 #include "platform/android/jvm.h"
@@ -62,6 +63,9 @@ JNIEnv* startJvm(const JvmOptions& options, std::string* error) {
         if (error) *error = "cannot create the Java VM";
         return nullptr;
     }
+    // The JVM set the process locale from the environment; native code on a phone always runs
+    // with the C locale's numbers ("0.5", never "0,5").
+    setlocale(LC_NUMERIC, "C");
     mainEnv = e;
     jclass boot = findClass(e, "gamebox/device/Bootstrap");
     if (!boot) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/bubble/board/LevelData.h"
+#include "Classes/bubble/data/LevelData.h"
 #include "platform/engine/Types.h"
 
 namespace engine {
@@ -23,11 +23,33 @@ struct BubbleNum {
     int violet = 0;
 };
 
+// The playfield's limits on a visible screen of W x H, one definition for the aim line
+// (play/lineNode), the flying shot (Bubble::update) and the rotating board's wall check
+// (GameLayer::Check_hit_wall). They share the side walls, half a cell in from the edges, and the
+// ceiling. The floors differ on purpose: the aim line is traced from the launcher and ends when it
+// comes back below the launcher's row, while a shot flies on down to the bottom bar, where it dies.
+struct Playfield {
+    static float wallInset(float W) { return W / 22; }   // half a cell
+    static float top(float H) { return H * 0.90625f; }   // the ceiling's line
+    static float ceiling(float W, float H) { return H * 0.90625f - W / 22; }   // a bubble's centre under it
+    static float aimFloor(float H) { return H * 0.234375f; }
+    static float shotFloor(float H) { return H * 0.1875f; }
+    // The rotating board's own floor: a turn that carries a bubble below it removes the bubble,
+    // which keeps the wheel clear of the launcher.
+    static float wheelFloor(float H) { return H * 0.375f; }
+};
+
+// Plain colours, black holes, clouds and three-eye monsters: what the fire rain and the elf pick.
+inline bool strikeEligible(int kind) {
+    return (kind >= 0 && kind <= BubbleKind::LastColour) || kind == BubbleKind::BlackHole || kind == BubbleKind::Cloud ||
+           kind == BubbleKind::ThreeEye;
+}
+
 class Algorithm {
 public:
     using Vec2 = engine::Vec2;
 
-    // ---- grid geometry
+    // ---- grid geometry (Algorithm_grid.cpp)
     static float cellSize();   // visible width / 11
     static bool isShortRow(float row);
     static Vec2 Enter_pos_Back_pos(const Vec2& cell);
@@ -53,11 +75,12 @@ public:
     static bool Check_is_can_see(const Vec2& cell, int row);
     static bool Check_is_guide(int level);
 
-    // ---- the level builder: the loaded level table of the player data into a level record.
+    // ---- the level builder (Algorithm_level.cpp): the loaded level table of the player data into
+    // a level record.
     // A broken file gives a record with colour count 0 and no cells (the play layer refuses it).
     static Normal_Data GetGameData(int level);
 
-    // ---- effects, colours, boosters
+    // ---- effects, colours, boosters (Algorithm_effects.cpp)
     static engine::ActionInterval* Animal_Hit(int direction);
     static engine::ActionInterval* se_beHit(int direction);
     static engine::ActionInterval* beHit(int direction);
@@ -76,7 +99,7 @@ public:
     static std::vector<int> ChooseYD_item_rand_vt();
     static std::vector<int> ChooseYD_item_rand_lock_vt();
 
-    // ---- scoring pots: the pot (0-4) under x and its score, over the pot edges in pixels
+    // ---- scoring pots (Algorithm_pots.cpp): the pot (0-4) under x and its score, over the pot edges in pixels
     static int Check_drop_which_pat(std::vector<float> edges, float x);
     static int Check_drop_which_pat_score(std::vector<float> edges, float x);
 };

@@ -108,15 +108,15 @@ std::string Algorithm::fasheqi_lizi_color(ParticleSystem* particles, int kind) {
     Color4F colour(255, 0, 0, 255);
     std::string picture = "aim_fx_halo_red.png";
     switch (kind) {
-        case 0: colour = {35, 159, 255, 255}; picture = "aim_fx_halo_blue.png"; break;
-        case 1: colour = {0, 255, 0, 255}; picture = "aim_fx_halo_green.png"; break;
-        case 2: break;
-        case 3: colour = {255, 255, 0, 255}; picture = "aim_fx_halo_yellow.png"; break;
-        case 4: colour = {255, 0, 255, 255}; picture = "aim_fx_halo_purple.png"; break;
-        case 5: colour = {255, 0, 255, 255}; picture = "aim_fx_halo_magic.png"; break;
-        case 6: return "rainbow.png";
-        case 7: break;
-        case 8: colour = {255, 255, 255, 255}; picture = "aim_fx_halo_magic.png"; break;
+        case BubbleKind::Blue: colour = {35, 159, 255, 255}; picture = "aim_fx_halo_blue.png"; break;
+        case BubbleKind::Green: colour = {0, 255, 0, 255}; picture = "aim_fx_halo_green.png"; break;
+        case BubbleKind::Red: break;
+        case BubbleKind::Yellow: colour = {255, 255, 0, 255}; picture = "aim_fx_halo_yellow.png"; break;
+        case BubbleKind::Violet: colour = {255, 0, 255, 255}; picture = "aim_fx_halo_purple.png"; break;
+        case BubbleKind::Lava: colour = {255, 0, 255, 255}; picture = "aim_fx_halo_magic.png"; break;
+        case BubbleKind::Rainbow: return "rainbow.png";
+        case BubbleKind::Fireball: break;
+        case BubbleKind::Magic: colour = {255, 255, 255, 255}; picture = "aim_fx_halo_magic.png"; break;
         default: break;
     }
     if (particles) {
@@ -145,9 +145,9 @@ BubbleNum Algorithm::GetBubbleNum(const int counts[5], bool add) {
 bool Algorithm::check_noMoneyUseItem(int kind) {
     BubbleDataManager* data = BubbleDataManager::getInstance();
     switch (kind) {
-        case 6: return data->getRainBowBallNum() > 0 || data->getGold() >= 3000;
-        case 7: return data->getFireBallNum() > 0 || data->getGold() >= 5000;
-        case 8: return data->getMagicBallNum() > 0 || data->getGold() >= 5000;
+        case BubbleKind::Rainbow: return data->getRainBowBallNum() > 0 || data->getGold() >= 3000;
+        case BubbleKind::Fireball: return data->getFireBallNum() > 0 || data->getGold() >= 5000;
+        case BubbleKind::Magic: return data->getMagicBallNum() > 0 || data->getGold() >= 5000;
         default: return true;
     }
 }

@@ -9,7 +9,7 @@
 using engine::Vec2;
 
 namespace {
-bool wheelMode() { return BubbleDataManager::getInstance()->levelMode == 2; }
+bool wheelMode() { return BubbleDataManager::getInstance()->levelMode == LevelMode::Wheel; }
 }  // namespace
 
 float Algorithm::cellSize() { return engine::Director::getInstance()->getVisibleSize().width / 11.0f; }
@@ -141,16 +141,16 @@ Vec2 Algorithm::GetPosFromBackAngle(const Vec2& p, float angle) {
 
 bool Algorithm::Check_is_item(int kind) {
     switch (kind) {
-        case 5: case 6: case 7: case 49: case 50: case 51: case 52: case 53: case 58: case 61: return true;
+        case BubbleKind::Lava: case BubbleKind::Rainbow: case BubbleKind::Fireball: case BubbleKind::Anchor: case BubbleKind::Boss: case BubbleKind::Centre: case BubbleKind::Lightning: case BubbleKind::Cage: case BubbleKind::Bomb: case BubbleKind::AddThree: return true;
         default: return false;
     }
 }
 
 bool Algorithm::Check_is_big_ball(int kind) {
-    return kind == 49 || kind == 50 || kind == 51 || kind == 53 || kind == 63;
+    return kind == BubbleKind::Anchor || kind == BubbleKind::Boss || kind == BubbleKind::Centre || kind == BubbleKind::Cage || kind == BubbleKind::Gear;
 }
 
-bool Algorithm::Check_is_shoot_item(int kind) { return kind == 6 || kind == 7 || kind == 8; }
+bool Algorithm::Check_is_shoot_item(int kind) { return kind == BubbleKind::Rainbow || kind == BubbleKind::Fireball || kind == BubbleKind::Magic; }
 bool Algorithm::Check_is_can_see_bubble(const Vec2& cell, int row) { return cell.y > row - 7; }
 bool Algorithm::Check_threeeye_can_see(const Vec2& cell, int row) { return cell.y > row - 8; }
 bool Algorithm::Check_is_can_see(const Vec2& cell, int row) { return cell.y > row - 9; }

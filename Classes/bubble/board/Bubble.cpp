@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kFireball = 7;
-
 // A draw below the level's colour count; a level without colours would divide by zero.
 int randomColour() {
     const int count = BubbleDataManager::getInstance()->colourCount;
@@ -54,7 +52,7 @@ Bubble::Bubble(const Ball_Data& cell) {
     if (m_attribute == 2 || m_attribute == 4) m_type = randomColour();
 
     const float cellSize = m_visibleWidth / 11;
-    if (cell.type == 56) {
+    if (cell.type == BubbleKind::Cloud) {
         m_attribute = 1;
         if (engine::Sprite* cloud = frameSprite("bubbleCloud.png")) {
             cloud->setScale(0.8f);
@@ -72,14 +70,14 @@ Bubble::Bubble(const Ball_Data& cell) {
     applyPicture();
     centreEffectSprite();
 
-    if (m_type == kFireball)
+    if (m_type == BubbleKind::Fireball)
         FireBall_Effect();
-    else if (cell.type == 61)
+    else if (cell.type == BubbleKind::AddThree)
         AddThreeball_Effect();
-    else if (cell.type == 54)
+    else if (cell.type == BubbleKind::BlackHole)
         Black_hole_Effect();
-    if (m_type == 57) Three_Effect();
-    if (m_type == 8) Maigc_Effect();
+    if (m_type == BubbleKind::ThreeEye) Three_Effect();
+    if (m_type == BubbleKind::Magic) Maigc_Effect();
     if (m_attribute == 2) Bat_Effect();
     if (m_attribute == 4) {
         setLocalZOrder(getLocalZOrder() + 1);
@@ -89,9 +87,9 @@ Bubble::Bubble(const Ball_Data& cell) {
     m_pos = Vec2(static_cast<float>(cell.column), static_cast<float>(cell.row));
     applyCellScale();
 
-    if (m_type == 63) Chilun_Effect();
-    if (m_type == 52) Lighting_Effect();
-    if (m_type == 62) Zombie_Effect();
+    if (m_type == BubbleKind::Gear) Chilun_Effect();
+    if (m_type == BubbleKind::Lightning) Lighting_Effect();
+    if (m_type == BubbleKind::Zombie) Zombie_Effect();
 
     setLocalZOrder(1);
     setPosition(Algorithm::Enter_pos_Back_pos(m_pos));
@@ -109,32 +107,32 @@ int Bubble::stepCountFor(float visibleWidth, int type) {
     // The half cell in single precision; the factors as the single-precision values they were
     // written as, multiplied in double: 41 sub-steps at 720 wide, 30 for a fireball.
     const float halfCell = visibleWidth / 22;
-    const double last = type == kFireball ? static_cast<double>(1.1f) : 1.5;
+    const double last = type == BubbleKind::Fireball ? static_cast<double>(1.1f) : 1.5;
     return static_cast<int>(halfCell * 0.7 * static_cast<double>(1.2f) * last);
 }
 
 std::string Bubble::Enter_type_Back_Str(int type) {
     switch (type) {
-        case 0: return "UI_Layout/UI/bubble/win_blue.png";
-        case 1: return "UI_Layout/UI/bubble/win_green.png";
-        case 2: return "UI_Layout/UI/bubble/win_red.png";
-        case 3: return "UI_Layout/UI/bubble/win_yellow.png";
-        case 4: return "UI_Layout/UI/bubble/win_violet.png";
-        case 5: return "14_lavaBubbleDown.png";
-        case 6: return "08_rainbowBubble.png";
-        case 8: return "Magic_ball.png";
-        case 49:
-        case 50:
-        case 51:
-        case 53: setVisible(false); return "02_bubbleBrightness.png";
-        case 52:
-        case 57:
-        case 62:
-        case 63: return "Balllighting.png";
-        case 54: return "blackHole01.png";
-        case 55: return "00_blackBubble.png";
-        case 58: return "09_bubble_bomb_down.png";
-        case 64: return "yellow_haima_end_0.png";
+        case BubbleKind::Blue: return "UI_Layout/UI/bubble/win_blue.png";
+        case BubbleKind::Green: return "UI_Layout/UI/bubble/win_green.png";
+        case BubbleKind::Red: return "UI_Layout/UI/bubble/win_red.png";
+        case BubbleKind::Yellow: return "UI_Layout/UI/bubble/win_yellow.png";
+        case BubbleKind::Violet: return "UI_Layout/UI/bubble/win_violet.png";
+        case BubbleKind::Lava: return "14_lavaBubbleDown.png";
+        case BubbleKind::Rainbow: return "08_rainbowBubble.png";
+        case BubbleKind::Magic: return "Magic_ball.png";
+        case BubbleKind::Anchor:
+        case BubbleKind::Boss:
+        case BubbleKind::Centre:
+        case BubbleKind::Cage: setVisible(false); return "02_bubbleBrightness.png";
+        case BubbleKind::Lightning:
+        case BubbleKind::ThreeEye:
+        case BubbleKind::Zombie:
+        case BubbleKind::Gear: return "Balllighting.png";
+        case BubbleKind::BlackHole: return "blackHole01.png";
+        case BubbleKind::Black: return "00_blackBubble.png";
+        case BubbleKind::Bomb: return "09_bubble_bomb_down.png";
+        case BubbleKind::Changing: return "yellow_haima_end_0.png";
         default: return "02_bubbleBrightness.png";
     }
 }
@@ -148,7 +146,7 @@ bool Bubble::showFrame(const std::string& frameName) {
 
 bool Bubble::applyPicture() {
     const std::string name = Enter_type_Back_Str(m_type);
-    if (m_type > 4) return showFrame(name);
+    if (m_type > BubbleKind::LastColour) return showFrame(name);
     if (m_attribute == 4) return showFrame("yellow_haima_end_0.png");
     if (initWithFile(name)) return true;
     android::logPrint(android::LOG_WARN, engine::kLogTag, "Bubble: no picture %s", name.c_str());
@@ -157,7 +155,7 @@ bool Bubble::applyPicture() {
 
 void Bubble::applyCellScale() {
     const engine::Size s = getContentSize();
-    const float inset = m_type < 5 ? 2.0f : 0.0f;
+    const float inset = m_type <= BubbleKind::LastColour ? 2.0f : 0.0f;
     // Without its picture the bubble keeps its scale rather than taking an infinite one.
     if (s.width - inset <= 0 || s.height - inset <= 0) return;
     const float cellSize = m_visibleWidth / 11;
@@ -193,7 +191,7 @@ engine::Vec2 Bubble::just_setPos(const Vec2& cell, bool animate) {
 
 void Bubble::shoot(const Vec2& step) {
     m_contactPos = getPosition();
-    if (m_type == kFireball) setRotation(std::atan2(step.y, step.x) * -57.29578f + 90);
+    if (m_type == BubbleKind::Fireball) setRotation(std::atan2(step.y, step.x) * -57.29578f + 90);
     m_isMoving = true;
     m_speed = step.y < 0 ? Vec2(-step.x, -step.y) : step;
 }
@@ -205,16 +203,16 @@ void Bubble::set_can_pop() { can_pop = true; }
 void Bubble::change_pict(const std::string& frameName) { showFrame(frameName); }
 
 void Bubble::update(float) {
-    if (m_type == 49 || !m_isMoving) return;
+    if (m_type == BubbleKind::Anchor || !m_isMoving) return;
     // A death below may take the bubble off its parent, which holds its only reference.
     engine::RefGuard keep(this);
 
     const float W = m_visibleWidth;
     const float H = m_visibleHeight;
-    const float r = W / 22;
-    const float top = static_cast<float>(0.90625 * H - r);
-    const float bottom = 0.1875f * H;
-    const bool fireball = m_type == kFireball;
+    const float r = Playfield::wallInset(W);
+    const float top = Playfield::ceiling(W, H);
+    const float bottom = Playfield::shotFloor(H);
+    const bool fireball = m_type == BubbleKind::Fireball;
 
     if (fireball) {
         engine::Node* flame = getChildByName("FireBall");
@@ -259,29 +257,29 @@ void Bubble::update(float) {
 
 void Bubble::change_type(int type) {
     setRotation(0);
-    if (m_attribute != 4 || type >= 5) {
+    if (m_attribute != 4 || type > BubbleKind::LastColour) {
         if (m_attribute != 4) stopAllActions();
         m_attribute = 0;
         if (m_effectSprite) m_effectSprite->setVisible(false);
     }
     Clear_all_effect();
     m_type = type;
-    if (type == 54) m_life = 3;
+    if (type == BubbleKind::BlackHole) m_life = 3;
 
     applyPicture();
     centreEffectSprite();
     applyCellScale();
 
     switch (type) {
-        case kFireball: FireBall_Effect(); break;
-        case 61: AddThreeball_Effect(); break;
-        case 8: Maigc_Effect(); break;
-        case 5: Change_to_Lave(); break;
-        case 62:
+        case BubbleKind::Fireball: FireBall_Effect(); break;
+        case BubbleKind::AddThree: AddThreeball_Effect(); break;
+        case BubbleKind::Magic: Maigc_Effect(); break;
+        case BubbleKind::Lava: Change_to_Lave(); break;
+        case BubbleKind::Zombie:
             change_to_Zombie();
             Zombie_Effect();
             break;
-        case 52: Lighting_Effect(); break;
+        case BubbleKind::Lightning: Lighting_Effect(); break;
         default: break;
     }
 }

@@ -8,12 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "Classes/bubble/board/LevelData.h"
+#include "Classes/bubble/data/LevelData.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Types.h"
 #include "platform/engine/effects/Armature.h"
 
-class GameLayer;
+// What a bubble reaches of the play layer it sits on (play/GameLayer, a folder above).
+class BubbleHost {
+public:
+    virtual void play_wall_sound(int kind) = 0;
+    // The pooled combo bursts: an idle one (no parent) is reused, a new one is added here.
+    virtual std::vector<engine::Armature*>& comboBursts() = 0;
+
+protected:
+    ~BubbleHost() = default;
+};
 
 class Bubble : public engine::Sprite {
 public:
@@ -26,7 +35,7 @@ public:
 
     ~Bubble() override;
 
-    // ---- node, grid, flight
+    // ---- node, grid, flight (Bubble.cpp)
     std::string Enter_type_Back_Str(int type);
     void setpos(const Vec2& cell);
     Vec2 just_setPos(const Vec2& cell, bool animate);
@@ -38,7 +47,7 @@ public:
     void change_pict(const std::string& frameName);
     void set_can_pop();
 
-    // ---- looks
+    // ---- looks (Bubble_looks.cpp)
     void FireBall_Effect();
     void Black_hole_Effect();
     void AddThreeball_Effect();
@@ -50,7 +59,7 @@ public:
     void Zombie_Effect();
     void Clear_all_effect();
 
-    // ---- hits and marks
+    // ---- hits and marks (Bubble_looks.cpp)
     void hit_by_shoot();
     void Three_eye_effect();
     void swirl_hurt();
@@ -59,7 +68,7 @@ public:
     void clear_magic_light();
     void delete_cloud();
 
-    // ---- transformations
+    // ---- transformations (Bubble_looks.cpp)
     void change_to_Zombie();
     void Change_to_Lave();
     void Change_to_Lave_shoot(bool stopActions);
@@ -69,11 +78,11 @@ public:
     void DiscolorShouji(int oldColour);
     void DiscolorByType();
 
-    // ---- falling look
+    // ---- falling look (Bubble_looks.cpp)
     void ball_down();
     void DiscolorDowm();
 
-    // ---- deaths
+    // ---- deaths (Bubble_deaths.cpp)
     void die();
     void Deley_die();
     void Simple_Die();
@@ -91,9 +100,10 @@ public:
     void Just_Die();
     void Deley_show();
 
-    // ---- callbacks of actions and armature movement events. The handlers installed on armatures
-    // that outlive the bubble (death armatures in the parent, pooled combo bursts) are static:
-    // they never reach back into a bubble that may already be gone.
+    // ---- callbacks of actions and armature movement events (Bubble_deaths.cpp; from Deley_dosth
+    // on, Bubble_looks.cpp). The handlers installed on armatures that outlive the bubble (death
+    // armatures in the parent, pooled combo bursts) are static: they never reach back into a
+    // bubble that may already be gone.
     static void animationEvent(engine::Armature* armature, engine::MovementEventType type, const std::string& id);
     static void delete_self(engine::Armature* armature, engine::MovementEventType type, const std::string& id);
     static void null_event(engine::Armature* armature, engine::MovementEventType type, const std::string& id);
@@ -175,7 +185,7 @@ private:
     // Adds a look child when it exists; a missing look is skipped.
     void addLook(engine::Node* look, int z, const std::string& name);
     // The play layer above the bubble (grandparent, else parent), or null.
-    GameLayer* playLayer() const;
+    BubbleHost* playLayer() const;
     // The wall sound through the play layer when it is the parent.
     void playWallSound();
 

@@ -3,7 +3,6 @@
 // parent and outlive the bubble, so their handlers never reach back into it.
 #include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/data/AudioManager.h"
-#include "Classes/bubble/play/GameLayer.h"
 #include "platform/android/log.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Animation.h"
@@ -27,45 +26,45 @@ Armature* deathArmature(Armature* a, engine::Node* parent, const engine::Vec2& a
 
 }  // namespace
 
-GameLayer* Bubble::playLayer() const {
+BubbleHost* Bubble::playLayer() const {
     engine::Node* parent = getParent();
     if (!parent) return nullptr;
-    if (GameLayer* layer = dynamic_cast<GameLayer*>(parent->getParent())) return layer;
-    return dynamic_cast<GameLayer*>(parent);
+    if (BubbleHost* layer = dynamic_cast<BubbleHost*>(parent->getParent())) return layer;
+    return dynamic_cast<BubbleHost*>(parent);
 }
 
 void Bubble::playWallSound() {
-    if (GameLayer* layer = dynamic_cast<GameLayer*>(getParent())) layer->play_wall_sound(1);
+    if (BubbleHost* layer = dynamic_cast<BubbleHost*>(getParent())) layer->play_wall_sound(1);
 }
 
 void Bubble::die() {
     delete_cloud();
     m_life = 0;
-    if (m_type == 49 || !getParent()) return;
+    if (m_type == BubbleKind::Anchor || !getParent()) return;
     switch (m_type) {
-        case 6: RainRow_Die(); return;
-        case 7: Fire_Die(); return;
-        case 8:
+        case BubbleKind::Rainbow: RainRow_Die(); return;
+        case BubbleKind::Fireball: Fire_Die(); return;
+        case BubbleKind::Magic:
             runAction(engine::Sequence::create(
                 engine::DelayTime::create(0.04f), engine::CallFunc::create([this] { Deley_light_die_ningju(); }),
                 engine::DelayTime::create(0.02f), engine::CallFunc::create([this] { Deley_magic_die(); })));
             return;
-        case 52:
+        case BubbleKind::Lightning:
             runAction(engine::Sequence::create(
                 engine::DelayTime::create(0.02f), engine::CallFunc::create([this] { Deley_light_die_ningju(); }),
                 engine::DelayTime::create(0.4f), engine::CallFunc::create([this] { Deley_light_die(); })));
             return;
-        case 54: Black_hole_die(); return;
-        case 58: GrayCicle_Die(); return;
-        case 61: AddThreeball_Die(); return;
+        case BubbleKind::BlackHole: Black_hole_die(); return;
+        case BubbleKind::Bomb: GrayCicle_Die(); return;
+        case BubbleKind::AddThree: AddThreeball_Die(); return;
         default: break;
     }
     if (m_burnt) {
         By_Fire_Die();
         return;
     }
-    if (m_type == 50 || m_type == 53) return;   // the cell stays in the scene
-    if (m_type == 62) {
+    if (m_type == BubbleKind::Boss || m_type == BubbleKind::Cage) return;   // the cell stays in the scene
+    if (m_type == BubbleKind::Zombie) {
         Zombie_Die();
         return;
     }
@@ -79,7 +78,7 @@ void Bubble::Deley_die() {
 }
 
 void Bubble::Black_hole_die() {
-    AudioManager::GetInstance()->playSoundByTag(30);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::BlackHoleDies);
     engine::Node* parent = getParent();
     if (Armature* a = deathArmature(loadArmature("heidong_shouji"), parent, getPosition(), 1.5f, 3)) {
         a->setRotation(-parent->getRotation());
@@ -129,14 +128,14 @@ void Bubble::Zombie_Die() {
 }
 
 void Bubble::Lighting_Die() {
-    AudioManager::GetInstance()->playSoundByTag(29);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::LightningDies);
     if (Armature* a = deathArmature(loadArmature("TY_SJ_Effect"), getParent(), getPosition(), 1, 11))
         a->getAnimation()->playWithIndex(0);
     removeFromParentAndCleanup(true);
 }
 
 void Bubble::Magic_Die() {
-    AudioManager::GetInstance()->playSoundByTag(29);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::LightningDies);
     if (Armature* a = deathArmature(loadArmature("MFQ_Effect"), getParent(), getPosition(), 1, 11))
         a->getAnimation()->playWithIndex(2);
     removeFromParentAndCleanup(true);
@@ -193,12 +192,12 @@ void Bubble::Die_Armature() {
 
 void Bubble::Lianxiao_Die_Armature() {
     const int movement = m_comboCount > 5 ? 2 : m_comboCount == 5 ? 1 : 0;
-    GameLayer* layer = playLayer();
+    BubbleHost* layer = playLayer();
     engine::Node* parent = getParent();
     if (!layer || !parent) return;
 
     Armature* burst = nullptr;
-    for (Armature* a : layer->m_lianji_vt) {
+    for (Armature* a : layer->comboBursts()) {
         if (a && !a->getParent()) {
             burst = a;
             break;
@@ -216,7 +215,7 @@ void Bubble::Lianxiao_Die_Armature() {
     burst->getAnimation()->setMovementEventCallFunc(&Bubble::delete_self);
     if (fresh) {
         burst->retain();
-        layer->m_lianji_vt.push_back(burst);
+        layer->comboBursts().push_back(burst);
     }
 }
 

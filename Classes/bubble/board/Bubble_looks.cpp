@@ -229,7 +229,7 @@ void Bubble::swirl_hurt() {
 }
 
 void Bubble::Blacl_hole_hurt() {
-    if (m_type != 54) return;
+    if (m_type != BubbleKind::BlackHole) return;
     removeChildByName("heidong", true);
     Armature* a = loadArmature("heidong");
     if (!a) return;
@@ -302,7 +302,7 @@ void Bubble::Deley_change_type(int type, float delay) {
 }
 
 void Bubble::Deley_dosth() {
-    AudioManager::GetInstance()->playSoundByTag(67);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::TurnsToLava);
     Change_to_Lave();
 }
 
@@ -311,7 +311,7 @@ void Bubble::Change_to_Lave_shoot(bool stopActions) {
     if (m_effectSprite) m_effectSprite->setVisible(false);
     Clear_all_effect();
     if (stopActions) stopAllActions();
-    m_type = 5;
+    m_type = BubbleKind::Lava;
     showFrame("RYQ_1.png");
     if (Armature* a = loadArmature("Ball_HBQ")) {
         a->setAnchorPoint(Vec2(0.5f, 0));
@@ -338,7 +338,7 @@ void Bubble::change_to_Zombie() {
     if (m_effectSprite) m_effectSprite->setVisible(false);
     Clear_all_effect();
     stopAllActions();
-    m_type = 62;
+    m_type = BubbleKind::Zombie;
     const engine::Size s = getContentSize();
     const float cell = m_visibleWidth / 11;
     if (s.width > 1 && s.height > 1) {
@@ -402,7 +402,7 @@ void Bubble::DiscolorByType() {
         if (m_effectSprite) m_effectSprite->setVisible(false);
         return;
     }
-    if (m_type < 0 || m_type > 4 || !m_effectSprite) return;
+    if (m_type < 0 || m_type > BubbleKind::LastColour || !m_effectSprite) return;
     // The at-rest colour shows through the start animation of its colour on the effect sprite.
     if (engine::Animation* rest = cachedAnimation(kRestAnimation[m_type])) {
         m_effectSprite->setVisible(true);
@@ -415,11 +415,11 @@ void Bubble::DiscolorByType() {
 void Bubble::ball_down() {
     removeChildByName("yundie_node", true);
     if (m_effectSprite) m_effectSprite->setVisible(false);
-    if (m_type == 63) {
+    if (m_type == BubbleKind::Gear) {
         Clear_all_effect();
         setScale(1);
         showFrame("cl_zsw0.png");
-    } else if (m_type == 57) {
+    } else if (m_type == BubbleKind::ThreeEye) {
         Clear_all_effect();
         setScale(1);
         showFrame("sanyanguai_jiluodiaoxia_qiu.png");
@@ -431,5 +431,5 @@ void Bubble::DiscolorDowm() {
     if (m_effectSprite) m_effectSprite->setVisible(false);
     setScale(1);
     Clear_all_effect();
-    if (m_type >= 0 && m_type <= 4) showFrame(kFallingPicture[m_type]);
+    if (m_type >= 0 && m_type <= BubbleKind::LastColour) showFrame(kFallingPicture[m_type]);
 }

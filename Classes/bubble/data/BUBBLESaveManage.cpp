@@ -91,6 +91,17 @@ engine::Settings* store() { return engine::Settings::getInstance(); }
 std::string key(BUBBLE_SAVE_ID id) { return BUBBLESaveMapping::getSaveKey(id); }
 }  // namespace
 
+int BUBBLESaveManage::batchDepth_ = 0;
+
+BUBBLESaveManage::Batch::Batch() { ++batchDepth_; }
+BUBBLESaveManage::Batch::~Batch() {
+    if (--batchDepth_ == 0) store()->flush();
+}
+
+void BUBBLESaveManage::flushUnlessBatched() {
+    if (batchDepth_ == 0) store()->flush();
+}
+
 BUBBLESaveManage* BUBBLESaveManage::createInstance() {
     if (!_currInstance) _currInstance = new BUBBLESaveManage();
     return _currInstance;
@@ -108,33 +119,33 @@ int BUBBLESaveManage::getIntSave(BUBBLE_SAVE_ID id, int defaultValue) {
 }
 void BUBBLESaveManage::setIntSave(BUBBLE_SAVE_ID id, int value) {
     store()->setIntegerForKey(key(id), value);
-    store()->flush();
+    flushUnlessBatched();
 }
 float BUBBLESaveManage::getFloatSave(BUBBLE_SAVE_ID id, float defaultValue) {
     return store()->getFloatForKey(key(id), defaultValue);
 }
 void BUBBLESaveManage::setFloatSave(BUBBLE_SAVE_ID id, float value) {
     store()->setFloatForKey(key(id), value);
-    store()->flush();
+    flushUnlessBatched();
 }
 double BUBBLESaveManage::getDoubleSave(BUBBLE_SAVE_ID id, double defaultValue) {
     return store()->getDoubleForKey(key(id), defaultValue);
 }
 void BUBBLESaveManage::setDoubleSave(BUBBLE_SAVE_ID id, double value) {
     store()->setDoubleForKey(key(id), value);
-    store()->flush();
+    flushUnlessBatched();
 }
 bool BUBBLESaveManage::getBoolSave(BUBBLE_SAVE_ID id, bool defaultValue) {
     return store()->getBoolForKey(key(id), defaultValue);
 }
 void BUBBLESaveManage::setBoolSave(BUBBLE_SAVE_ID id, bool value) {
     store()->setBoolForKey(key(id), value);
-    store()->flush();
+    flushUnlessBatched();
 }
 std::string BUBBLESaveManage::getStringSave(BUBBLE_SAVE_ID id) { return store()->getStringForKey(key(id), ""); }
 void BUBBLESaveManage::setStringSave(BUBBLE_SAVE_ID id, const std::string& text) {
     store()->setStringForKey(key(id), text);
-    store()->flush();
+    flushUnlessBatched();
 }
 
 long BUBBLESaveManage::getTimeSave(BUBBLE_SAVE_ID id) { return std::strtol(getStringSave(id).c_str(), nullptr, 10); }

@@ -1,5 +1,5 @@
 // The bubble shooter's saved-key table and its typed access layer over the engine's settings
-// store. Every set is flushed at once; key strings are those existing installations hold.
+// store. Every set is flushed at once (or with its event's others, see Batch); key strings are those existing installations hold.
 #pragma once
 #include <string>
 
@@ -109,8 +109,22 @@ public:
     long getTimeSave(BUBBLE_SAVE_ID id);
     void setTimeSave(BUBBLE_SAVE_ID id, long seconds);
 
+    // One save event that sets several keys (a level won: score, stars, unlock, a life back)
+    // writes them together: while a Batch lives, sets are not flushed one by one, and the
+    // outermost Batch flushes once when it ends. A kill then keeps all of the event or none.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+    // Flushes the store unless a Batch is open; every set of the game's saved keys ends with it.
+    static void flushUnlessBatched();
+
     static BUBBLESaveManage* _currInstance;
 
 private:
     BUBBLESaveManage() = default;
+    static int batchDepth_;
 };

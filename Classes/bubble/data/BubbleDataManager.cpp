@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "Classes/bubble/board/LevelData.h"
 #include "Classes/bubble/data/BUBBLESaveManage.h"
+#include "Classes/bubble/data/LevelData.h"
 #include "platform/clock.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Settings.h"
@@ -223,12 +223,12 @@ void BubbleDataManager::setHasShowLevel(int n) { save()->setIntSave(INT_INT_HAS_
 int BubbleDataManager::getLevelStar(int level) { return store()->getIntegerForKey(levelKey("STAR%d", level), 0); }
 void BubbleDataManager::setLevelStar(int level, int n) {
     store()->setIntegerForKey(levelKey("STAR%d", level), n);
-    store()->flush();
+    BUBBLESaveManage::flushUnlessBatched();
 }
 int BubbleDataManager::getLevelScore(int level) { return store()->getIntegerForKey(levelKey("SCORE%d", level), 0); }
 void BubbleDataManager::setLevelScore(int level, int n) {
     store()->setIntegerForKey(levelKey("SCORE%d", level), n);
-    store()->flush();
+    BUBBLESaveManage::flushUnlessBatched();
 }
 int BubbleDataManager::getLevelStar(unsigned int level) { return getLevelStar(static_cast<int>(level)); }
 void BubbleDataManager::setLevelStar(unsigned int level, unsigned int n) {
@@ -241,14 +241,14 @@ void BubbleDataManager::setLevelScore(unsigned int level, unsigned int n) {
 bool BubbleDataManager::getIsLucky(int level) { return store()->getBoolForKey(levelKey("isLucky%d", level), false); }
 void BubbleDataManager::setIsLucky(int level, bool b) {
     store()->setBoolForKey(levelKey("isLucky%d", level), b);
-    store()->flush();
+    BUBBLESaveManage::flushUnlessBatched();
 }
 bool BubbleDataManager::isGetLevelReward(int level) {
     return store()->getBoolForKey(levelKey("GetLevelReward%d", level), false);
 }
 void BubbleDataManager::setGetLevelReward(bool b, int level) {
     store()->setBoolForKey(levelKey("GetLevelReward%d", level), b);
-    store()->flush();
+    BUBBLESaveManage::flushUnlessBatched();
 }
 
 int BubbleDataManager::getFlag() {

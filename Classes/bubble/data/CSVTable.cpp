@@ -1,5 +1,6 @@
 #include "Classes/bubble/data/CSVTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/engine/FileUtils.h"
@@ -8,9 +9,12 @@ CCSVParse* CCSVParse::m_HCSVFile = nullptr;
 CsvParser* CsvParser::m_HCSVFile = nullptr;
 
 bool CSVReaderBase::openFile(const std::string& path) {
+    return readText(engine::FileUtils::getInstance()->getStringFromFile(path));
+}
+
+bool CSVReaderBase::readText(std::string bytes) {
     rows_.clear();
     width_ = 0;
-    std::string bytes = engine::FileUtils::getInstance()->getStringFromFile(path);
     if (bytes.empty()) return false;
     const size_t nul = bytes.find('\0');
     if (nul != std::string::npos) bytes.resize(nul);
@@ -95,13 +99,24 @@ int CSVReaderBase::findColsData(int column, const char* text) const {
     return -1;
 }
 
+// Each row keeps its own fields (a missing cell reads as empty through the callers' lookups),
+// so a table costs what its file holds: padding every row to the widest one made a few kilobytes
+// of separators cost gigabytes. The first data row alone is paired with every column name, as
+// the level files keep their header in the names line and read it through that row.
 CSVTable CSVReaderBase::table(int columns) const {
     CSVTable out;
     if (rows_.size() < 2) return out;
+    const size_t limit = columns > 0 ? static_cast<size_t>(columns) : 0;
+    const std::vector<std::string>& names = rows_[1];
+    out.reserve(rows_.size() - 2);
     for (size_t r = 2; r < rows_.size(); ++r) {
+        const std::vector<std::string>& fields = rows_[r];
+        const size_t own = r == 2 ? std::max(fields.size(), names.size()) : fields.size();
+        const size_t count = std::min(limit, own);
         CSVRow row;
-                for (int c = 0; c < columns; ++c)
-            row.emplace_back(getData(1, static_cast<unsigned>(c)), getData(static_cast<unsigned>(r), static_cast<unsigned>(c)));
+        row.reserve(count);
+        for (size_t c = 0; c < count; ++c)
+            row.emplace_back(c < names.size() ? names[c] : std::string(), c < fields.size() ? fields[c] : std::string());
         out.push_back(std::move(row));
     }
     return out;

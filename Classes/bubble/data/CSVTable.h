@@ -13,6 +13,7 @@ using CSVTable = std::vector<CSVRow>;
 class CSVReaderBase {
 public:
     bool openFile(const std::string& path);
+    bool readText(std::string bytes);   // openFile's reading of a text already in memory
     const char* getData(unsigned int row, unsigned int column) const;
     int findColsData(int column, const char* text) const;
 

@@ -4,7 +4,7 @@
 
 #include "Classes/SceneManger.h"
 #include "Classes/bubble/data/AudioManager.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
+#include "Classes/bubble/data/Dispatch.h"
 #include "Classes/jsbHelper.h"
 #include "ad/ADManager.h"
 #include "platform/clock.h"
@@ -113,12 +113,17 @@ void GameLogic::gameTip(const std::string&) {
 }
 
 void GameLogic::openOriginAd(const std::string& position, int width, int height, int centreX, int centreY) {
+    openOriginAdRect(position, width, height, centreX, centreY, 10);
+}
+
+void GameLogic::openOriginAdRect(const std::string& position, int width, int height, int centreX, int centreY,
+                                 int margin) {
     const Size v = Director::getInstance()->getVisibleSize();
     GLView* view = Director::getInstance()->getOpenGLView();
     const Size f = view ? view->getFrameSize() : v;
     if (v.width <= 0 || v.height <= 0) return;
-    const float w = (width - 10) / v.width * f.width;
-    const float h = (height - 10) / v.height * f.height;
+    const float w = (width - margin) / v.width * f.width;
+    const float h = (height - margin) / v.height * f.height;
     const float x = centreX / v.width * f.width - w / 2;
     const float y = f.height * (1 - centreY / v.height) - h / 2;
     const int wi = static_cast<int>(w), hi = static_cast<int>(h);
@@ -162,5 +167,5 @@ void PlyGame::cacheAds() { engine::log("-----> PlyGame::showAds() - disabled"); 
 void PlyGame::purchase(const std::string& code) {
     // Every product is a consumable granted at once by the scene's receiver; never a payment.
     engine::log("-----> PlyGame::purchase(%s) - disabled!\n", code.c_str());
-    RecieveFromJava::buySuccess1(code);
+    bubble::dispatch::grantProduct(code);
 }

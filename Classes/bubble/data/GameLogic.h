@@ -30,6 +30,9 @@ public:
     void gameTip(const std::string& key);
     void openSignalIcon(engine::Node*, const std::string&) {}
     void openOriginAd(const std::string& position, int width, int height, int centreX, int centreY);
+    // The native-ad rectangle in design units, shrunk by the margin, opened in screen pixels.
+    static void openOriginAdRect(const std::string& position, int width, int height, int centreX, int centreY,
+                                 int margin);
     bool haveFreeTurn();
     void useFreeTurn();
     void exitGame();

@@ -70,12 +70,12 @@ void ExitGame::cancel() {
 }
 
 void ExitGame::exit_game(Ref*, ui::TouchEventType type) {
-    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (type == ui::TouchEventType::ENDED) GameLogic::one()->exitGame();
 }
 
 void ExitGame::resume_game(Ref*, ui::TouchEventType type) {
-    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (type == ui::TouchEventType::ENDED) removeFromParentAndCleanup(true);
 }
 

@@ -5,7 +5,7 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
 #include "Classes/bubble/map/SelectLevel.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -26,7 +26,7 @@ T* widget(Node* root, const char* name) {
     return root ? dynamic_cast<T*>(ui::Helper::seekWidgetByName(root, name)) : nullptr;
 }
 
-void click() { AudioManager::GetInstance()->playSoundByTag(33, false); }
+void click() { AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); }
 
 std::string twoDigits(std::int64_t n) {
     char text[32];

@@ -53,6 +53,7 @@ protected:
     JarLockLevel() = default;
 
 private:
+    using engine::LayerColor::init;
     void setArrows(long page);
     void refreshMapAndClose();
 

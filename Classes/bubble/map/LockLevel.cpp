@@ -7,14 +7,15 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
+#include "Classes/bubble/map/Notice.h"
 #include "Classes/bubble/map/PreLevelPanel.h"
 #include "Classes/bubble/map/StartLevel.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/popups/GiftOffers.h"
 #include "Classes/bubble/popups/LifeLayer.h"
 #include "Classes/bubble/popups/MagicSchool.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
+#include "Classes/bubble/ui/LayoutHooks.h"
 #include "platform/android/log.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -119,7 +120,7 @@ bool LockLevel::init(int lv) {
     for (int i = 0; i < 3; ++i) {
         const int prop = i + 1;
         auto handler = [this, prop](Ref*, ui::TouchEventType t) {
-            if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+            if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
             else if (t == ui::TouchEventType::ENDED) toggleProp(prop);
         };
         auto* button = widget<ui::Button>(layout, kPropButton[i]);
@@ -185,15 +186,15 @@ void LockLevel::init_data(Node*) {
 // ---------------------------------------------------------------- props
 
 void LockLevel::touchBUttonProp1(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) toggleProp(1);
 }
 void LockLevel::touchBUttonProp2(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) toggleProp(2);
 }
 void LockLevel::touchBUttonProp3(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) toggleProp(3);
 }
 
@@ -250,7 +251,7 @@ void LockLevel::touchBUttonStart(Ref*, ui::TouchEventType t) {
     if (!ready) return;
     BubbleDataManager* data = BubbleDataManager::getInstance();
     switch (t) {
-        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33, false); return;
+        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); return;
         case ui::TouchEventType::MOVED: return;
         case ui::TouchEventType::CANCELED:
             if (startButton) startButton->stopAllActions();
@@ -303,6 +304,7 @@ void LockLevel::Enter_next_scene(Node*) {
         potionNumber = 0;
         android::logPrint(android::LOG_ERROR, engine::kLogTag, "LockLevel: level %d could not be built, start undone",
                           lv);
+        Notice::tell("Level " + std::to_string(lv) + " cannot be played yet");
         return;
     }
     if (map) map->removeFromParentAndCleanup(true);
@@ -311,7 +313,7 @@ void LockLevel::Enter_next_scene(Node*) {
 
 void LockLevel::touchButtonExit(Ref*, ui::TouchEventType t) {
     if (t == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
         return;
     }
     if (t != ui::TouchEventType::ENDED) return;

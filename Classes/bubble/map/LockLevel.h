@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Classes/bubble/ui/ScreenHosts.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/Widget.h"
 
@@ -23,9 +24,9 @@ class Widget;
 }  // namespace ui
 }  // namespace engine
 
-class LockLevel : public engine::LayerColor {
+class LockLevel : public engine::LayerColor, public LockLevelHost {
 public:
-    static constexpr int kTag = 20000;
+    static constexpr int kTag = LockLevelHost::kTag;
     static constexpr int kPropPrice[4] = {0, 2000, 2000, 3000};
     // Brew time in seconds by potion kind (0 red, 1 yellow, 2 blue).
     static constexpr std::int64_t kBrewSeconds[3] = {1800, 3600, 5400};
@@ -61,7 +62,7 @@ public:
     void touchBUttonGotoMagic1(engine::Ref* sender, engine::ui::TouchEventType type);
     void touchBUttonGotoMagic2(engine::Ref* sender, engine::ui::TouchEventType type);
     void touchBUttonGotoMagic3(engine::Ref* sender, engine::ui::TouchEventType type);
-    void setMagicItem();
+    void setMagicItem() override;
     void showMagicItem();
 
     // The brewing widgets of one slot, children of its button (the pointer a child of the clock).

@@ -60,12 +60,12 @@ void LockLevel::bindSlot(int kind, bool isOwned) {
     const int slot = kind + 1;
     if (isOwned) {
         button->addTouchEventListener([this, slot](Ref*, ui::TouchEventType t) {
-            if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+            if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
             else if (t == ui::TouchEventType::ENDED) choosePotion(slot);
         });
     } else {
         button->addTouchEventListener([this, slot](Ref*, ui::TouchEventType t) {
-            if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+            if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
             else if (t == ui::TouchEventType::ENDED) gotoExplain(slot);
         });
     }
@@ -94,7 +94,7 @@ void LockLevel::buildBrewWidgets() {
         const int slot = k + 1;
         if (auto* help = widget<ui::Button>(slotButton[k], kHelp[k]))
             help->addTouchEventListener([this, slot](Ref*, ui::TouchEventType t) {
-                if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+                if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
                 else if (t == ui::TouchEventType::ENDED) gotoExplain(slot);
             });
     }
@@ -171,27 +171,27 @@ void LockLevel::recomputeBrewEnd(int kind, std::int64_t start) {
 // ---------------------------------------------------------------- choosing and the explanation
 
 void LockLevel::touchBUttonMagic1(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) choosePotion(1);
 }
 void LockLevel::touchBUttonMagic2(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) choosePotion(2);
 }
 void LockLevel::touchBUttonMagic3(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) choosePotion(3);
 }
 void LockLevel::touchBUttonGotoMagic1(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) gotoExplain(1);
 }
 void LockLevel::touchBUttonGotoMagic2(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) gotoExplain(2);
 }
 void LockLevel::touchBUttonGotoMagic3(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) gotoExplain(3);
 }
 

@@ -2,7 +2,9 @@
 
 #include "Classes/bubble/data/GameLogic.h"
 #include "platform/engine/Actions.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/editor/NodeLoader.h"
 #include "platform/engine/ui/Layout.h"
 #include "platform/engine/ui/Widgets.h"
@@ -12,6 +14,21 @@ using namespace engine;
 Notice* Notice::create() { return initAutoreleased(new Notice); }
 
 Notice::~Notice() { m_queue.clear(); }
+
+Notice* Notice::tell(const std::string& text) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;   // nothing on screen yet to tell it over
+    if (Node* old = scene->getChildByName("Notice")) old->removeFromParentAndCleanup(true);
+    Notice* notice = create();
+    notice->setName("Notice");
+    notice->m_queue.assign(1, text);
+    // across the window, a third of the way down
+    const Size v = Director::getInstance()->getVisibleSize();
+    const Vec2 o = Director::getInstance()->getVisibleOrigin();
+    notice->setPosition(Vec2(o.x, o.y + v.height * 2 / 3));
+    scene->addChild(notice, kTellZOrder);
+    return notice;
+}
 
 bool Notice::init() {
     Node::init();

@@ -21,6 +21,10 @@ public:
     static constexpr float kPause = 3.0f;
 
     static Notice* create();
+    // Tells the player one message on the running scene (a level that cannot be played): the bar
+    // scrolls it once and hides. A second message replaces a bar still showing.
+    static Notice* tell(const std::string& text);
+    static constexpr int kTellZOrder = 1000;
 
     ~Notice() override;
     bool init() override;

@@ -6,7 +6,7 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
+#include "Classes/bubble/data/Dispatch.h"
 #include "Classes/jsbHelper.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -21,7 +21,7 @@
 #include "platform/engine/ui/ScrollView.h"
 #include "platform/engine/ui/Widgets.h"
 #include "platform/random.h"
-#include "Classes/bubble/map/PBGameSet.h"
+#include "Classes/bubble/ui/PBGameSet.h"
 #include "Classes/bubble/popups/Turntable.h"
 
 using namespace engine;
@@ -93,7 +93,7 @@ void SelectLevel::SelectLevelInit() {
     BubbleDataManager* data = BubbleDataManager::getInstance();
     Director* director = Director::getInstance();
     visibleSize = director->getVisibleSize();
-    if (RecieveFromJava* receiver = RecieveFromJava::create()) addChild(receiver, 9999);
+    if (engine::Node* receiver = bubble::dispatch::newReceiver()) addChild(receiver, 9999);
     setName("SelectLevel");
     buttonCell = Size(67, 58);
     AudioManager::GetInstance()->playMusicByID(3);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Classes/bubble/data/CSVTable.h"
+#include "Classes/bubble/ui/ScreenHosts.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/Widget.h"
@@ -34,7 +35,7 @@ class TextBMFont;
 }  // namespace ui
 }  // namespace engine
 
-class SelectLevel : public engine::Layer {
+class SelectLevel : public engine::Layer, public MapHost {
 public:
     // Map geometry in design units.
     static constexpr float kInnerWidth = 720;
@@ -78,8 +79,8 @@ public:
     void init_bt_third(engine::Node* node);
     void touchButtonStartLevel(engine::Ref* sender, engine::ui::TouchEventType type);
     void touchButtonLockLevel(engine::Ref* sender, engine::ui::TouchEventType type);
-    void Show_StartLevelByLevel(int level);
-    void showBaoLevel();
+    void Show_StartLevelByLevel(int level) override;
+    void showBaoLevel() override;
     void Show_lock(engine::Node* node);
     void showGuanZi(int gateIndex, int kind);
     void delete_cloud(engine::Node* node);
@@ -100,8 +101,8 @@ public:
     // ---- daily roll-over, side buttons and entry points for the popups
     void Show_Popups();
     void Show_weixin(engine::Node* node);
-    void setHieLogin();
-    void online_geprops();
+    void setHieLogin() override;
+    void online_geprops() override;
     void online_geprops(engine::Node* node);
     void Button_Click_on(engine::Node* node);
     void Button_Click_off(engine::Node* node);
@@ -117,14 +118,15 @@ public:
     void touchButtonAddGold(engine::Ref* sender, engine::ui::TouchEventType type);
 
     // ---- reward effects
-    void Show_GoldFly(int count);
+    void Show_GoldFly(int count) override;
     void Fly_one_gold(engine::Node* node);
     void collect_light(engine::Node* node);
     void delete_self(engine::Node* node);
-    void Show_heart_fly();
+    void Show_heart_fly() override;
     void animationEvent(engine::Armature* armature, engine::MovementEventType type, const std::string& movement);
     // The life count the map shows (the lives display reads it).
-    void setCurrLife(int lives);
+    void setCurrLife(int lives) override;
+    void setMaxLife(int lives) override { maxLife = lives; }
     void addStar(int stars, const engine::Vec2& position);
     void BOOM(engine::Node* node);
     void gold_end(engine::Armature* armature, engine::MovementEventType type, const std::string& movement);

@@ -2,7 +2,7 @@
 // opens, and the arrival on the current level with its milestone reward and potion school.
 #include <cstdlib>
 
-#include "Classes/bubble/board/LevelData.h"
+#include "Classes/bubble/data/LevelData.h"
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/map/SelectLevel.h"
@@ -225,7 +225,7 @@ void SelectLevel::LockGuan() {
 
 void SelectLevel::touchButtonStartLevel(Ref* sender, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     } else if (type == ui::TouchEventType::ENDED) {
         if (auto* node = dynamic_cast<Node*>(sender)) Show_StartLevelByLevel(node->getTag() - kButtonTagBase);
     }
@@ -233,7 +233,7 @@ void SelectLevel::touchButtonStartLevel(Ref* sender, ui::TouchEventType type) {
 
 void SelectLevel::touchButtonLockLevel(Ref* sender, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     } else if (type == ui::TouchEventType::ENDED) {
         if (auto* node = dynamic_cast<Node*>(sender)) showGuanZi(node->getTag() - kJarTagBase, 2);
     }

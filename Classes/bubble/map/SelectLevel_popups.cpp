@@ -31,7 +31,7 @@ constexpr float kServicePageDelay = 2.5f;
 constexpr float kOnlineGiftWait = 180;
 constexpr float kSecondPrizeDelay = 2.1f;
 
-void clickSound() { AudioManager::GetInstance()->playSoundByTag(33, false); }
+void clickSound() { AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); }
 
 void umeng(int n) { engine::log("SelectLevel::Umeng_UI %d", n); }
 

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "Classes/bubble/board/LevelData.h"
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
+#include "Classes/bubble/data/Dispatch.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
+#include "Classes/bubble/data/LevelData.h"
 #include "Classes/bubble/map/SelectLevel.h"
 #include "core/SysConfig.h"
 #include "platform/engine/Actions.h"
@@ -23,6 +23,7 @@
 #include "platform/engine/effects/Skeleton.h"
 #include "platform/engine/ui/Layout.h"
 #include "platform/engine/ui/Widgets.h"
+#include "platform/numbers.h"
 
 using namespace engine;
 
@@ -96,7 +97,7 @@ void StartLayer::onKeyReleased(EventKeyboard::KeyCode, Event*) {}
 
 void StartLayer::init_loding() {
     BubbleDataManager* data = BubbleDataManager::getInstance();
-    if (RecieveFromJava* receiver = RecieveFromJava::create()) addChild(receiver, 9999);
+    if (engine::Node* receiver = bubble::dispatch::newReceiver()) addChild(receiver, 9999);
 
     layoutRoot = editor::LegacyLayoutLoader::load("UI_Layout/Main_1.json");
     if (layoutRoot) addChild(layoutRoot, 2);
@@ -204,7 +205,7 @@ void StartLayer::loading() {
 
 void StartLayer::create_animation(const std::string& prefix, const std::string& sheet, const std::string& name,
                                   const std::string& delay, const std::string& count) {
-    const float perFrame = static_cast<float>(std::atof(delay.c_str()));
+    const float perFrame = static_cast<float>(platform::toDouble(delay));
     const int frames = std::atoi(count.c_str());
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     cache->addSpriteFramesWithFile(sheet);
@@ -277,7 +278,7 @@ void StartLayer::touchButtonStart(Ref* sender, ui::TouchEventType type) {
     if (!button) return;
     switch (type) {
         case ui::TouchEventType::BEGAN:
-            AudioManager::GetInstance()->playSoundByTag(33, false);
+            AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
             button->stopAllActions();
             BubbleDataManager::getInstance()->customAnimationPlay6(this, button, button->getScaleX(),
                                                                    button->getScaleY());
@@ -298,12 +299,12 @@ void StartLayer::touchButtonStart(Ref* sender, ui::TouchEventType type) {
 }
 
 void StartLayer::touchButtonMoreGame(Ref*, ui::TouchEventType type) {
-    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
 }
 
 void StartLayer::touchButtonAbout(Ref*, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     } else if (type == ui::TouchEventType::ENDED) {
         if (ABOUTLayer* about = ABOUTLayer::create()) addChild(about, 5);
     }
@@ -370,7 +371,7 @@ bool ABOUTLayer::init() {
 
 void ABOUTLayer::touchButtonExit(Ref*, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN)
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (type == ui::TouchEventType::ENDED)
         removeFromParentAndCleanup(true);
 }

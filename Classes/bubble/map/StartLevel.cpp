@@ -7,11 +7,12 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
+#include "Classes/bubble/map/Notice.h"
 #include "Classes/bubble/map/PreLevelPanel.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/popups/LifeLayer.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
+#include "Classes/bubble/ui/LayoutHooks.h"
 #include "Classes/jsbHelper.h"
 #include "platform/android/log.h"
 #include "platform/engine/Actions.h"
@@ -88,7 +89,7 @@ void setArrowsForPage(ui::Button* left, ui::Button* right, int page) {
 
 void turnPage(ui::PageView* pages, ui::Button* left, ui::Button* right, int step, ui::TouchEventType t) {
     if (t != ui::TouchEventType::BEGAN) return;
-    AudioManager::GetInstance()->playSoundByTag(33, false);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     if (!pages) return;
     const long page = pages->getCurrentPageIndex();
     if (step < 0 ? page >= 1 : page <= 1) {
@@ -226,7 +227,7 @@ bool StartLevel::init(int lv) {
     for (int i = 0; i < 3; ++i) {
         const int prop = i + 1;
         auto handler = [this, prop](Ref*, ui::TouchEventType t) {
-            if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+            if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
             else if (t == ui::TouchEventType::ENDED) toggleProp(prop);
         };
         auto* button = widget<ui::Button>(layout, kPropButton[i]);
@@ -304,15 +305,15 @@ void StartLevel::callback1() {
 // ---------------------------------------------------------------- props
 
 void StartLevel::touchBUttonProp1(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) toggleProp(1);
 }
 void StartLevel::touchBUttonProp2(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) toggleProp(2);
 }
 void StartLevel::touchBUttonProp3(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) toggleProp(3);
 }
 
@@ -402,7 +403,7 @@ void StartLevel::touchBUttonStart(Ref*, ui::TouchEventType t) {
     if (!ready) return;
     BubbleDataManager* data = BubbleDataManager::getInstance();
     switch (t) {
-        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33, false); return;
+        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); return;
         case ui::TouchEventType::MOVED: return;
         case ui::TouchEventType::CANCELED:
             if (startButton) startButton->stopAllActions();
@@ -446,6 +447,7 @@ void StartLevel::Enter_next_scene(Node*) {
         prelevel::undoStart(chosen, inStock);
         android::logPrint(android::LOG_ERROR, engine::kLogTag, "StartLevel: level %d could not be built, start undone",
                           lv);
+        Notice::tell("Level " + std::to_string(lv) + " cannot be played yet");
         return;
     }
     if (map) map->removeFromParentAndCleanup(true);
@@ -454,7 +456,7 @@ void StartLevel::Enter_next_scene(Node*) {
 
 void StartLevel::touchButtonExit(Ref*, ui::TouchEventType t) {
     if (t == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
         return;
     }
     if (t != ui::TouchEventType::ENDED) return;

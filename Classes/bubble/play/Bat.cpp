@@ -186,13 +186,13 @@ void BatControl::init_bat(Vec2 from) {
             for (Bat* bat : m_bats) {
                 if (bat->m_batLevel != level) continue;
                 bat->uplevel();
-                audio->playSoundByTag(level == 0 ? 23 : 22);
+                audio->playSoundByTag(level == 0 ? SoundTag::BlueBatUpgraded : SoundTag::BatSummoned);
                 return;
             }
         }
         return;
     }
-    audio->playSoundByTag(22);
+    audio->playSoundByTag(SoundTag::BatSummoned);
 
     Bat* bat = nullptr;
     for (auto it = m_pool.rbegin(); it != m_pool.rend(); ++it) {
@@ -275,8 +275,8 @@ void BatControl::bat_fly() {
 
 void BatControl::comb_false() {
     if (m_bats.empty()) return;
-    AudioManager::GetInstance()->playSoundByTag(21);
-    AudioManager::GetInstance()->playSoundByTag(44);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::BatsLeave);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::BatsFly);
     bat_fly();
     bat_fly();
 }

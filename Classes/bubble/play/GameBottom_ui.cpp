@@ -4,6 +4,7 @@
 
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
+#include "Classes/bubble/data/LevelData.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
@@ -211,9 +212,9 @@ void GameBottom_ui::show_gold(int kind) {
     ui::ImageView* hint = nullptr;
     bool shown = false;
     switch (kind) {
-        case 6: hint = Image_rainbow_gold_num; shown = gold >= itemPrices[0] && data->getRainBowBallNum() <= 0; break;
-        case 7: hint = Image_fire_gold_num; shown = gold >= itemPrices[1] && data->getFireBallNum() <= 0; break;
-        case 8: hint = Image_magic_gold_num; shown = gold >= itemPrices[2] && data->getMagicBallNum() <= 0; break;
+        case BubbleKind::Rainbow: hint = Image_rainbow_gold_num; shown = gold >= itemPrices[0] && data->getRainBowBallNum() <= 0; break;
+        case BubbleKind::Fireball: hint = Image_fire_gold_num; shown = gold >= itemPrices[1] && data->getFireBallNum() <= 0; break;
+        case BubbleKind::Magic: hint = Image_magic_gold_num; shown = gold >= itemPrices[2] && data->getMagicBallNum() <= 0; break;
         default: return;
     }
     if (!shown || !hint) return;
@@ -224,5 +225,5 @@ void GameBottom_ui::show_gold(int kind) {
 
 void GameBottom_ui::Item_scale(int kind) {
     show_gold(kind);
-    if (kind >= 6 && kind <= 8) Item_scale(m_item_vt[kind - 6]);
+    if (kind >= BubbleKind::Rainbow && kind <= BubbleKind::Magic) Item_scale(m_item_vt[kind - BubbleKind::Rainbow]);
 }

@@ -6,8 +6,7 @@
 #include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
-#include "Classes/bubble/map/PBGameSet.h"
+#include "Classes/bubble/data/Dispatch.h"
 #include "Classes/bubble/play/Bat.h"
 #include "Classes/bubble/play/GameBottom_ui.h"
 #include "Classes/bubble/play/GameBox2d.h"
@@ -16,6 +15,7 @@
 #include "Classes/bubble/play/GameTop_ui.h"
 #include "Classes/bubble/play/Shoot_ui.h"
 #include "Classes/bubble/play/lineNode.h"
+#include "Classes/bubble/ui/PBGameSet.h"
 #include "platform/android/log.h"
 #include "platform/clock.h"
 #include "platform/engine/ActionManager.h"
@@ -45,6 +45,8 @@ void releaseAll(std::vector<T*>& pool) {
 }
 
 }  // namespace
+
+BubbleKey keyOf(const Bubble* b) { return keyOf(b->m_pos); }
 
 // ---------------------------------------------------------------- scene entry
 
@@ -85,7 +87,7 @@ GameLayer::GameLayer() {
 
     m_lineNode = lineNode::create();
     addChild(m_lineNode, 1, "LineNode");
-    if (RecieveFromJava* receiver = RecieveFromJava::create()) addChild(receiver, 9999);
+    if (engine::Node* receiver = bubble::dispatch::newReceiver()) addChild(receiver, 9999);
     m_box2d = GameBox2d::create();
     addChild(m_box2d);
     m_batControl = BatControl::create();
@@ -228,7 +230,7 @@ void GameLayer::StartGame() {
     check_drop();
     End_shoot_check();
     check_poplayer();
-    if (m_level_data.mode != 2) Check_Side_Vt();
+    if (m_level_data.mode != LevelMode::Wheel) Check_Side_Vt();
     m_shoot_item_index = -1;
     show_ball();
     m_playing = true;
@@ -240,7 +242,7 @@ void GameLayer::StartGame() {
 void GameLayer::startGameBefore() {
     if (m_prop_butterfly) {
         // Touch stays off until the elf's visit ends.
-        AudioManager::GetInstance()->playSoundByTag(50);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::ElfArrives);
         runAction(engine::CallFuncN::create([this](Node* n) { Start_ButterflyElf(n); }));
     } else {
         m_touch_enable = true;
@@ -250,7 +252,7 @@ void GameLayer::startGameBefore() {
 // ---------------------------------------------------------------- frame update
 
 void GameLayer::update(float dt) {
-    // 1. Display pools, a few entries per frame so entering a level does not stall.
+    // the display pools fill a few entries per frame, so entering a level does not stall
     if (!m_pool_done) {
         const int n = m_pool_frame;
         bool counted = true;
@@ -277,12 +279,12 @@ void GameLayer::update(float dt) {
         }
     }
 
-    // 2.
+    // no shot is queued: the launcher's light goes
     if (m_shoot_ball_vt.empty()) {
         if (engine::Node* light = getChildByName("shoot_light")) light->removeFromParent();
     }
 
-    // 3.
+    // the darkening of black bubbles shows while one is counted; with none the all-black state ends
     if (m_black_bottom) {
         if (m_black_bottom_count >= 1) {
             m_black_bottom->setVisible(true);
@@ -295,20 +297,21 @@ void GameLayer::update(float dt) {
     }
     if (m_black_top && m_black_top_count >= 1) m_black_top->setVisible(true);
 
-    // 4.
+    // the shot cool-down and the player's play time run on
     m_shootCoolTime += dt;
     BubbleDataManager* data = BubbleDataManager::getInstance();
     data->setFreeTime(data->getFreeTime() + dt);
 
-    // 5.
+    // the online-gift countdown, falling bubbles reaching the pots, and the physics bodies' sprites,
+    // which run also while the level is not being played (the end pages watch the pots)
     Countdown(dt);
     check_drop_into();
     if (!m_box2d->m_ball_body_vt.empty()) m_box2d->updateBoxSprite(dt);
 
-    // 6.
+    // the rest only while the level is being played
     if (!m_playing) return;
 
-    // 7.
+    // an idle hint: the booster buttons shake after 10 s without a booster selected
     if (!m_item_selected) {
         m_item_shake_time += dt;
         if (m_item_shake_time > 10) {
@@ -316,7 +319,7 @@ void GameLayer::update(float dt) {
             if (m_bottom_ui) m_bottom_ui->rand_item_dou();
         }
     }
-    // 8.
+    // every 5 s the launcher hints that the two shots can be swapped
     if (!m_is_win) {
         m_change_tip_time += dt;
         if (m_change_tip_time > 5) {
@@ -324,12 +327,12 @@ void GameLayer::update(float dt) {
             if (m_shoot_ui) m_shoot_ui->change_ball_action();
         }
     }
-    // 9.
+    // the star bar follows the score
     if (m_top_ui) m_top_ui->Update_Score_bar(m_score_percent);
-    // 10.
+    // detached bubbles fall a few per frame; when the last has gone, the next drop search runs
     Unite_Fall_ball();
     AfterUnite_Fall_ball();
-    // 11.
+    // one queued combo hint at a time, each after the last has finished; none after a win
     if (m_is_win) {
         m_comb_tag_vt.clear();
     } else if (!m_comb_tag_vt.empty() && m_comb_free) {
@@ -338,36 +341,38 @@ void GameLayer::update(float dt) {
         m_comb_tag_vt.erase(m_comb_tag_vt.begin());
         show_comb_by_tag(tag);
     }
-    // 12.
+    // sound throttles and frame counters
     ++m_bat_sound_tick;
     ++m_wall_sound_tick;
     ++m_frame_tick;
     ++m_water_tick;
-    // 13.
+    // the pots' labels count the balls still falling in the physics
     if (m_potBefore_ui) m_potBefore_ui->Show_pot_score(static_cast<int>(m_box2d->m_ball_vt.size()));
-    // 14.
-    if (!m_is_win && !m_adding_ball && m_bubble_map.size() < 2 && m_level_data.mode == 2) {
+    // the rotating board is won when fewer than two bubbles are left on it
+    if (!m_is_win && !m_adding_ball && m_bubble_map.size() < 2 && m_level_data.mode == LevelMode::Wheel) {
         m_is_win = true;
         check_target();
     }
-    // 15.
+    // the level's end (a win once nothing falls any more, a loss out of shots); after a win the
+    // bats' riders fall
     Check_is_gameOver();
     Check_Flying_bat();
-    // 16.
+    // the flying shot: a fireball first sees what it will burn; a shot hits bubbles until the win,
+    // lava and fireballs also after it
     if (m_is_shooting) m_was_shooting = true;
     m_last_shoot_ball = m_shoot_ball_vt.empty() ? nullptr : m_shoot_ball_vt.front();
     if (m_is_shooting && !m_shoot_ball_vt.empty()) {
         Bubble* front = m_shoot_ball_vt.front();
         if (m_first_frame) {
-            if (front->m_type == 7) Check_CanSee_bubble_vt();
+            if (front->m_type == BubbleKind::Fireball) Check_CanSee_bubble_vt();
             m_first_frame = false;
         }
-        if (front->m_type == 5 || front->m_type == 7 || !m_is_win) check_collision();
+        if (front->m_type == BubbleKind::Lava || front->m_type == BubbleKind::Fireball || !m_is_win) check_collision();
     }
     if (!m_is_shooting) m_first_frame = true;
-    // 17.
+    // while the rotating board turns after a hit, its wall checks run every frame
     if (m_check_hitwall) Check_hitWalls();
-    // 18.
+    // the shot has landed: the after-shot sequence (pops, drops, target, next shot)
     Check_After_shoot();
 }
 
@@ -375,7 +380,7 @@ void GameLayer::update(float dt) {
 
 void GameLayer::pause_game(engine::Ref*, TouchEventType event) {
     if (event != TouchEventType::ENDED) return;
-    AudioManager::GetInstance()->playSoundByTag(33);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::Click);
     pause_game();
 }
 

@@ -1,6 +1,7 @@
 // The play layer of one bubble shooter level attempt: the board, the shot queue, the launcher,
 // the heads-up layers, the creatures and every per-level flag and timer. Its members are shared by
-// all play code, which is split over the GameLayer_*.cpp files by topic.
+// all play code, which is split over the GameLayer_*.cpp files by behaviour; each banner below
+// names the file that holds its members.
 //
 // Ownership: each bubble is created with one reference, handed to its parent node (the board
 // parent for board bubbles, the layer for queued shots); the board map and the queue only hold
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "Classes/bubble/board/Algorithm.h"
-#include "Classes/bubble/board/LevelData.h"
+#include "Classes/bubble/board/Bubble.h"
+#include "Classes/bubble/data/LevelData.h"
+#include "Classes/bubble/ui/ScreenHosts.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Types.h"
@@ -38,7 +41,6 @@ class lineNode;
 class GameBox2d;
 class Bat;
 class BatControl;
-class RecieveFromJava;
 class GameWin;
 class GameOver;
 class PauseLayer;
@@ -47,7 +49,13 @@ class PauseLayer;
 using BubbleKey = std::pair<int, int>;
 using BubbleMap = std::map<BubbleKey, Bubble*>;
 
-class GameLayer : public engine::Layer {
+// The board map's key of a grid cell, and of the cell a bubble sits in.
+inline BubbleKey keyOf(const engine::Vec2& cell) { return BubbleKey(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
+BubbleKey keyOf(const Bubble* b);
+// The grid row a bubble sits in.
+inline int rowOf(const Bubble* b) { return static_cast<int>(b->m_pos.y); }
+
+class GameLayer : public engine::Layer, public PlayHost, public BubbleHost {
 public:
     using Vec2 = engine::Vec2;
     using Node = engine::Node;
@@ -61,14 +69,14 @@ public:
     GameLayer();
     ~GameLayer() override;
 
-    // ================================================================ state and set-up
+    // ==== state, set-up, the frame and the display pools (GameLayer.cpp)
     void GameLayerInit();
     void GameLayerInit(Node*);
     void StartGame();
     void startGameBefore();
     void Ready_game();
     void update(float dt) override;
-    void pause_game();
+    void pause_game() override;
     void pause_game(engine::Ref* sender, TouchEventType event);
     void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* event);
     void setTouch(bool on);
@@ -83,13 +91,22 @@ public:
     void clear_m_water_flower_vt();
     void clear_m_score_lizi();
     void clear_m_lianji_vt();
+    std::vector<Armature*>& comboBursts() override { return m_lianji_vt; }
     void Umeng_Level(int level, int event);
     void Umeng_Item(int item);
     void JNI_Call(int a, int b, std::string text);
     void animationEvent_after_chongci(Armature* armature, MovementEventType event, const std::string& name);
     void animationEvent_after_shoot(Armature* armature, MovementEventType event, const std::string& name);
+    void init_pool_0();
+    void init_pool_1();
+    void init_pool_2();
+    void init_pool_3();
+    void init_pool_4();
+    void init_pool_5();
+    void init_pool_6();
+    void init_pool_7();
 
-    // ================================================================ board, queue, launcher set-up
+    // ==== board, queue, launcher set-up (GameLayer_setup.cpp)
     void init_Witch_cat();
     void init_Bubble();
     void init_ui();
@@ -98,17 +115,17 @@ public:
     void show_ball();
     static bool SortByM1(const Ball_Data& a, const Ball_Data& b);
 
-    // ================================================================ shot-queue moves
+    // ==== shot-queue moves (GameLayer_queue.cpp)
     void ball_change(int index, int slot);
 
-    // ================================================================ board scrolling
+    // ==== board scrolling (GameLayer_scroll.cpp)
     void check_poplayer();
     void Check_poplayer(Node*);
     float check_poplayer_times();
     engine::DelayTime* Deley(float seconds);
     void Check_poplayer_end(Node*);
 
-    // ================================================================ aiming and shooting
+    // ==== touches, the shot, the swap, flight sounds (GameLayer_shoot.cpp)
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
@@ -120,25 +137,19 @@ public:
     void update_shoot_num();
     void Tishi_change_ball_action(float dt);
     void shoot_lizi(Vec2 dir);
-    bool Check_hit_wall(Vec2 p);
-    void Check_hitWalls();
-    void Check_hitWall();
-    void start_check_Hitwall(Node*);
-    void end_check_Hitwall(Node*);
-    void Always_vertical(Bubble* bubble);
-    Vec2 GetPosFromAngle(Vec2 v);
-    Vec2 GetPosFromBackAngle(Vec2 v);
-    void play_wall_sound(int kind);
+    void play_wall_sound(int kind) override;
     void play_bat_sound(int kind);
 
-    // ================================================================ landing and the after-shot sequence
+    // ==== landing and the after-shot sequence (GameLayer_land.cpp)
     void check_collision();
     void Shoot_ball_die();
     bool Straighten_pos(BubbleMap::iterator it, float x, float y, Vec2& pos);
     void Check_After_shoot();
     void End_shoot_check();
+    // Kept with the set of members, but the play flow never calls it (tests do).
     void check_Drops();
     void Check_CanSee_bubble_vt();
+    // Kept with the set of members; nothing calls it.
     void Check_hit();
     void dropOneFloor(int row);
     void updataBall(Node*);
@@ -146,7 +157,7 @@ public:
     float Enter_Y_Back_posY(int row);
     static bool SortByY(Bubble* a, Bubble* b);
 
-    // ================================================================ settling, matching, popping
+    // ==== settling, matching, popping (GameLayer_pop.cpp)
     void check_by_side();
     void check_normal();
     void check_ball_around();
@@ -156,7 +167,7 @@ public:
     void clearRound_cloud(Vec2 cell);
     void delete_yans_ball(Node* n);
 
-    // ================================================================ open face and unsupported bubbles
+    // ==== open face and unsupported bubbles: what no longer holds (GameLayer_detach.cpp)
     void Check_Side_Vt();
     void check_first_layer(std::map<BubbleKey, bool> seeds);
     void Check_round_enpty(std::map<BubbleKey, bool> cells);
@@ -169,7 +180,7 @@ public:
     // sequence has taken it off the board map, so that no list points at a bubble its death freed.
     void keepUntilErased(Bubble* b);
 
-    // ================================================================ falling bubbles and pots
+    // ==== falling bubbles released into the physics, and the pots (GameLayer_release.cpp)
     void dropBall(Bubble* b);
     void Unite_Fall_ball();
     void ball_down(Bubble* b);
@@ -180,16 +191,8 @@ public:
     void pat_shake(bool on);
     void pat_shake_deley_close(Node*);
     void change_m_is_shake(Node*);
-    void init_pool_0();
-    void init_pool_1();
-    void init_pool_2();
-    void init_pool_3();
-    void init_pool_4();
-    void init_pool_5();
-    void init_pool_6();
-    void init_pool_7();
 
-    // ================================================================ score labels, combo, splashes
+    // ==== score labels, combo, splashes (GameLayer_score.cpp)
     void show_add_score(bool a, Vec2 pos, int score, float delay, bool b);
     void addScore(int n);
     Node* Comb_effect(int count, int total);
@@ -207,7 +210,7 @@ public:
     void make_dispear(Node* n);
     void Hot_animationEvent(Armature* armature, MovementEventType event, const std::string& name);
 
-    // ================================================================ special-bubble reactions
+    // ==== special-bubble reactions and three-eye spawns (GameLayer_specials.cpp)
     void Deley_Light_or_magic(int row, bool magic);
     void Deley_play_MagicEffect(Node* n);
     void Deley_play_lightingEffect(Node* n);
@@ -223,8 +226,9 @@ public:
     void change_DiscolorType();
     void updateAllBlack();
     void Deley_balck_dispear(Node* n);
+    void Add_Game_ball(std::vector<Vec2> cells);
 
-    // ================================================================ level targets and stars
+    // ==== level targets and stars (GameLayer_target.cpp)
     void check_target();
     void check_target(Node*);
     void show_topStarFly(Vec2 from);
@@ -235,15 +239,9 @@ public:
     bool m_check_besideTarget(Vec2 cell);
     void light_collect_sound(Node*);
 
-    // ================================================================ start-of-level props, potions, added shots
+    // ==== pre-level props: lava shots, ten more balls, the butterfly elf (GameLayer_props.cpp)
     void use_lave();
-    bool use_Sparksrain();
     bool use_addtenball();
-    void Cohesion_ball();
-    void Start_Cohesion_ball(Node*);
-    void End_Cohesion_ball(Node*);
-    void change_halo(Node*);
-    void End_all_other_item(Node*);
     void Start_ButterflyElf(Node*);
     void Start_ButterflyElf();
     void Sprite_xuanz(Node*);
@@ -252,18 +250,13 @@ public:
     void Find_ButterflyElf();
     void Find_one_ButterflyElf();
     void Show_Sprite_change_light(Vec2 position);
-    void add_ball(int n, Vec2 from);
-    void add_ball(Node*);
-    void add_ball_end(Node*);
-    void show_add_ball_light();
-    void Add_Game_ball(std::vector<Vec2> cells);
-    void MagicBomb_effect(Node* parent, float scale, Vec2 at);
-    void Magic_bomb_effect(Node*);
-    void bomb_effect(Node*);
-    void animationEvent(Armature* armature, MovementEventType event, const std::string& name);
-    void delete_self(Node*);
-    void LightIngAll_black(Node*);
-    void LightIngAll_black_off(Node*);
+    void use_addten(Node*);
+    void use_addten();
+    void Start_AddBall(Node*);
+    void End_AddBall(Node*);
+
+    // ==== potions: fire rain, potion scenes, three shots in view, the aim (GameLayer_potions.cpp)
+    bool use_Sparksrain();
     void use_FireRain_start(Node*);
     void use_FireRain();
     void check_FireRain_ball();
@@ -271,10 +264,6 @@ public:
     void use_firerainEffect_bomb(Node*);
     void use_firerain(Node*);
     void End_use_firerain(Node*);
-    void use_addten(Node*);
-    void use_addten();
-    void Start_AddBall(Node*);
-    void End_AddBall(Node*);
     void Start_Oracle();
     void End_Oracle(Node*);
     void Start_aim();
@@ -287,11 +276,31 @@ public:
     void show_magic_shcool_byTag(int tag);
     void auxiliaryLine(Vec2 point);
 
-    // ================================================================ in-game boosters, purchases, unlocks
+    // ==== added shots, the launcher coming ready, the hand-over to play (GameLayer_launcher.cpp)
+    void Cohesion_ball();
+    void Start_Cohesion_ball(Node*);
+    void End_Cohesion_ball(Node*);
+    void change_halo(Node*);
+    void End_all_other_item(Node*);
+    void add_ball(int n, Vec2 from);
+    void add_ball(Node*);
+    void add_ball_end(Node*);
+    void show_add_ball_light();
+
+    // ==== one-shot effects the whole layer uses (GameLayer_effects.cpp)
+    void MagicBomb_effect(Node* parent, float scale, Vec2 at);
+    void Magic_bomb_effect(Node*);
+    void bomb_effect(Node*);
+    void animationEvent(Armature* armature, MovementEventType event, const std::string& name);
+    void delete_self(Node*);
+    void LightIngAll_black(Node*);
+    void LightIngAll_black_off(Node*);
+
+    // ==== in-game boosters, purchases, unlocks (GameLayer_boosters.cpp)
     void Buy_Item(engine::Ref* sender, TouchEventType event);
     void Buy_GameLayer_item(int index, bool bought);
     void Use_item_ball(int kind);
-    void back_use_item_ball();
+    void back_use_item_ball() override;
     void show_windows_buy_Gold();
     void Item_Buy_action(int index);
     void Item_Buy_action_use(Node*);
@@ -302,7 +311,7 @@ public:
     void YD_item_use(Node*);
     void YD_item();
     void Countdown(float dt);
-    void online_geprops();
+    void online_geprops() override;
     void use_rainbow();
     void use_fire();
     void use_magic();
@@ -311,15 +320,15 @@ public:
     void Item_scale(Node*);
     void Item_rand_shake(float dt);
 
-    // ================================================================ cut-scenes, loss, revive, end of level
+    // ==== cut-scenes, loss, revive, end of level (GameLayer_end.cpp)
     void StartCutscenes();
     void StartCutscenes_end(Armature* armature, MovementEventType event, const std::string& name);
     void FBguide();
     void Check_is_gameOver();
     void Check_no_shoot_ball(Node*);
     void delay_show_revive(Node*);
-    void add_five_ball_and_lava();
-    void cancle_revive(BubbleNum counts);
+    void add_five_ball_and_lava() override;
+    void cancle_revive(BubbleNum counts) override;
     void EndCustscenes();
     void EndCutscenes_end(Armature* armature, MovementEventType event, const std::string& name);
     void Firework(Node*);
@@ -340,7 +349,7 @@ public:
     void animationEvent_after_shengli(Armature* armature, MovementEventType event, const std::string& name);
     void animationEvent_after_shibai(Armature* armature, MovementEventType event, const std::string& name);
 
-    // ================================================================ trapped animals and gears
+    // ==== trapped animals and gears (GameLayer_animals.cpp)
     void init_animal();
     void check_roundAnimal();
     void check_animal_drop();
@@ -352,7 +361,7 @@ public:
     void Mouse_rotary(bool turn);
     void animationEvent_Mouse_hitend(Armature* armature, MovementEventType event, const std::string& name);
 
-    // ================================================================ boss and shields
+    // ==== boss and shields (GameLayer_boss.cpp)
     void init_Boss();
     void check_roundBoss();
     void add_boss();
@@ -362,7 +371,15 @@ public:
     void BossanimationEvent(Armature* armature, MovementEventType event, const std::string& name);
     void caofeng_to_daiji(Armature* armature, MovementEventType event, const std::string& name);
 
-    // ================================================================ rotating board and ghost
+    // ==== rotating board and ghost, board coordinates and walls (GameLayer_wheel.cpp)
+    bool Check_hit_wall(Vec2 p);
+    void Check_hitWalls();
+    void Check_hitWall();
+    void start_check_Hitwall(Node*);
+    void end_check_Hitwall(Node*);
+    void Always_vertical(Bubble* bubble);
+    Vec2 GetPosFromAngle(Vec2 v);
+    Vec2 GetPosFromBackAngle(Vec2 v);
     void init_ghost();
     void ghost_rotary(float angle, Vec2 hit);
     void keep_ghost_on();
@@ -371,7 +388,7 @@ public:
     void animationEvent_ghost_hitend(Armature* armature, MovementEventType event, const std::string& name);
     void Dragon_Rotate(float d, float t);
 
-    // ================================================================ bats
+    // ==== bats (GameLayer_bats.cpp)
     void Bat_add_score(Bat* bat, int points);
     void FlyingBatBall(std::vector<Vec2> cells);
     void BatBall_Fly(Bubble* rider, Vec2 cell);
@@ -382,14 +399,13 @@ public:
     void Bat_fly_sound();
     bool Check_bat_fly_out(Vec2 cell);
 
-    // ================================================================ fields
+    // ==== fields
     // Fields are shared with the heads-up layers, the creatures and the pages of play, which read
     // and write them directly.
 
     // Screen
     float m_visibleWidth = 0;
     float m_visibleHeight = 0;
-    engine::Size m_visibleSize;
 
     // Board
     Node* m_bubble_parent = nullptr;
@@ -408,13 +424,9 @@ public:
     std::vector<int> m_color_vt;
     std::map<BubbleKey, bool> m_side_map;
     std::map<BubbleKey, Bubble*> m_side_bubble_map;
-    std::vector<Bubble*> m_canSee_bubble_vt;
     std::vector<Bubble*> m_round_vt;
     std::vector<Bubble*> m_pop_vt;
-    std::vector<Bubble*> m_checked_vt;
     std::vector<Vec2> m_erasr_vt;
-    std::vector<std::unique_ptr<engine::RefGuard>> m_erasr_keep_vt;   // dropped after each shot
-    bool m_erasr_found = false;
     std::vector<Bubble*> m_unite_fall_vt;
 
     // Shots
@@ -424,12 +436,10 @@ public:
     int m_aim_kind = 0;
     bool m_is_shooting = false;
     bool m_was_shooting = false;
-    bool m_first_frame = false;
     Bubble* m_last_shoot_ball = nullptr;
     int m_shoot_kind = -1;
     float m_shootCoolTime = 0;
     bool m_can_change_ball = true;
-    bool m_no_shoot_ball = false;
     bool m_touch_enable = false;
     int m_touch_count = 0;
     float m_hit_dist = 0;
@@ -439,24 +449,18 @@ public:
     int m_buy_item_kind = 0;
     int m_shoot_item_index = -1;
     bool m_check_hitwall = false;
-    float m_change_ball_time = 0.2f;
     Vec2 m_hit_pos;
     Vec2 m_landing_pos;
 
     // After-shot sequence
     bool m_item_shoot = false;
     bool m_after_shoot = false;
-    bool m_hit_flag = false;
     bool m_pop_this_shot = false;
     float m_poplayer_delay = 0;
     bool m_recolor_added = false;
-    float m_pop_stagger = 0.08f;   // spacing of staggered deaths in a pop
 
     // Level and choices
-    int m_level = 0;
     Normal_Data m_level_data;
-    bool m_potion_seeThree = false;
-    bool m_potion_2 = false;
     bool m_potion_3 = false;
     bool m_prop_addTen = false;
     bool m_prop_lava = false;
@@ -491,7 +495,6 @@ public:
     int m_black_top_count = 0;
 
     // Falling bubbles and pots
-    bool m_fall_pending = false;
     bool m_pot_double = false;
     int m_fall_tick = 0;
     bool m_is_shake = false;
@@ -516,11 +519,8 @@ public:
     int m_lava_cycle = -1;
     bool m_lava_shift = false;
     std::vector<Bubble*> m_fireRain_vt;
-    int m_fireRain_num = 6;
     int m_fireRain_index = 0;
     int m_butterfly_row = 0;
-    int m_butterfly_step = 16;
-    Vec2 m_aim_demo_pos;
     Vec2 m_addBall_from;
     int m_addBall_left = 0;
 
@@ -529,12 +529,10 @@ public:
     int m_online_save_tick = 0;
 
     // Cut-scenes and the end of a level
-    bool m_noShot_check = false;
     bool m_win_end = false;
     bool m_gameover_shown = false;
     BubbleNum m_lose_bubbleNum;
     bool m_cutscene_playing = false;
-    bool m_cutscene_on = true;   // the start and end cut-scenes are played
     bool m_has_shoot_allBall = false;
 
     // Animals and gears
@@ -544,7 +542,6 @@ public:
     std::vector<Bubble*> m_animal_drop_vt;
 
     // Boss
-    std::vector<Bubble*> m_boss_cell_vt;
     std::vector<std::vector<Bubble*>> m_boss_group_vt;
     std::vector<engine::Sprite*> m_boss_shield_vt;
     Node* m_boss = nullptr;
@@ -568,11 +565,11 @@ public:
     std::vector<engine::Label*> m_dropScore_vt;
     std::vector<engine::Label*> m_ClearScore_vt;
     std::vector<engine::Label*> m_YellowClearScore_vt;
-    std::vector<Armature*> m_simple_die_vt;
     std::vector<Armature*> m_water_bw_vt;
-    std::vector<Armature*> m_water_flower_vt;
-    std::vector<Node*> m_score_lizi;
     std::vector<Armature*> m_lianji_vt;
+
+    // True while the launcher holds no shot to fire (the queue is being refilled).
+    bool noShootBall() const { return m_no_shoot_ball; }
 
 private:
     // A picture by sprite-frame name, else by file; null (logged) when neither exists.
@@ -583,6 +580,31 @@ private:
     Vec2 slotPoint(int slot) const;
     // The slot node 0-3 of the shooter display, or null.
     engine::Node* slotNode(int slot) const;
+
+    // Play state no other class reads: written only by the GameLayer_*.cpp files.
+    engine::Size m_visibleSize;
+    std::vector<Bubble*> m_canSee_bubble_vt;
+    std::vector<Bubble*> m_checked_vt;
+    std::vector<std::unique_ptr<engine::RefGuard>> m_erasr_keep_vt;   // dropped after each shot
+    bool m_erasr_found = false;
+    bool m_first_frame = false;
+    bool m_no_shoot_ball = false;
+    float m_change_ball_time = 0.2f;
+    bool m_hit_flag = false;
+    float m_pop_stagger = 0.08f;   // spacing of staggered deaths in a pop
+    int m_level = 0;
+    bool m_potion_seeThree = false;
+    bool m_potion_2 = false;
+    bool m_fall_pending = false;
+    int m_fireRain_num = 6;
+    int m_butterfly_step = 16;
+    Vec2 m_aim_demo_pos;
+    bool m_noShot_check = false;
+    bool m_cutscene_on = true;   // the start and end cut-scenes are played
+    std::vector<Bubble*> m_boss_cell_vt;
+    std::vector<Armature*> m_simple_die_vt;
+    std::vector<Armature*> m_water_flower_vt;
+    std::vector<Node*> m_score_lizi;
 
     engine::EventListener* m_touchListener = nullptr;      // held by the dispatcher
     engine::EventListener* m_keyboardListener = nullptr;   // held by the dispatcher

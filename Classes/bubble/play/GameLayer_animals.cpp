@@ -1,5 +1,5 @@
-// Trapped animals of the save mode (cages over groups of kind-53 cells, freed when any of their
-// cells is popped or cut loose) and gears (kind 63), which turn after every ordinary shot and carry
+// Trapped animals of the save mode (cages over groups of cage cells, freed when any of their
+// cells is popped or cut loose) and gears, which turn after every ordinary shot and carry
 // the bubbles around them one cell along their ring. The group search here also builds the boss
 // shields.
 #include <algorithm>
@@ -16,11 +16,6 @@
 using engine::Vec2;
 
 namespace {
-
-constexpr int kAnchor = 49;
-constexpr int kCage = 53;
-
-BubbleKey keyOf(const Vec2& cell) { return BubbleKey(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
 
 bool sameCell(const Vec2& a, const Vec2& b) { return a.x == b.x && a.y == b.y; }
 
@@ -67,10 +62,10 @@ Bubble* referenceCell(const std::vector<Bubble*>& group) {
 // ---------------------------------------------------------------- building the cages
 
 void GameLayer::init_animal() {
-    if (m_level_data.mode != 1 || !m_bubble_parent) return;
+    if (m_level_data.mode != LevelMode::Save || !m_bubble_parent) return;
 
     for (const auto& entry : m_bubble_map)
-        if (entry.second->m_type == kCage) m_animal_cell_vt.push_back(entry.second);
+        if (entry.second->m_type == BubbleKind::Cage) m_animal_cell_vt.push_back(entry.second);
     const std::size_t n = m_animal_cell_vt.size();
     for (std::size_t i = 0; i < n && !m_animal_cell_vt.empty(); ++i) {
         m_animal_cell_vt.front()->can_pop = true;
@@ -136,7 +131,7 @@ void GameLayer::check_roundAnimal() {
 
 void GameLayer::check_animal_drop() {
     if (m_animal_drop_vt.empty()) return;
-    AudioManager::GetInstance()->playSoundByTag(29);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::LightningDies);
 
     std::size_t g = m_animal_group_vt.size();
     for (std::size_t i = 0; i < m_animal_group_vt.size() && g == m_animal_group_vt.size(); ++i) {
@@ -167,7 +162,7 @@ void GameLayer::check_animal_drop() {
                                                   engine::CallFuncN::create([this](Node* n) { Deley_animal_light(n); })));
     }
 
-    AudioManager::GetInstance()->playSoundByTag(65);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::FlyToHud);
     engine::Sprite* freed = lookSprite(lookOf(group.size()).freed);
     if (freed) {
         freed->setPosition(cageAt + m_bubble_parent->getPosition());
@@ -247,7 +242,7 @@ void GameLayer::Animal_move(std::vector<Bubble*> cells) {
 }
 
 void GameLayer::show_animalFly(Vec2 from, int cells) {
-    AudioManager::GetInstance()->playSoundByTag(65);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::FlyToHud);
     engine::Sprite* freed = lookSprite(lookOf(static_cast<std::size_t>(cells > 0 ? cells : 1)).freed);
     if (!freed) return;
     freed->setPosition(from + (m_bubble_parent ? m_bubble_parent->getPosition() : Vec2()));
@@ -302,7 +297,7 @@ void GameLayer::Mouse_rotary(bool turn) {
         gear->m_canSee = Algorithm::Check_is_can_see(gear->m_pos, m_bottom_row);
         seen = seen || gear->m_canSee;
     }
-    if (seen) AudioManager::GetInstance()->playSoundByTag(49);
+    if (seen) AudioManager::GetInstance()->playSoundByTag(SoundTag::GearsTurn);
 
     struct Carry {
         Bubble* bubble;
@@ -314,7 +309,7 @@ void GameLayer::Mouse_rotary(bool turn) {
     auto passable = [this](const Vec2& cell) {
         auto it = m_bubble_map.find(keyOf(cell));
         if (it == m_bubble_map.end()) return true;
-        return !Algorithm::Check_is_big_ball(it->second->m_type) || it->second->m_type == kAnchor;
+        return !Algorithm::Check_is_big_ball(it->second->m_type) || it->second->m_type == BubbleKind::Anchor;
     };
 
     for (Bubble* gear : m_gear_vt) {
@@ -350,7 +345,7 @@ void GameLayer::Mouse_rotary(bool turn) {
     // A bubble is carried only into a cell that is free after the step; otherwise it stays where
     // it was, and so does whatever was to follow it into its cell. Cells of the ceiling row take
     // nothing in: what is carried there falls.
-    const bool ceilingFalls = m_level_data.mode != 2;
+    const bool ceilingFalls = m_level_data.mode != LevelMode::Wheel;
     auto intoCeiling = [&](const Carry& c) { return ceilingFalls && c.to.y == -1; };
     for (bool changed = true; changed;) {
         changed = false;

@@ -15,12 +15,6 @@
 
 using engine::Vec2;
 
-namespace {
-
-BubbleKey keyOf(const Vec2& cell) { return BubbleKey(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
-
-}  // namespace
-
 void GameLayer::Bat_add_score(Bat* bat, int points) {
     addScore(points);
     if (!bat) return;
@@ -42,14 +36,14 @@ void GameLayer::Bat_add_score(Bat* bat, int points) {
 }
 
 bool GameLayer::Check_bat_fly_out(Vec2 cell) {
-    if (m_level_data.mode != 2) return false;
+    if (m_level_data.mode != LevelMode::Wheel) return false;
     return Check_hit_wall(Algorithm::Enter_pos_Back_pos(cell));
 }
 
 void GameLayer::FlyingBatBall(std::vector<Vec2> cells) {
     if (m_bat_vt.empty()) return;
     if (m_frame_tick >= 61) {
-        AudioManager::GetInstance()->playSoundByTag(44);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::BatsFly);
         m_frame_tick = 0;
     }
 
@@ -147,6 +141,6 @@ void GameLayer::delay_init_bat(Node*) {}
 
 void GameLayer::Bat_fly_sound() {
     if (m_frame_tick < 61) return;
-    AudioManager::GetInstance()->playSoundByTag(44);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::BatsFly);
     m_frame_tick = 0;
 }

@@ -49,7 +49,7 @@ void GameLayer::Buy_Item(engine::Ref* sender, TouchEventType event) {
     if (!m_touch_enable || m_is_shooting || m_adding_ball) return;
     auto* button = dynamic_cast<engine::Node*>(sender);
     if (!button) return;
-    AudioManager::GetInstance()->playSoundByTag(33);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::Click);
     Buy_GameLayer_item(button->getTag(), false);
 }
 
@@ -63,7 +63,7 @@ void GameLayer::Buy_GameLayer_item(int index, bool bought) {
                           ? m_bottom_ui->itemPrices[static_cast<std::size_t>(index)]
                           : kDefaultPrices[index];
     const bool affordable = data->getItemNumByTag(index) >= 1 || data->getGold() >= price;
-    const int kind = index + 6;
+    const int kind = index + BubbleKind::Rainbow;
 
     const bool loaded = m_item_selected && !m_shoot_ball_vt.empty() &&
                         Algorithm::Check_is_shoot_item(m_shoot_ball_vt.front()->m_type);
@@ -86,7 +86,7 @@ void GameLayer::Buy_GameLayer_item(int index, bool bought) {
         return;
     }
     m_shoot_ball_vt.front()->change_type(kind);
-    AudioManager::GetInstance()->playSoundByTag(39);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::BoosterLoaded);
     if (m_bottom_ui) {
         for (engine::ui::Button* b : m_bottom_ui->m_item_vt) {
             m_item_shake_time = 0;
@@ -100,12 +100,12 @@ void GameLayer::Buy_GameLayer_item(int index, bool bought) {
 }
 
 void GameLayer::Use_item_ball(int kind) {
-    AudioManager::GetInstance()->playSoundByTag(39);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::BoosterLoaded);
     if (m_bottom_ui) m_bottom_ui->Item_scale(kind);
     m_item_selected = true;
 
     Bubble* booster = Bubble::create(Ball_Data(kind, 0, 0, 0));
-    if (m_level_data.mode == 2) booster->m_isShot = true;
+    if (m_level_data.mode == LevelMode::Wheel) booster->m_isShot = true;
     m_shoot_ball_vt.insert(m_shoot_ball_vt.begin(), booster);
     booster->setPosition(slotPoint(0));
     runAction(engine::CallFuncN::create([this](Node* n) { change_halo(n); }));
@@ -159,7 +159,8 @@ void GameLayer::back_use_item_ball() {
     if (m_last_shoot_ball == booster) m_last_shoot_ball = nullptr;
     booster->removeFromParent();
 
-    m_level_data.shots = m_shoot_ball_vt.empty() ? 0 : static_cast<int>(m_shoot_ball_vt.size()) - 1;
+    // Loading added the booster's shot; taking it out gives back the count from before the load.
+    if (m_level_data.shots > 0) m_level_data.shots -= 1;
     if (m_shoot_ui) m_shoot_ui->Change_shoot_num(m_level_data.shots);
     m_no_shoot_ball = m_level_data.shots < 1;
 }

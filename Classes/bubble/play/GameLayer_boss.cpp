@@ -16,13 +16,8 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kBoss = 50;
-constexpr int kRainbow = 6;
-constexpr int kFireball = 7;
 constexpr std::size_t kShieldCells = 7;
 const Vec2 kParked(-1000, 1000);
-
-BubbleKey keyOf(const Vec2& cell) { return BubbleKey(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
 
 // A transparent 150 × 150 holder centred on its position, with the fox in it.
 engine::Node* foxHolder() {
@@ -54,14 +49,14 @@ std::size_t lowestGroup(const std::vector<std::vector<Bubble*>>& groups) {
 }  // namespace
 
 void GameLayer::init_Boss() {
-    if (m_level_data.mode != 3 || !m_bubble_parent) return;
+    if (m_level_data.mode != LevelMode::Hit || !m_bubble_parent) return;
 
     m_boss = foxHolder();
     m_bubble_parent->addChild(m_boss, 5);
     m_boss->setPosition(kParked);
 
     for (const auto& entry : m_bubble_map)
-        if (entry.second->m_type == kBoss) m_boss_cell_vt.push_back(entry.second);
+        if (entry.second->m_type == BubbleKind::Boss) m_boss_cell_vt.push_back(entry.second);
     const std::size_t n = m_boss_cell_vt.size();
     for (std::size_t i = 0; i < n && !m_boss_cell_vt.empty(); ++i) {
         m_boss_cell_vt.front()->can_pop = true;
@@ -140,7 +135,7 @@ void GameLayer::Boss_fly(Node*) {
     seated->setPosition(middle);
     shield->addChild(seated);
 
-    AudioManager::GetInstance()->playSoundByTag(48);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::BossFlies);
 }
 
 void GameLayer::hit_boss(Bubble* cell) {
@@ -153,7 +148,7 @@ void GameLayer::hit_boss(Bubble* cell) {
 
     const int kind = !m_shoot_ball_vt.empty() ? m_shoot_ball_vt.front()->m_type : m_shoot_kind;
     engine::Sprite* shield = m_boss_shield_vt[d];
-    if (kind != cell->m_shieldColour && kind != kRainbow && kind != kFireball) {
+    if (kind != cell->m_shieldColour && kind != BubbleKind::Rainbow && kind != BubbleKind::Fireball) {
         m_boss_wrong_hit = true;
         const int colours = m_level_data.colourCount > 0 ? m_level_data.colourCount : 1;
         int colour = cell->m_shieldColour;
@@ -169,7 +164,7 @@ void GameLayer::hit_boss(Bubble* cell) {
         return;
     }
 
-    AudioManager::GetInstance()->playSoundByTag(47);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::BossHit);
     const Vec2 at = shield->getPosition();
     if (engine::Armature* guard = lookArmature("huaijingling", "huaijingling")) {
         guard->setPosition(at);
@@ -213,7 +208,7 @@ void GameLayer::dropboss(Bubble* cell) {
     if (d < 0 || cell->m_shieldColour == -1 || static_cast<std::size_t>(d) >= m_boss_shield_vt.size()) return;
     const std::size_t g = static_cast<std::size_t>(d);
 
-    AudioManager::GetInstance()->playSoundByTag(47);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::BossHit);
     engine::Sprite* shield = m_boss_shield_vt[g];
     const Vec2 at = shield->getPosition();
     if (engine::Armature* guard = lookArmature("huaijingling", "huaijingling")) {

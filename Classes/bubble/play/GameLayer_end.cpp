@@ -9,7 +9,6 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/map/LeadLayer.h"
 #include "Classes/bubble/play/GameBox2d.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/play/GameOver.h"
@@ -18,6 +17,7 @@
 #include "Classes/bubble/play/Shoot_ui.h"
 #include "Classes/bubble/popups/GameBuy.h"
 #include "Classes/bubble/popups/LevelRewardLayer.h"
+#include "Classes/bubble/ui/LeadLayer.h"
 #include "platform/android/log.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Log.h"
@@ -29,7 +29,6 @@ using engine::Vec2;
 namespace {
 
 constexpr int kCutsceneZ = 10;
-
 
 void addSkeleton(engine::Node* parent, const std::string& name, const Vec2& at) {
     engine::SkeletonNode* spine =
@@ -68,7 +67,7 @@ void GameLayer::pause_game() {
 // ---------------------------------------------------------------- start of a level
 
 void GameLayer::StartCutscenes() {
-    AudioManager::GetInstance()->playSoundByTag(71);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::StartCutscene);
     m_cutscene_playing = true;
     ++m_black_top_count;
 
@@ -79,9 +78,9 @@ void GameLayer::StartCutscenes() {
     scene->setCascadeOpacityEnabled(true);
     shade->addChild(scene);
 
-    const bool hit = m_level_data.mode == 3;
+    const bool hit = m_level_data.mode == LevelMode::Hit;
     const char* titles[4] = {"QOZ/image/sjdbxx.png", "QOZ/image/jjxdw.png", "QOZ/image/jjxjl.png", "QOZ/image/dbdhd.png"};
-    const int mode = m_level_data.mode >= 0 && m_level_data.mode <= 3 ? m_level_data.mode : 0;
+    const int mode = m_level_data.mode >= LevelMode::Classic && m_level_data.mode <= LevelMode::Hit ? m_level_data.mode : LevelMode::Classic;
     addPicture(scene, "QOZ/image/xiaodao.png", Vec2(W / 2, H / 2 - 150));
     addSkeleton(scene, "xx", Vec2(W / 2, H / 2 + 120));
     addSkeleton(scene, hit ? "huli" : "qoz1", Vec2(W / 2, H / 2 - 120));
@@ -125,7 +124,7 @@ void GameLayer::FBguide() {
     addChild(lead, LeadLayer::kZOrder);
     lead->setLeadType(static_cast<LeadType>(step));
     if (skipTouch) m_skip_next_touch = true;
-    if (step == LEAD_FIRST && !m_shoot_ball_vt.empty()) m_shoot_ball_vt.front()->change_type(2);
+    if (step == LEAD_FIRST && !m_shoot_ball_vt.empty()) m_shoot_ball_vt.front()->change_type(BubbleKind::Red);
 }
 
 // ---------------------------------------------------------------- end-of-level test
@@ -215,7 +214,7 @@ void GameLayer::EndCustscenes() {
         addSkeleton(scene, "qoz3", Vec2(W / 2 + 50, H / 2 - 170));
         addPicture(scene, "QOZ/image/dsl.png", Vec2(W / 2 + 20, H / 2 - 350), 0.8f);
     } else {
-        AudioManager::GetInstance()->playSoundByTag(69);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::LossCutscene);
         addPicture(scene, "QOZ/image/xiaodao.png", Vec2(W / 2, H / 2 - 150));
         addSkeleton(scene, "qoz2", Vec2(W / 2, H / 2 - 120));
         addPicture(scene, "QOZ/image/ppywl.png", Vec2(W / 2 + 20, H / 2 - 350), 0.8f);
@@ -252,7 +251,7 @@ void GameLayer::EndCutscenes_end(Armature* armature, MovementEventType event, co
     if (GameOver* page = GameOver::createOver(m_lose_bubbleNum, 0)) addChild(page, 50, "gameover");
 }
 
-void GameLayer::Firework(Node*) { AudioManager::GetInstance()->playSoundByTag(64); }
+void GameLayer::Firework(Node*) { AudioManager::GetInstance()->playSoundByTag(SoundTag::Firework); }
 
 void GameLayer::delay_show_gamewin(Node*) {
     if (!m_gameover_shown) show_gamewin();

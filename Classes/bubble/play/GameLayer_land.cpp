@@ -20,12 +20,6 @@ namespace {
 
 constexpr float kStepBack = 40;   // points back along the flight before the landing cell is chosen
 constexpr float kBump = 24;       // points the landing bump overshoots
-constexpr int kFireball = 7;
-constexpr int kLava = 5;
-
-bool isBooster(int kind) { return kind == 6 || kind == 7 || kind == 8; }
-
-BubbleKey keyOf(const Vec2& cell) { return BubbleKey(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
 
 // The grid cell whose centre is nearest to a board position (the rows above and below the
 // estimate and the columns beside it are compared).
@@ -61,7 +55,7 @@ void GameLayer::check_collision() {
     if (m_shoot_ball_vt.empty() || !m_is_shooting) return;
     // Every ordinary shot is tested against the board each frame, whether or not the aim line
     // ended on a bubble; only a fireball burns its way through.
-    if (m_shoot_ball_vt.front()->m_type != kFireball) {
+    if (m_shoot_ball_vt.front()->m_type != BubbleKind::Fireball) {
         check_by_side();
     } else {
         check_normal();
@@ -74,10 +68,10 @@ void GameLayer::Check_hit() {
     if (m_is_shooting && !m_shoot_ball_vt.empty()) {
         Bubble* front = m_shoot_ball_vt.front();
         if (m_first_frame) {
-            if (front->m_type == kFireball) Check_CanSee_bubble_vt();
+            if (front->m_type == BubbleKind::Fireball) Check_CanSee_bubble_vt();
             m_first_frame = false;
         }
-        if (front->m_type == kLava || front->m_type == kFireball || !m_is_win) check_collision();
+        if (front->m_type == BubbleKind::Lava || front->m_type == BubbleKind::Fireball || !m_is_win) check_collision();
     }
     if (!m_is_shooting) m_first_frame = true;
 }
@@ -87,8 +81,8 @@ void GameLayer::Shoot_ball_die() {
     Bubble* front = m_shoot_ball_vt.front();
     if (front->m_life > 0) return;
     m_comb_added = false;
-    if (front->m_type == kFireball) {
-        AudioManager::GetInstance()->playSoundByTag(41);
+    if (front->m_type == BubbleKind::Fireball) {
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::FireballRemoved);
         // A spent fireball has no hit point: its bat comes in from beside the screen.
         if (m_batControl) m_batControl->init_bat(Vec2(0, 0));
     }
@@ -101,7 +95,7 @@ void GameLayer::Shoot_ball_die() {
 bool GameLayer::Straighten_pos(BubbleMap::iterator it, float, float, Vec2& pos) {
     if (m_shoot_ball_vt.empty()) return false;
     Bubble* shot = m_shoot_ball_vt.front();
-    const bool wheel = m_level_data.mode == 2;
+    const bool wheel = m_level_data.mode == LevelMode::Wheel;
 
     pos = pos - shot->m_speed * kStepBack;
     const Vec2 offset = pos - (m_bubble_parent ? m_bubble_parent->getPosition() : Vec2(0, 0));
@@ -144,7 +138,7 @@ void GameLayer::Check_After_shoot() {
     if (!m_was_shooting || m_is_shooting) return;
     Bubble* s = m_last_shoot_ball;
     const int kind = s ? s->m_type : m_shoot_kind;
-    const bool boosterShot = isBooster(kind);
+    const bool boosterShot = Algorithm::Check_is_shoot_item(kind);
 
     m_shootCoolTime = 0;
     m_hit_flag = false;
@@ -153,7 +147,7 @@ void GameLayer::Check_After_shoot() {
     if (boosterShot) m_item_shoot = true;
 
     if (s && s->m_life > 0 && s->getParent() == m_bubble_parent) {
-        if (s->m_toZombie && s->m_type != kLava) {
+        if (s->m_toZombie && s->m_type != BubbleKind::Lava) {
             s->change_to_Zombie();
             m_round_vt.assign(1, s);
             m_pop_vt.assign(1, s);
@@ -171,7 +165,7 @@ void GameLayer::Check_After_shoot() {
     check_drop();
 
     if (!m_gear_vt.empty()) {
-        if (m_shoot_kind == kFireball || m_item_shoot) {
+        if (m_shoot_kind == BubbleKind::Fireball || m_item_shoot) {
             Mouse_rotary(false);
         } else {
             Mouse_rotary(true);
@@ -185,7 +179,7 @@ void GameLayer::Check_After_shoot() {
 
     for (std::size_t i = m_threeEye_vt.size(); i-- > 0;)
         if (m_threeEye_vt[i]->m_life <= 0) m_threeEye_vt.erase(m_threeEye_vt.begin() + static_cast<long>(i));
-    if (!m_threeEye_vt.empty() && m_shoot_kind != kFireball && !m_item_shoot) Check_ThreeEye();
+    if (!m_threeEye_vt.empty() && m_shoot_kind != BubbleKind::Fireball && !m_item_shoot) Check_ThreeEye();
 
     const bool won = m_is_win;
     m_item_shoot = false;
@@ -222,7 +216,7 @@ void GameLayer::Check_After_shoot() {
 
     for (Bubble* eye : m_threeEye_vt) eye->m_canSee = Algorithm::Check_is_can_see_bubble(eye->m_pos, m_bottom_row);
 
-    if (m_level_data.mode != 2) check_target();
+    if (m_level_data.mode != LevelMode::Wheel) check_target();
 
     // Everything this shot killed is off the board map now.
     m_erasr_keep_vt.clear();
@@ -265,7 +259,7 @@ void GameLayer::dropOneFloor(int row) {
     }
     for (Bubble* b : inRow) {
         const int column = static_cast<int>(b->m_pos.x);
-        if (m_level_data.mode == 0 && row == 0 && column >= 0 && column < static_cast<int>(m_roofStars_vt.size()))
+        if (m_level_data.mode == LevelMode::Classic && row == 0 && column >= 0 && column < static_cast<int>(m_roofStars_vt.size()))
             show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
                             m_bubble_parent->getPosition());
         b->m_life = 0;
@@ -290,7 +284,7 @@ void GameLayer::updataBall(Node*) {
     m_lava_cycle = m_lava_cycle >= 5 ? 0 : m_lava_cycle + 1;
 
     Bubble* shot = Bubble::create(Ball_Data(colour, 0, 0, 0));
-    if (m_level_data.mode == 2) shot->m_isShot = true;
+    if (m_level_data.mode == LevelMode::Wheel) shot->m_isShot = true;
     shot->setVisible(false);
     addChild(shot);
     m_shoot_ball_vt.push_back(shot);

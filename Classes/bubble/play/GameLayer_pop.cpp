@@ -17,21 +17,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kLava = 5;
-constexpr int kRainbow = 6;
-constexpr int kFireball = 7;
-constexpr int kMagic = 8;
-constexpr int kAnchor = 49;
-constexpr int kBoss = 50;
-constexpr int kCentre = 51;
-constexpr int kLightning = 52;
-constexpr int kCage = 53;
-constexpr int kBlackHole = 54;
-constexpr int kBomb = 58;
-constexpr int kAddThree = 61;
-constexpr int kZombie = 62;
-
-BubbleKey keyOf(const Vec2& cell) { return BubbleKey(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
 Vec2 cellOf(const BubbleKey& key) { return Vec2(static_cast<float>(key.first), static_cast<float>(key.second)); }
 
 }  // namespace
@@ -41,7 +26,7 @@ Vec2 cellOf(const BubbleKey& key) { return Vec2(static_cast<float>(key.first), s
 void GameLayer::check_by_side() {
     if (m_shoot_ball_vt.empty()) return;
     Bubble* shot = m_shoot_ball_vt.front();
-    const bool wheel = m_level_data.mode == 2;
+    const bool wheel = m_level_data.mode == LevelMode::Wheel;
     const float reach = m_hit_dist;
     const Vec2 P = shot->getPosition();
     const Vec2 offset = P - m_bubble_parent->getPosition();
@@ -64,10 +49,10 @@ void GameLayer::check_by_side() {
     m_comb_added = false;
     shot->stop_shoot();
     shot->m_sideMark = true;
-    if (shot->m_type == kLava) shot->change_type(kLava);
+    if (shot->m_type == BubbleKind::Lava) shot->change_type(BubbleKind::Lava);
     m_hit_pos = P;
 
-    if (C->m_type == kBlackHole && shot->m_type != kLava && shot->m_type != kMagic) {
+    if (C->m_type == BubbleKind::BlackHole && shot->m_type != BubbleKind::Lava && shot->m_type != BubbleKind::Magic) {
         m_item_shoot = true;
         const float scale = shot->m_baseScale / C->m_baseScale;
         shot->setScale(scale);
@@ -79,18 +64,18 @@ void GameLayer::check_by_side() {
         shot->m_life = 0;
         shot->setPosition(Vec2(0, 0));
         shot->setAnchorPoint(Vec2(0, 0));
-        AudioManager::GetInstance()->playSoundByTag(31);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::IntoBlackHole);
         const engine::Size s = C->getContentSize();
         shot->runAction(engine::Sequence::create(
             engine::Spawn::create(engine::ScaleBy::create(1.2f, 0),
                                   engine::MoveTo::create(1.2f, Vec2(s.width / 2, s.height / 2))),
             engine::RemoveSelf::create()));
-        const int hits = shot->m_type == kRainbow ? 3 : 1;
+        const int hits = shot->m_type == BubbleKind::Rainbow ? 3 : 1;
         for (int i = 0; i < hits; ++i) C->swirl_hurt();
         if (C->m_life > 0) {
             Black_hole(C->m_pos, C->getPosition());
         } else {
-            AudioManager::GetInstance()->playSoundByTag(31);
+            AudioManager::GetInstance()->playSoundByTag(SoundTag::IntoBlackHole);
             keepUntilErased(C);
             C->die();
             m_erasr_vt.push_back(C->m_pos);
@@ -98,7 +83,7 @@ void GameLayer::check_by_side() {
         return;
     }
 
-    if (C->m_type == kCage) Animal_move(std::vector<Bubble*>{C});
+    if (C->m_type == BubbleKind::Cage) Animal_move(std::vector<Bubble*>{C});
     if (wheel) {
         const Vec2 toBoard = m_bubble_parent->getPosition() - P;
         const Vec2 v = shot->m_speed;
@@ -125,7 +110,7 @@ void GameLayer::check_by_side() {
 
     check_ball_around();
 
-    if (shot->m_type == kMagic) {
+    if (shot->m_type == BubbleKind::Magic) {
         if (m_batControl) m_batControl->init_bat(m_hit_pos);
         int row = static_cast<int>(C->m_pos.y);
         if (!wheel && row < 0) {
@@ -141,7 +126,7 @@ void GameLayer::check_by_side() {
     }
 
     shot->set_can_pop();
-    if (shot->m_type == kLava) {
+    if (shot->m_type == BubbleKind::Lava) {
         m_lava_ball = shot;
         m_lava_vt.assign(1, shot);
     }
@@ -154,8 +139,8 @@ void GameLayer::check_by_side() {
     m_is_shooting = false;
     m_lava_step = 0;
     if (shot->m_life <= 0) return;   // a bomb beside it took the shot with it
-    if (m_shoot_kind == kLava) {
-        AudioManager::GetInstance()->playSoundByTag(59);
+    if (m_shoot_kind == BubbleKind::Lava) {
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::LavaSettles);
         m_lava_num = 1;
         check_lavapop();
         if (m_batControl) m_batControl->init_bat(m_hit_pos);
@@ -169,9 +154,9 @@ void GameLayer::check_by_side() {
 void GameLayer::check_normal() {
     if (m_shoot_ball_vt.empty()) return;
     Bubble* shot = m_shoot_ball_vt.front();
-    const bool fireball = shot->m_type == kFireball;
+    const bool fireball = shot->m_type == BubbleKind::Fireball;
     const Vec2 offset = shot->getPosition() - m_bubble_parent->getPosition();
-    const Vec2 Q = m_level_data.mode == 2 ? GetPosFromAngle(offset) : offset;
+    const Vec2 Q = m_level_data.mode == LevelMode::Wheel ? GetPosFromAngle(offset) : offset;
     const float reach = m_hit_dist - 0.8f;
 
     const std::vector<Bubble*> seen = m_canSee_bubble_vt;
@@ -184,11 +169,11 @@ void GameLayer::check_normal() {
         if (!fireball) continue;
 
         const int kind = T->m_type;
-        if (kind == kAnchor || kind == kCentre) {
+        if (kind == BubbleKind::Anchor || kind == BubbleKind::Centre) {
             shot->m_life = 0;
             return;
         }
-        if (kind == kBoss && T->m_life > 0) {
+        if (kind == BubbleKind::Boss && T->m_life > 0) {
             if (!m_hit_flag) {
                 m_hit_flag = true;
                 T->m_life = 0;
@@ -196,7 +181,7 @@ void GameLayer::check_normal() {
             }
             return;
         }
-        if (kind == kCage && T->m_life > 0) {
+        if (kind == BubbleKind::Cage && T->m_life > 0) {
             T->m_life = 0;
             if (!T->m_burnt) {
                 T->m_burnt = true;
@@ -205,11 +190,11 @@ void GameLayer::check_normal() {
             }
             return;
         }
-        if ((kind == kLightning || kind == kBomb || kind == kAddThree) && T->m_life > 0) {
+        if ((kind == BubbleKind::Lightning || kind == BubbleKind::Bomb || kind == BubbleKind::AddThree) && T->m_life > 0) {
             T->m_life = 0;
             if (!T->m_burnt) {
                 T->m_burnt = true;
-                if (kind == kAddThree) {
+                if (kind == BubbleKind::AddThree) {
                     add_ball(3, T->getPosition() + m_bubble_parent->getPosition());
                 } else {
                     keepUntilErased(T);
@@ -218,7 +203,7 @@ void GameLayer::check_normal() {
             }
         }
         const int column = static_cast<int>(T->m_pos.x);
-        if (m_level_data.mode == 0 && static_cast<int>(T->m_pos.y) == 0 && T->m_life > 0 && column >= 0 &&
+        if (m_level_data.mode == LevelMode::Classic && static_cast<int>(T->m_pos.y) == 0 && T->m_life > 0 && column >= 0 &&
             column < static_cast<int>(m_roofStars_vt.size()))
             show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
                             m_bubble_parent->getPosition());
@@ -243,7 +228,7 @@ void GameLayer::check_ball_around() {
         if (it != m_bubble_map.end()) it->second->runAction(Algorithm::se_beHit(static_cast<int>(i)));
     }
 
-    const bool boosterShot = m_shoot_kind == kRainbow || m_shoot_kind == kFireball || m_shoot_kind == kMagic;
+    const bool boosterShot = Algorithm::Check_is_shoot_item(m_shoot_kind);
     auto specialHit = [&]() {
         if (boosterShot) return;
         if (m_batControl) m_batControl->init_bat(m_hit_pos);
@@ -259,7 +244,7 @@ void GameLayer::check_ball_around() {
         B->runAction(Algorithm::beHit(static_cast<int>(i)));
         B->hit_by_shoot();
         switch (B->m_type) {
-            case kLightning:
+            case BubbleKind::Lightning:
                 if (B->m_life <= 0) break;
                 specialHit();
                 keepUntilErased(B);
@@ -269,13 +254,13 @@ void GameLayer::check_ball_around() {
                 m_erasr_vt.push_back(B->m_pos);
                 Deley_Light_or_magic(static_cast<int>(B->m_pos.y), false);
                 break;
-            case kBoss:
+            case BubbleKind::Boss:
                 if (!bossHit) {
                     bossHit = true;
                     hit_boss(B);
                 }
                 break;
-            case kAddThree:
+            case BubbleKind::AddThree:
                 if (B->m_life <= 0) break;
                 specialHit();
                 add_ball(3, B->getPosition() + m_bubble_parent->getPosition());
@@ -283,20 +268,20 @@ void GameLayer::check_ball_around() {
                 B->die();
                 m_erasr_vt.push_back(B->m_pos);
                 break;
-            case kBomb:
+            case BubbleKind::Bomb:
                 if (B->m_life <= 0) break;
                 specialHit();
                 B->m_life = 0;
                 keepUntilErased(B);
                 dropBall(B);
                 m_erasr_vt.push_back(B->m_pos);
-                if (shot->m_type != kLava && shot->m_life > 0) {
+                if (shot->m_type != BubbleKind::Lava && shot->m_life > 0) {
                     keepUntilErased(shot);
                     shot->die();
                     m_erasr_vt.push_back(shot->m_pos);
                 }
                 break;
-            case kZombie:
+            case BubbleKind::Zombie:
                 shot->m_toZombie = true;
                 break;
             default:
@@ -320,7 +305,7 @@ void GameLayer::check_pop() {
     std::vector<Bubble*> next;
     for (auto it = m_round_vt.rbegin(); it != m_round_vt.rend(); ++it) {
         Bubble* c = *it;
-        const bool rainbow = c->m_type == kRainbow;
+        const bool rainbow = c->m_type == BubbleKind::Rainbow;
         if (c->getChildByName("yun")) continue;   // a covered bubble is reached but does not spread
         for (const Vec2& cell : Algorithm::GetRoundPosVt(c->m_pos)) {
             auto found = m_bubble_map.find(keyOf(cell));
@@ -328,7 +313,7 @@ void GameLayer::check_pop() {
             Bubble* b = found->second;
             if (b->m_groupVisited || b->m_life <= 0) continue;
             if (!rainbow && b->m_type != c->m_type) continue;
-            if (rainbow ? b->m_type > kLava : b->m_type == kAnchor) continue;
+            if (rainbow ? b->m_type > BubbleKind::Lava : b->m_type == BubbleKind::Anchor) continue;
             b->m_groupVisited = true;
             b->set_can_pop();
             m_checked_vt.push_back(b);
@@ -354,9 +339,9 @@ void GameLayer::check_pop() {
     }
 
     const int K = static_cast<int>(m_pop_vt.size());
-    AudioManager::GetInstance()->playSoundByTag(K >= 8 ? 20 : K >= 5 ? 19 : K >= 3 ? 18 : 17);
+    AudioManager::GetInstance()->playSoundByTag(K >= 8 ? SoundTag::PopHuge : K >= 5 ? SoundTag::PopLarge : K >= 3 ? SoundTag::PopMedium : SoundTag::PopSmall);
 
-    if (K >= 3 || m_aim_kind == kRainbow) {
+    if (K >= 3 || m_aim_kind == BubbleKind::Rainbow) {
         if (m_batControl) m_batControl->init_bat(m_hit_pos);
         int i = 0;
         int total = 0;
@@ -364,11 +349,11 @@ void GameLayer::check_pop() {
             Bubble* m = *it;
             if (!Algorithm::Check_is_item(m->m_type)) m->m_toZombie = false;
             const int column = static_cast<int>(m->m_pos.x);
-            if (m_level_data.mode == 0 && static_cast<int>(m->m_pos.y) == 0 && column >= 0 &&
+            if (m_level_data.mode == LevelMode::Classic && static_cast<int>(m->m_pos.y) == 0 && column >= 0 &&
                 column < static_cast<int>(m_roofStars_vt.size()))
                 show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
                                 m_bubble_parent->getPosition());
-            if (m->m_type == kCage) {
+            if (m->m_type == BubbleKind::Cage) {
                 m_animal_drop_vt.push_back(m);
                 continue;
             }
@@ -382,7 +367,7 @@ void GameLayer::check_pop() {
             m->Deley_die();
             const float s = t * 0.08f + 0.1f;
             m_poplayer_delay = std::max(m_poplayer_delay, s + 0.7f);
-            const Vec2 at = m_level_data.mode == 2 ? GetPosFromBackAngle(m->getPosition()) : m->getPosition();
+            const Vec2 at = m_level_data.mode == LevelMode::Wheel ? GetPosFromBackAngle(m->getPosition()) : m->getPosition();
             show_add_score(false, at + m_bubble_parent->getPosition(), 10 * i + 5, s, false);
             m_erasr_vt.push_back(m->m_pos);
             total += 10 * i + 5;
@@ -429,19 +414,19 @@ void GameLayer::pop_round(Bubble* b) {
     for (const auto& it : around) {
         Bubble* n = it->second;
         const int column = it->first.first;
-        if (m_level_data.mode == 0 && it->first.second == 0 && column >= 0 &&
+        if (m_level_data.mode == LevelMode::Classic && it->first.second == 0 && column >= 0 &&
             column < static_cast<int>(m_roofStars_vt.size()))
             show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
                             m_bubble_parent->getPosition());
         n->delete_cloud();
         const int kind = n->m_type;
-        if (kind == kLava || kind == kAnchor || kind == kCentre) continue;
-        if (kind == kBoss || kind == kCage) {
+        if (kind == BubbleKind::Lava || kind == BubbleKind::Anchor || kind == BubbleKind::Centre) continue;
+        if (kind == BubbleKind::Boss || kind == BubbleKind::Cage) {
             keepUntilErased(n);
             dropBall(n);
             continue;
         }
-        if (kind == kLightning && n->m_life > 0) {
+        if (kind == BubbleKind::Lightning && n->m_life > 0) {
             keepUntilErased(n);
             n->die();
             n->m_life = 0;
@@ -449,14 +434,14 @@ void GameLayer::pop_round(Bubble* b) {
             Deley_Light_or_magic(it->first.second, false);
             continue;
         }
-        if (kind == kBomb && n->m_life > 0) {
+        if (kind == BubbleKind::Bomb && n->m_life > 0) {
             keepUntilErased(n);
             dropBall(n);
             n->m_life = 0;
             m_erasr_vt.push_back(cellOf(it->first));
             continue;
         }
-        if (kind == kAddThree && n->m_life > 0) {
+        if (kind == BubbleKind::AddThree && n->m_life > 0) {
             add_ball(3, n->getPosition() + m_bubble_parent->getPosition());
             keepUntilErased(n);
             n->die();

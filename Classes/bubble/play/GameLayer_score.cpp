@@ -167,7 +167,7 @@ void GameLayer::comb() {
 
 void GameLayer::comb_false() {
     if (m_boss_wrong_hit) {
-        AudioManager::GetInstance()->playSoundByTag(70);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::GuardsTaunt);
         for (engine::Sprite* shield : m_boss_shield_vt) {
             if (!shield) continue;
             auto* imp = dynamic_cast<engine::Armature*>(shield->getChildByName("huaijingling"));
@@ -197,7 +197,7 @@ void GameLayer::show_comb_by_tag(int tag) {
         return;
     }
 
-    static const int kSound[5] = {0, 60, 61, 63, 62};
+    static const int kSound[5] = {0, SoundTag::ComboHint1, SoundTag::ComboHint2, SoundTag::ComboHint3, SoundTag::ComboHint4};
     if (tag >= 1 && tag <= 4) AudioManager::GetInstance()->playSoundByTag(kSound[tag]);
     char file[64];
     std::snprintf(file, sizeof file, "QOZ/tishiyu/tishiyu%d.png", tag);
@@ -278,7 +278,7 @@ void GameLayer::show_waterFlower(Vec2, int pot) {
     }
 
     if (m_water_tick >= 21) {
-        static const int kSound[5] = {14, 15, 16, 15, 14};
+        static const int kSound[5] = {SoundTag::OuterPot, SoundTag::NearPot, SoundTag::MiddlePot, SoundTag::NearPot, SoundTag::OuterPot};
         AudioManager::GetInstance()->playSoundByTag(kSound[pot]);
     }
 }

@@ -17,7 +17,7 @@ constexpr int kFireRainSpeed = 650;
 }  // namespace
 
 void GameLayer::check_poplayer() {
-    if (m_level_data.mode == 2 || !m_bubble_parent) return;
+    if (m_level_data.mode == LevelMode::Wheel || !m_bubble_parent) return;
 
     int maxRow = 0;
     for (const auto& entry : m_bubble_map) maxRow = std::max(maxRow, static_cast<int>(entry.second->m_pos.y));
@@ -45,7 +45,7 @@ void GameLayer::check_poplayer() {
 void GameLayer::Check_poplayer(Node*) { check_poplayer(); }
 
 float GameLayer::check_poplayer_times() {
-    if (m_level_data.mode == 2 || !m_bubble_parent) return 0;
+    if (m_level_data.mode == LevelMode::Wheel || !m_bubble_parent) return 0;
 
     float lowestY = 0;
     for (const auto& entry : m_bubble_map) {

@@ -22,7 +22,7 @@ using engine::Vec2;
 
 namespace {
 
-bool isPlainColour(int kind) { return kind >= 0 && kind <= 4; }
+bool isPlainColour(int kind) { return kind >= 0 && kind <= BubbleKind::LastColour; }
 
 }  // namespace
 
@@ -68,7 +68,7 @@ void GameLayer::init_Bubble() {
     }
 
     float ox = 0, oy = 0;
-    if (mode == 2) {
+    if (mode == LevelMode::Wheel) {
         const float offset = static_cast<float>(m_level_data.columnOffset);
         ox = BubbleDataManager::getInstance()->getbubbleposPY() == 1 ? offset * W / 11 : (offset + 0.5f) * W / 11;
         oy = -W * static_cast<float>(m_level_data.rowOffset - 2) / 11;
@@ -79,9 +79,9 @@ void GameLayer::init_Bubble() {
     addChild(parent, 2);
     m_bubble_parent = parent;
 
-    if (mode != 2) {
+    if (mode != LevelMode::Wheel) {
         for (int column = -1; column <= 11; ++column) {
-            Bubble* anchor = Bubble::create(Ball_Data(49, 0, column, -1));
+            Bubble* anchor = Bubble::create(Ball_Data(BubbleKind::Anchor, 0, column, -1));
             m_bubble_parent->addChild(anchor);
             m_bubble_map[BubbleKey(column, -1)] = anchor;
             m_connect_vt.push_back(anchor);
@@ -92,25 +92,25 @@ void GameLayer::init_Bubble() {
     std::vector<Ball_Data> cells = m_level_data.cells;
     std::sort(cells.begin(), cells.end(), SortByM1);
     for (Ball_Data cell : cells) {
-        if (cell.row < 0 && mode != 2) continue;
-        if (cell.type == 53 && mode == 3) cell.type = 50;
+        if (cell.row < 0 && mode != LevelMode::Wheel) continue;
+        if (cell.type == BubbleKind::Cage && mode == LevelMode::Hit) cell.type = BubbleKind::Boss;
         if (cell.attribute == 4) cell.attribute = 0;
         Bubble* b = Bubble::create(cell);
         m_bubble_parent->addChild(b);
         m_bubble_map[BubbleKey(cell.column, cell.row)] = b;
         switch (b->m_type) {
-            case 51:
+            case BubbleKind::Centre:
                 m_connect_vt.push_back(b);
                 m_root_vt.push_back(b);
                 break;
-            case 50:
+            case BubbleKind::Boss:
                 m_root_vt.push_back(b);
                 break;
-            case 57:
+            case BubbleKind::ThreeEye:
                 m_threeEye_vt.push_back(b);
-                if (mode == 2) b->m_canSee = true;
+                if (mode == LevelMode::Wheel) b->m_canSee = true;
                 break;
-            case 63:
+            case BubbleKind::Gear:
                 m_gear_vt.push_back(b);
                 break;
             default:
@@ -126,7 +126,7 @@ void GameLayer::init_Bubble() {
         if (colour == previous) colour = platform::random::next() % colours;
         previous = colour;
         Bubble* shot = Bubble::create(Ball_Data(colour, 0, 0, 0));
-        if (mode == 2) shot->m_isShot = true;
+        if (mode == LevelMode::Wheel) shot->m_isShot = true;
         // Every queued shot is the layer's child from the start; it is shown when it reaches a slot.
         shot->setVisible(false);
         addChild(shot);
@@ -206,14 +206,14 @@ void GameLayer::init_ui() {
     if (m_top_ui) m_top_ui->init_ui(m_level_data);
 
     switch (m_level_data.mode) {
-        case 0:
+        case LevelMode::Classic:
             init_top();
             break;
-        case 2:
+        case LevelMode::Wheel:
             init_ghost();
             break;
-        case 1:
-        case 3:
+        case LevelMode::Save:
+        case LevelMode::Hit:
             if (m_top_ui && m_top_ui->Image_roof) {
                 engine::ui::ImageView* roof = m_top_ui->Image_roof;
                 roof->setVisible(true);

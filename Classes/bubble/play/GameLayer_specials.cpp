@@ -11,18 +11,9 @@
 #include "Classes/bubble/play/GameLayer.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Sprite.h"
+#include "platform/random.h"
 
 using engine::Vec2;
-
-namespace {
-
-BubbleKey keyOf(const Bubble* b) {
-    return BubbleKey(static_cast<int>(b->m_pos.x), static_cast<int>(b->m_pos.y));
-}
-
-BubbleKey keyOf(const Vec2& cell) { return BubbleKey(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
-
-}  // namespace
 
 // ---------------------------------------------------------------- row clear
 
@@ -56,9 +47,9 @@ void GameLayer::clearOneFloor(int row, bool magic) {
     std::vector<Bubble*> cleared;
     for (const auto& entry : m_bubble_map) {
         Bubble* b = entry.second;
-        if (!b || static_cast<int>(b->m_pos.y) != row || b->m_type == 51) continue;
+        if (!b || static_cast<int>(b->m_pos.y) != row || b->m_type == BubbleKind::Centre) continue;
         cleared.push_back(b);
-        if (b->m_type == 50) {
+        if (b->m_type == BubbleKind::Boss) {
             b->m_life = 1;
         } else {
             b->Clear_all_effect();
@@ -71,7 +62,7 @@ void GameLayer::clearOneFloor(int row, bool magic) {
         // A bubble that dies here may leave its parent at once; the board map and the erase
         // pass still name it.
         keepUntilErased(b);
-        if (m_level_data.mode == 0 && row == 0) {
+        if (m_level_data.mode == LevelMode::Classic && row == 0) {
             const int column = static_cast<int>(b->m_pos.x);
             if (column >= 0 && column < static_cast<int>(m_roofStars_vt.size()) && m_bubble_parent)
                 show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
@@ -80,7 +71,7 @@ void GameLayer::clearOneFloor(int row, bool magic) {
         if (!Algorithm::Check_is_item(b->m_type)) {
             Vec2 at = b->getPosition();
             if (m_bubble_parent) {
-                if (m_level_data.mode == 2)
+                if (m_level_data.mode == LevelMode::Wheel)
                     at = Algorithm::GetPosFromBackAngle(at, m_bubble_parent->getRotation());
                 at += m_bubble_parent->getPosition();
             }
@@ -116,7 +107,7 @@ namespace {
 void rowFlash(GameLayer* layer, engine::Armature* a, int z, int movement, int row) {
     if (!a || !layer->m_bubble_parent) return;
     const float W = layer->m_visibleWidth;
-    const float x0 = layer->m_level_data.mode == 2 ? 0 : W / 2;
+    const float x0 = layer->m_level_data.mode == LevelMode::Wheel ? 0 : W / 2;
     const float h = a->getContentSize().height;
     a->setPosition(x0, h / 2 - static_cast<float>(row + 1) * (W / 11 - 7));
     layer->m_bubble_parent->addChild(a, z);
@@ -132,8 +123,8 @@ void GameLayer::Magic_effect(int row) { rowFlash(this, lookArmature("MFQ_Effect"
 
 void GameLayer::LightingDie_effect() {
     rowFlash(this, lookArmature("TY_SJ_Effect", "TY_SJ_Effect"), 3, 0, 0);
-    AudioManager::GetInstance()->playSoundByTag(29);
-    AudioManager::GetInstance()->playSoundByTag(32);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::LightningDies);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::LightningRuns);
 }
 
 // ---------------------------------------------------------------- black hole
@@ -145,7 +136,7 @@ void GameLayer::Black_hole(Vec2 cell, Vec2 position) {
     for (const auto& ring : rings) {
         for (const Vec2& c : ring.first) {
             auto it = m_bubble_map.find(keyOf(c));
-            if (it == m_bubble_map.end() || !it->second || it->second->m_type == 54) continue;
+            if (it == m_bubble_map.end() || !it->second || it->second->m_type == BubbleKind::BlackHole) continue;
             Bubble* b = it->second;
             b->runAction(Algorithm::xi_beHit(ring.second, b->getPosition(), position));
         }
@@ -169,7 +160,7 @@ void GameLayer::check_lavapop() {
         n->delete_cloud();
         // The lava picture stays upright on the rotating board.
         n->setRotation(m_bubble_parent ? -m_bubble_parent->getRotation() : 0);
-        n->Deley_change_type(5, static_cast<float>(m_lava_num) * 0.1f);
+        n->Deley_change_type(BubbleKind::Lava, static_cast<float>(m_lava_num) * 0.1f);
         m_lava_vt.push_back(n);
         ++m_lava_num;
         m_lava_ball = n;
@@ -190,7 +181,7 @@ void GameLayer::check_lavapop() {
 void GameLayer::deley_drop_lava(Node*) {
     for (auto it = m_lava_vt.rbegin(); it != m_lava_vt.rend(); ++it) {
         Bubble* b = *it;
-        if (m_level_data.mode == 0 && static_cast<int>(b->m_pos.y) == 0) {
+        if (m_level_data.mode == LevelMode::Classic && static_cast<int>(b->m_pos.y) == 0) {
             const int column = static_cast<int>(b->m_pos.x);
             if (column >= 0 && column < static_cast<int>(m_roofStars_vt.size()) && m_bubble_parent)
                 show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
@@ -213,7 +204,7 @@ void GameLayer::Check_Zombie() {
             auto found = m_bubble_map.find(keyOf(cell));
             if (found == m_bubble_map.end() || !found->second) continue;
             Bubble* b = found->second;
-            if (b->m_type != 62 || b->can_pop || b->m_groupVisited) continue;
+            if (b->m_type != BubbleKind::Zombie || b->can_pop || b->m_groupVisited) continue;
             b->can_pop = true;
             next.push_back(b);
             m_pop_vt.push_back(b);
@@ -227,13 +218,13 @@ void GameLayer::Check_Zombie() {
 
     // The innermost call ends the search.
     if (m_pop_vt.size() < 5) {
-        AudioManager::GetInstance()->playSoundByTag(45);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::ZombiesTooFew);
     } else {
         for (auto it = m_pop_vt.rbegin(); it != m_pop_vt.rend(); ++it) {
             Bubble* b = *it;
             keepUntilErased(b);
             b->m_toZombie = false;
-            if (m_level_data.mode == 0 && static_cast<int>(b->m_pos.y) == 0) {
+            if (m_level_data.mode == LevelMode::Classic && static_cast<int>(b->m_pos.y) == 0) {
                 const int column = static_cast<int>(b->m_pos.x);
                 if (column >= 0 && column < static_cast<int>(m_roofStars_vt.size()) && m_bubble_parent)
                     show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
@@ -294,4 +285,34 @@ void GameLayer::updateAllBlack() {
 
 void GameLayer::Deley_balck_dispear(Node* n) {
     if (n) n->setVisible(false);
+}
+
+// ---------------------------------------------------------------- three-eye spawning
+
+void GameLayer::Add_Game_ball(std::vector<Vec2> cells) {
+    std::vector<Vec2> wave = std::move(cells);
+    // Wave after wave around the bubbles just added; a wave that adds nothing ends it.
+    while (!wave.empty() && m_addGame_num > 0) {
+        std::vector<Vec2> added;
+        for (const Vec2& cell : wave) {
+            for (const Vec2& around : Algorithm::GetRoundPosVt(cell)) {
+                const BubbleKey key(static_cast<int>(around.x), static_cast<int>(around.y));
+                if (m_bubble_map.count(key) || Algorithm::Check_is_outWorld(around) || m_check_besideTarget(around))
+                    continue;
+                --m_addGame_num;
+                const int colour =
+                    m_color_vt.empty() ? 0 : m_color_vt[static_cast<std::size_t>(platform::random::next() % static_cast<int>(m_color_vt.size()))];
+                Bubble* b = Bubble::create(Ball_Data(colour, 0, key.first, key.second));
+                b->setVisible(false);
+                if (m_bubble_parent) m_bubble_parent->addChild(b);
+                b->Deley_show();
+                m_bubble_map[key] = b;
+                m_connect_vt.push_back(b);
+                m_side_vt.push_back(b);
+                added.push_back(around);
+                if (m_addGame_num == 0) return;
+            }
+        }
+        wave = std::move(added);
+    }
 }

@@ -21,7 +21,7 @@ void GameLayer::check_target() {
     const int target = m_level_data.target;
     int progress = 0;
     switch (m_level_data.mode) {
-        case 0: {
+        case LevelMode::Classic: {
             // Always counted from a full row of 11, also when the top row is a short one.
             int inTopRow = 0;
             for (const auto& entry : m_bubble_map)
@@ -29,18 +29,18 @@ void GameLayer::check_target() {
             progress = 11 - inTopRow;
             break;
         }
-        case 1:
+        case LevelMode::Save:
             progress = target - static_cast<int>(m_animal_group_vt.size());
             break;
-        case 2:
+        case LevelMode::Wheel:
             if (m_bubble_map.size() < 2) {
-                AudioManager::GetInstance()->playSoundByTag(65);
+                AudioManager::GetInstance()->playSoundByTag(SoundTag::FlyToHud);
                 if (m_ghost) m_ghost->setVisible(false);
                 if (m_top_ui) m_top_ui->show_ghostFly(m_bubble_parent);
                 progress = 1;
             }
             break;
-        case 3:
+        case LevelMode::Hit:
             progress = target - static_cast<int>(m_boss_group_vt.size());
             break;
         default:
@@ -77,9 +77,9 @@ void GameLayer::check_target() {
             }
         }
     }
-    AudioManager::GetInstance()->playSoundByTag(66);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::TargetReached);
     All_white();
-    if (m_level_data.mode != 2) dropOneFloor(0);
+    if (m_level_data.mode != LevelMode::Wheel) dropOneFloor(0);
 
     m_is_win = true;
     if (m_shoot_ui) m_shoot_ui->targetDone = true;
@@ -97,7 +97,7 @@ void GameLayer::check_target() {
     }
     if (!m_shoot_ball_vt.empty()) {
         const int kind = m_shoot_ball_vt.front()->m_type;
-        if (kind == 6 || kind == 7 || kind == 8) back_use_item_ball();
+        if (Algorithm::Check_is_shoot_item(kind)) back_use_item_ball();
     }
     if (m_witch) m_witch->getAnimation()->play("shengli");
     shoot_all_balls();
@@ -106,7 +106,7 @@ void GameLayer::check_target() {
 void GameLayer::check_target(Node*) { check_target(); }
 
 void GameLayer::show_topStarFly(Vec2 from) {
-    AudioManager::GetInstance()->playSoundByTag(65);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::FlyToHud);
     engine::Sprite* star = lookSprite("RoofStars.png");
     if (!star) {
         check_target();   // the count still moves when there is nothing to show
@@ -129,7 +129,7 @@ void GameLayer::collect_light(Node*) {
 }
 
 void GameLayer::collect_star(int n) {
-    AudioManager::GetInstance()->playSoundByTag(65);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::FlyToHud);
     if (n >= 1 && n <= 3) m_star_num = n;
     engine::Armature* star = lookArmature("hdmz0", "hdmz");
     if (!star) return;
@@ -180,4 +180,4 @@ bool GameLayer::m_check_besideTarget(Vec2 cell) {
     return false;
 }
 
-void GameLayer::light_collect_sound(Node*) { AudioManager::GetInstance()->playSoundByTag(38); }
+void GameLayer::light_collect_sound(Node*) { AudioManager::GetInstance()->playSoundByTag(SoundTag::LightCollected); }

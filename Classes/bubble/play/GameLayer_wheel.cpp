@@ -1,7 +1,9 @@
 // The rotating board of the wheel mode: the ghost trapped at the pivot, the spin each landing
-// gives the board, and the overlays that keep upright while it turns.
+// gives the board, the overlays that keep upright while it turns, board coordinates, and the wall
+// checks that remove bubbles turned past the walls.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Classes/bubble/board/Algorithm.h"
 #include "Classes/bubble/board/Bubble.h"
@@ -35,7 +37,7 @@ void GameLayer::init_ghost() {
 }
 
 void GameLayer::ghost_rotary(float angle, Vec2 hit) {
-    AudioManager::GetInstance()->playSoundByTag(42);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::WheelTurns);
     if (!m_bubble_parent) return;
     const float r = hit.length();
     float a = r > m_visibleWidth / 11 ? 0.1f * r : 0;
@@ -55,13 +57,13 @@ void GameLayer::keep_ghost_on() {
 }
 
 void GameLayer::show_ghostFly() {
-    AudioManager::GetInstance()->playSoundByTag(65);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::FlyToHud);
     if (m_ghost) m_ghost->setVisible(false);
     if (m_top_ui && m_bubble_parent) m_top_ui->show_ghostFly(m_bubble_parent);
 }
 
 void GameLayer::Check_Ghost_is_gameover() {
-    if (m_is_win || m_adding_ball || m_bubble_map.size() >= 2 || m_level_data.mode != 2) return;
+    if (m_is_win || m_adding_ball || m_bubble_map.size() >= 2 || m_level_data.mode != LevelMode::Wheel) return;
     m_is_win = true;
     check_target();
 }
@@ -89,4 +91,89 @@ void GameLayer::Dragon_Rotate(float d, float t) {
     for (Bubble* rider : m_bat_vt) {
         if (Node* bat = rider ? rider->getChildByName("Dragon") : nullptr) turn(bat, t);
     }
+}
+
+// ---------------------------------------------------------------- board coordinates and the walls
+
+Vec2 GameLayer::GetPosFromAngle(Vec2 v) {
+    return Algorithm::GetPosFromAngle(v, m_bubble_parent ? m_bubble_parent->getRotation() : 0);
+}
+
+Vec2 GameLayer::GetPosFromBackAngle(Vec2 v) {
+    return Algorithm::GetPosFromBackAngle(v, m_bubble_parent ? m_bubble_parent->getRotation() : 0);
+}
+
+bool GameLayer::Check_hit_wall(Vec2 p) {
+    const Vec2 q = GetPosFromBackAngle(p) + (m_bubble_parent ? m_bubble_parent->getPosition() : Vec2(0, 0));
+    const float r = m_visibleWidth / 11 * 0.5f;
+    return q.x - r <= 0 || q.x + r >= m_visibleWidth || q.y + r >= Playfield::top(m_visibleHeight) ||
+           q.y - r <= Playfield::wheelFloor(m_visibleHeight);
+}
+
+namespace {
+
+// The board's rotation brought into 0 to 360 degrees.
+float boardTurn(const GameLayer* layer) {
+    float rho = layer->m_bubble_parent ? std::fmod(layer->m_bubble_parent->getRotation(), 360.0f) : 0;
+    if (rho < 0) rho += 360;
+    return rho;
+}
+
+}  // namespace
+
+void GameLayer::Always_vertical(Bubble* bubble) {
+    if (!bubble) return;
+    const float upright = 360 - boardTurn(this);
+    if (engine::Node* bat = bubble->getChildByName("Dragon")) {
+        bat->setRotation(upright);
+    } else if (engine::Node* gear = bubble->getChildByName("chilun")) {
+        gear->setRotation(upright);
+    }
+}
+
+void GameLayer::Check_hitWalls() {
+    if (m_level_data.mode != LevelMode::Wheel) return;
+    if (m_ghost) m_ghost->setRotation(360 - boardTurn(this));
+    for (const auto& entry : m_batFly_map) Always_vertical(entry.second);
+
+    std::vector<BubbleKey> batCells;
+    bool died = false;
+    for (const auto& entry : m_bubble_map) {
+        Bubble* b = entry.second;
+        Always_vertical(b);
+        if (!Check_hit_wall(b->getPosition())) continue;
+        if (b->m_attribute != 2) {
+            if (b->m_life <= 0) continue;   // already dying, queued once
+            keepUntilErased(b);
+            b->die();
+            b->m_life = 0;
+            m_erasr_vt.push_back(b->m_pos);
+            died = true;
+        } else if (!b->m_batFlying) {
+            m_bat_vt.push_back(b);
+            batCells.push_back(entry.first);
+        }
+    }
+    for (const BubbleKey& cell : batCells) m_bubble_map.erase(cell);
+    if (!batCells.empty() && !m_is_win) {
+        prepareDropSearch();
+        check_drop();
+        if (!m_batFly_pos_vt.empty() && !m_bat_vt.empty()) FlyingBatBall(m_batFly_pos_vt);
+    }
+    if (died) {
+        prepareDropSearch();
+        check_drop();
+    }
+    Check_m_erasr_vt();
+}
+
+void GameLayer::Check_hitWall() {
+    if (m_check_hitwall) Check_hitWalls();
+}
+
+void GameLayer::start_check_Hitwall(Node*) { m_check_hitwall = true; }
+
+void GameLayer::end_check_Hitwall(Node*) {
+    m_check_hitwall = false;
+    if (m_ghost) m_ghost->setRotation(360 - boardTurn(this));
 }

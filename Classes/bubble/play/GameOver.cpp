@@ -5,8 +5,8 @@
 
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
+#include "Classes/bubble/data/Dispatch.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/map/SelectLevel.h"
 #include "Classes/jsbHelper.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -27,7 +27,6 @@ template <class T>
 T* widget(Node* root, const char* name) {
     return root ? dynamic_cast<T*>(ui::Helper::seekWidgetByName(root, name)) : nullptr;
 }
-
 
 void setLabel(Node* label, int value) {
     char text[16];
@@ -63,7 +62,7 @@ void RankingPager::wireWith(Node* layout, Node* standIn, const ArrowHandler& onL
 
 void RankingPager::onLeft(ui::TouchEventType type) {
     if (type != ui::TouchEventType::BEGAN || !pages) return;
-    AudioManager::GetInstance()->playSoundByTag(33);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::Click);
     const long page = pages->getCurrentPageIndex();
     if (page >= 1) {
         pages->scrollToPage(page - 1);
@@ -73,7 +72,7 @@ void RankingPager::onLeft(ui::TouchEventType type) {
 
 void RankingPager::onRight(ui::TouchEventType type) {
     if (type != ui::TouchEventType::BEGAN || !pages) return;
-    AudioManager::GetInstance()->playSoundByTag(33);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::Click);
     const long page = pages->getCurrentPageIndex();
     if (page <= 1) {
         pages->scrollToPage(page + 1);
@@ -213,21 +212,21 @@ void GameOver::leave(bool retry) {
         data->setCurrLevel(data->currLevel);
     }
     editor::LegacyAnimations::getInstance()->stop(kLayout, kTimeline);
-    engine::Scene* map = SelectLevel::scene();
+    engine::Scene* map = bubble::dispatch::newMapScene();
     RefGuard keep(this);
     removeFromParentAndCleanup(true);
     if (map) Director::getInstance()->replaceScene(map);
 }
 
 void GameOver::touchButtonExit(Ref*, ui::TouchEventType type) {
-    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33);
+    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click);
     else if (type == ui::TouchEventType::ENDED) leave(false);
 }
 
 void GameOver::touchBUttonStart(Ref* sender, ui::TouchEventType type) {
     auto* node = dynamic_cast<Node*>(sender);
     switch (type) {
-        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33); break;
+        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(SoundTag::Click); break;
         case ui::TouchEventType::CANCELED: BubbleDataManager::getInstance()->customAnimationPlay4(this, node); break;
         case ui::TouchEventType::ENDED:
             BubbleDataManager::getInstance()->customAnimationPlay4(this, node);

@@ -140,10 +140,10 @@ void GameTop_ui::Set_level_num(int level) {
 void GameTop_ui::showTargetPicture(int mode) {
     Node* picture = nullptr;
     switch (mode) {
-        case 0: picture = Image_holes; break;
-        case 1: picture = Image_save; break;
-        case 2: picture = ghostPicture; break;
-        case 3: picture = Image_hit; break;
+        case LevelMode::Classic: picture = Image_holes; break;
+        case LevelMode::Save: picture = Image_save; break;
+        case LevelMode::Wheel: picture = ghostPicture; break;
+        case LevelMode::Hit: picture = Image_hit; break;
         default: break;
     }
     if (picture) picture->setVisible(true);
@@ -219,9 +219,9 @@ void GameTop_ui::collect_star_end(Node* star) {
     ui::Button* button = nullptr;
     int sound = 0;
     switch (star->getTag()) {
-        case 3: button = Button_star_3; sound = 27; break;
-        case 2: button = Button_star_2; sound = 26; break;
-        case 1: button = Button_star_1; sound = 25; break;
+        case 3: button = Button_star_3; sound = SoundTag::FirstStar + 2; break;
+        case 2: button = Button_star_2; sound = SoundTag::FirstStar + 1; break;
+        case 1: button = Button_star_1; sound = SoundTag::FirstStar; break;
         default: return;
     }
     if (button) button->setBright(false);

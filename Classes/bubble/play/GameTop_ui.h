@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "Classes/bubble/board/LevelData.h"
+#include "Classes/bubble/data/LevelData.h"
 #include "platform/engine/Scene.h"
 
 namespace engine {

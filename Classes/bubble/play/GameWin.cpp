@@ -5,9 +5,10 @@
 #include <string>
 
 #include "Classes/bubble/data/AudioManager.h"
+#include "Classes/bubble/data/BUBBLESaveManage.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
+#include "Classes/bubble/data/Dispatch.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/map/SelectLevel.h"
 #include "Classes/bubble/popups/RedBag.h"
 #include "Classes/jsbHelper.h"
 #include "platform/engine/Actions.h"
@@ -29,7 +30,6 @@ template <class T>
 T* widget(Node* root, const char* name) {
     return root ? dynamic_cast<T*>(ui::Helper::seekWidgetByName(root, name)) : nullptr;
 }
-
 
 std::string decimal(int n) {
     char text[16];
@@ -127,6 +127,7 @@ bool GameWin::init(int score, int stars, BubbleNum counts) {
 }
 
 void GameWin::book() {
+    BUBBLESaveManage::Batch batch;   // the win's keys are written together, in one flush
     BubbleDataManager* data = BubbleDataManager::getInstance();
     const int level = m_level;
     if (data->getLevelScore(level) < m_score) data->setLevelScore(level, m_score);
@@ -169,7 +170,7 @@ void GameWin::updateState(float) {
 }
 
 void GameWin::Flower(Node*) {
-    AudioManager::GetInstance()->playSoundByTag(57);
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::WinFlower);
     ArmatureData::getInstance()->addFile("Particle/Win/UI_XJ_Effect.ExportJson");
     Armature* flower = Armature::create("UI_XJ_Effect");
     const std::size_t i = static_cast<std::size_t>(m_flowerIndex);
@@ -195,9 +196,9 @@ void GameWin::Deley_dou(Node*) {
 
 void GameWin::touchButtonExit(Ref*, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click);
     } else if (type == ui::TouchEventType::ENDED) {
-        engine::Scene* map = SelectLevel::scene();
+        engine::Scene* map = bubble::dispatch::newMapScene();
         RefGuard keep(this);
         removeFromParentAndCleanup(true);
         if (map) Director::getInstance()->replaceScene(map);
@@ -208,14 +209,14 @@ void GameWin::touchBUttonStart(Ref* sender, ui::TouchEventType type) {
     auto* node = dynamic_cast<Node*>(sender);
     BubbleDataManager* data = BubbleDataManager::getInstance();
     switch (type) {
-        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33); break;
+        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(SoundTag::Click); break;
         case ui::TouchEventType::CANCELED: data->customAnimationPlay4(this, node); break;
         case ui::TouchEventType::ENDED: {
             data->customAnimationPlay4(this, node);
             data->setShowStart(true);
             data->setWinWond(1);
             data->setCurrLevel(m_level >= BubbleDataManager::kLevelCap ? BubbleDataManager::kLevelCap : m_level + 1);
-            engine::Scene* map = SelectLevel::scene();
+            engine::Scene* map = bubble::dispatch::newMapScene();
             RefGuard keep(this);
             removeFromParentAndCleanup(true);
             if (map) Director::getInstance()->replaceScene(map);

@@ -1,8 +1,8 @@
 #include "Classes/bubble/play/PauseLayer.h"
 
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
 #include "Classes/bubble/play/GameLayer.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -11,11 +11,6 @@
 #include "platform/engine/editor/NodeLoader.h"
 
 using namespace engine;
-
-namespace {
-
-
-}  // namespace
 
 PauseLayer* PauseLayer::create() { return initAutoreleased(new PauseLayer); }
 

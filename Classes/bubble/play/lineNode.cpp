@@ -19,8 +19,6 @@ namespace {
 constexpr float kMove = 20;        // points of one full move
 constexpr int kMovesPerDot = 3;
 constexpr int kDotBudget = 2;      // dots shown after the first reflection without the long line
-constexpr int kMagic = 8;
-constexpr int kCentre = 51;
 
 const char* const kDotFrames[] = {
     "BlueLine.png",       "GreenLine.png",       "RedLine.png",       "YellowLine.png",
@@ -107,11 +105,11 @@ int lineNode::maxMoves(float visibleHeight) {
 lineNode::Trace lineNode::trace(const GameLayer* layer, std::vector<Dot>* dots) {
     Trace out;
     const float W = layer->m_visibleWidth, H = layer->m_visibleHeight;
-    const float left = W / 22, right = W - W / 22;
-    const float top = H * 0.90625f - W / 22;
-    const float bottom = H * 0.234375f;
+    const float left = Playfield::wallInset(W), right = W - Playfield::wallInset(W);
+    const float top = Playfield::ceiling(W, H);
+    const float bottom = Playfield::aimFloor(H);
     const float reach = layer->m_hit_dist;
-    const bool wheel = layer->m_level_data.mode == 2;
+    const bool wheel = layer->m_level_data.mode == LevelMode::Wheel;
 
     Vec2 d = layer->m_shoot_dir;
     if (d.y < 0) d = Vec2(-d.x, -d.y);   // a backward aim is traced as its mirror
@@ -127,7 +125,7 @@ lineNode::Trace lineNode::trace(const GameLayer* layer, std::vector<Dot>* dots) 
     int inDot = 0;
     while (out.moves < limit) {
         ++out.moves;
-        // a. hit test, in board coordinates on the rotating board, else on screen
+        // the path meets a bubble: compared in board coordinates on the rotating board, else on screen
         const Vec2 q = wheel ? Algorithm::GetPosFromAngle(p - boardAt, rotation) : p;
         for (Bubble* c : candidates) {
             const Vec2 at = wheel ? c->getPosition() : c->getPosition() + boardAt;
@@ -137,9 +135,10 @@ lineNode::Trace lineNode::trace(const GameLayer* layer, std::vector<Dot>* dots) 
                 return out;
             }
         }
-        // b.
+        // the path came back below the launcher's row: the line ends there
         if (p.y < bottom) break;
-        // c, d.
+        // a limit turns the path: on the rotating board the ceiling reflects it once (a second
+        // time ends the line), and the side walls mirror it everywhere
         if (wheel && p.y >= top) {
             if (topReflected) break;
             if (d.x == d.y) {
@@ -155,7 +154,7 @@ lineNode::Trace lineNode::trace(const GameLayer* layer, std::vector<Dot>* dots) 
             d.x = -d.x;
             out.reflected = true;
         }
-        // e. near a limit the move goes point by point and stops on it
+        // near a limit the move goes point by point and stops on it, so the path never passes a wall
         const Vec2 next = p + d * kMove;
         if ((wheel && next.y >= top) || !(next.x > left && next.x < right)) {
             for (int i = 0; i < kMove; ++i) {
@@ -191,7 +190,7 @@ void lineNode::initLine(engine::Node* parent, Vec2) {
 
     const int kind = layer->m_aim_kind;
     const bool light = layer->m_potion_3;
-    const int type = (kind >= 0 && kind <= 4 ? kind : 5) + (light ? 6 : 0);
+    const int type = (kind >= 0 && kind <= BubbleKind::LastColour ? kind : 5) + (light ? 6 : 0);
     int budget = kDotBudget;
     bool cut = false;
     for (std::size_t k = 0; k < dots.size(); ++k) {
@@ -226,11 +225,11 @@ void lineNode::initLine(engine::Node* parent, Vec2) {
     const BubbleKey key(static_cast<int>(c->m_pos.x), static_cast<int>(c->m_pos.y));
     layer->m_aim_target_it = layer->m_bubble_map.find(key);
     const int row = key.second;
-    const bool magicFront = !layer->m_shoot_ball_vt.empty() && layer->m_shoot_ball_vt.front()->m_type == kMagic;
+    const bool magicFront = !layer->m_shoot_ball_vt.empty() && layer->m_shoot_ball_vt.front()->m_type == BubbleKind::Magic;
     if (row != layer->m_light_row && magicFront) {
         for (const auto& entry : layer->m_bubble_map) {
             Bubble* b = entry.second;
-            if (b->m_type == kCentre) continue;
+            if (b->m_type == BubbleKind::Centre) continue;
             if (entry.first.second == layer->m_light_row) b->clear_magic_light();
             if (entry.first.second == row) b->magic_light();
         }

@@ -5,8 +5,8 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
 #include "Classes/bubble/popups/GetProps.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
@@ -126,14 +126,14 @@ void BuyGold::showGold() {
 }
 
 void BuyGold::touchButtonExit(Ref*, ui::TouchEventType type) {
-    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (type == ui::TouchEventType::ENDED) removeFromParentAndCleanup(true);
 }
 
 void BuyGold::touchBUttonBuy(Ref* sender, ui::TouchEventType type) {
     auto* node = dynamic_cast<Node*>(sender);
     switch (type) {
-        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33, false); break;
+        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); break;
         case ui::TouchEventType::CANCELED: BubbleDataManager::getInstance()->customAnimationPlay4(this, node); break;
         case ui::TouchEventType::ENDED: {
             BubbleDataManager::getInstance()->customAnimationPlay4(this, node);

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "Classes/bubble/data/AudioManager.h"
+#include "Classes/bubble/data/BUBBLESaveManage.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
-#include "Classes/bubble/map/SelectLevel.h"
 #include "Classes/bubble/popups/GetProps.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
+#include "Classes/bubble/ui/LayoutHooks.h"
+#include "Classes/bubble/ui/ScreenHosts.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
@@ -157,7 +158,7 @@ void DailyReward::showGou() {
 void DailyReward::touchButtonConfirm(Ref*, ui::TouchEventType type) {
     BubbleDataManager* data = BubbleDataManager::getInstance();
     switch (type) {
-        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33, false); break;
+        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); break;
         case ui::TouchEventType::ENDED:
             if (data->getDailyRewardFlag(m_day)) return;
             data->customAnimationPlay4(this, m_confirm);
@@ -179,7 +180,7 @@ void DailyReward::touchButtonConfirm(Ref*, ui::TouchEventType type) {
 
 void DailyReward::touchButtonExit(Ref*, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     } else if (type == ui::TouchEventType::ENDED) {
         RefGuard guard(this);
         BubbleDataManager::getInstance()->setShow_Win(false, this);
@@ -209,6 +210,7 @@ void DailyReward::getProps() {
     } else {
         runAction(Sequence::create(DelayTime::create(2.1f), CallFuncN::create([this](Node* n) { removeProps(n); })));
     }
+    BUBBLESaveManage::Batch batch;   // the day's reward and its marks, in one flush
     BubbleDataManager* data = BubbleDataManager::getInstance();
     data->SetRailyRewardState(2);
     reward(d);
@@ -234,7 +236,7 @@ void DailyReward::reward(int day) {
         default: break;
     }
     if (day >= 1 && day <= kDays && m_tick[day - 1]) m_tick[day - 1]->setVisible(true);
-    if (auto* map = dynamic_cast<SelectLevel*>(getParent())) map->setHieLogin();
+    if (auto* map = dynamic_cast<MapHost*>(getParent())) map->setHieLogin();
 }
 
 void DailyReward::showProp1(Node*) {

@@ -5,8 +5,8 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
-#include "Classes/bubble/play/GameLayer.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
+#include "Classes/bubble/ui/ScreenHosts.h"
 #include "Classes/jsbHelper.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -168,13 +168,13 @@ void GameBuy::giveUp() {
     m_self.reset();   // a video still paying out after this revives nothing
     Node* parent = getParent();
     if (parent && parent->getName() == "GameLayer")
-        if (auto* play = dynamic_cast<GameLayer*>(parent)) play->cancle_revive(m_counts);
+        if (auto* play = dynamic_cast<PlayHost*>(parent)) play->cancle_revive(m_counts);
     removeFromParentAndCleanup(true);
 }
 
 void GameBuy::touchButtonExit(Ref*, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     } else if (type == ui::TouchEventType::ENDED) {
         editor::LegacyAnimations::getInstance()->stop(kLegacyFile, kLegacyAction);
         giveUp();
@@ -184,7 +184,7 @@ void GameBuy::touchButtonExit(Ref*, ui::TouchEventType type) {
 void GameBuy::touchBUttonBuy(Ref* sender, ui::TouchEventType type) {
     auto* node = dynamic_cast<Node*>(sender);
     switch (type) {
-        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33, false); break;
+        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); break;
         case ui::TouchEventType::CANCELED: wobble(this, node); break;
         case ui::TouchEventType::ENDED: {
             if (auto* button = dynamic_cast<ui::Button*>(sender)) {
@@ -220,7 +220,7 @@ void GameBuy::BuyProp() {
     unscheduleUpdate();
     Node* parent = getParent();
     if (parent && parent->getName() == "GameLayer")
-        if (auto* play = dynamic_cast<GameLayer*>(parent)) play->add_five_ball_and_lava();
+        if (auto* play = dynamic_cast<PlayHost*>(parent)) play->add_five_ball_and_lava();
     removeFromParentAndCleanup(true);
 }
 

@@ -51,6 +51,7 @@ protected:
     GameBuy() = default;
 
 private:
+    using engine::LayerColor::init;
     void giveUp();
     void playTimeline();
 

@@ -3,7 +3,7 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/map/SelectLevel.h"
+#include "Classes/bubble/ui/ScreenHosts.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/editor/NodeLoader.h"
 #include "platform/engine/ui/Layout.h"
@@ -76,7 +76,7 @@ void GetProps::delete_self(Node*) {
 void GetProps::GoldremoveProps(Node*) {
     RefGuard guard(this);
     if (!BubbleDataManager::getInstance()->inGame)
-        if (auto* map = dynamic_cast<SelectLevel*>(getParent())) map->Show_GoldFly(m_count);
+        if (auto* map = dynamic_cast<MapHost*>(getParent())) map->Show_GoldFly(m_count);
     removeFromParentAndCleanup(true);
 }
 

@@ -4,11 +4,12 @@
 // the play layer is the current screen, and goes at once.
 #pragma once
 #include "Classes/bubble/board/Algorithm.h"
+#include "Classes/bubble/data/AudioManager.h"
 #include "platform/engine/Scene.h"
 
 class GetProps : public engine::LayerColor {
 public:
-    static constexpr int kTag = 46;   // the prize sound's tag
+    static constexpr int kTag = SoundTag::ShotsAdded;   // the prize sound's tag
     static constexpr int kZOrder = 155;
     static constexpr int kGold = 7;
 

@@ -6,9 +6,9 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
-#include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/popups/GetProps.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
+#include "Classes/bubble/ui/ScreenHosts.h"
 #include "Classes/jsbHelper.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -28,7 +28,7 @@ T* widget(Node* root, const std::string& name) {
     return root ? dynamic_cast<T*>(ui::Helper::seekWidgetByName(root, name)) : nullptr;
 }
 
-void click() { AudioManager::GetInstance()->playSoundByTag(33, false); }
+void click() { AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); }
 
 void wobble(Node* owner, Node* node) { BubbleDataManager::getInstance()->customAnimationPlay4(owner, node); }
 
@@ -198,7 +198,7 @@ void ItemBuy::touchButtonExit(Ref*, ui::TouchEventType type) {
     } else if (type == ui::TouchEventType::ENDED) {
         Node* parent = getParent();
         if (parent && parent->getName() == "GameLayer")
-            if (auto* play = dynamic_cast<GameLayer*>(parent)) play->back_use_item_ball();
+            if (auto* play = dynamic_cast<PlayHost*>(parent)) play->back_use_item_ball();
         removeFromParentAndCleanup(true);
     }
 }

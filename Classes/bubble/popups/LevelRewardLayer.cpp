@@ -1,9 +1,10 @@
 #include "Classes/bubble/popups/LevelRewardLayer.h"
 
 #include "Classes/bubble/data/AudioManager.h"
+#include "Classes/bubble/data/BUBBLESaveManage.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/editor/NodeLoader.h"
@@ -67,8 +68,11 @@ bool LevelRewardLayer::init(int argument) {
 
     m_argument = argument;
     const int level = data->currLevel;
-    data->setHasShowLevel(level);
-    data->setGetLevelReward(true, level);
+    {
+        BUBBLESaveManage::Batch batch;   // both marks of the reward, in one flush
+        data->setHasShowLevel(level);
+        data->setGetLevelReward(true, level);
+    }
 
     const int band = bandOf(data->getLevelLock());
     for (int i = 0; i < 5; ++i)
@@ -80,7 +84,7 @@ bool LevelRewardLayer::init(int argument) {
 
 void LevelRewardLayer::touchButtonExit(Ref*, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     } else if (type == ui::TouchEventType::ENDED) {
         RefGuard guard(this);
         BubbleDataManager::getInstance()->setShow_Win(false, this);
@@ -90,7 +94,7 @@ void LevelRewardLayer::touchButtonExit(Ref*, ui::TouchEventType type) {
 
 void LevelRewardLayer::touchButtonOrbit(Ref*, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN)
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (type == ui::TouchEventType::ENDED)
         m_confirmed = true;
 }

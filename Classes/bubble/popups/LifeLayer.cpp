@@ -5,8 +5,8 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
-#include "Classes/bubble/map/SelectLevel.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
+#include "Classes/bubble/ui/ScreenHosts.h"
 #include "Classes/jsbHelper.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -54,7 +54,7 @@ std::shared_ptr<T> hold(T* dialog) {
 // Both life dialogs close alike: the click on touch, then the popup-open hold and the dialog go.
 void closeOnRelease(Node* dialog, ui::TouchEventType event) {
     if (event == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     } else if (event == ui::TouchEventType::ENDED) {
         BubbleDataManager::getInstance()->setShow_Win(false, dialog);
         dialog->removeFromParent();
@@ -117,7 +117,7 @@ void LifeLayer::touchButtonExit(Ref*, ui::TouchEventType event) { closeOnRelease
 
 void LifeLayer::touchBUttonBuy(Ref*, ui::TouchEventType event) {
     switch (event) {
-        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33, false); break;
+        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); break;
         case ui::TouchEventType::ENDED: {
             auto self = hold(this);
             GameLogic::one()->openVideoAd(kLifeVideo, [self] {
@@ -136,7 +136,7 @@ void LifeLayer::touchBUttonBuy(Ref*, ui::TouchEventType event) {
 void LifeLayer::Deley_dou(Node*) { BubbleDataManager::getInstance()->customAnimationPlay4(this, m_buyButton); }
 
 void LifeLayer::addLife() {
-    if (auto* map = dynamic_cast<SelectLevel*>(getParent())) {
+    if (auto* map = dynamic_cast<MapHost*>(getParent())) {
         map->Show_heart_fly();
         map->setCurrLife(BubbleDataManager::getInstance()->getLife());
     }
@@ -183,7 +183,7 @@ void TenLife::touchButtonExit(Ref*, ui::TouchEventType event) { closeOnRelease(t
 
 void TenLife::touchBUttonBuy(Ref*, ui::TouchEventType event) {
     switch (event) {
-        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33, false); break;
+        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); break;
         case ui::TouchEventType::ENDED: {
             auto self = hold(this);
             GameLogic::one()->openVideoAd(kLifeVideo, [self] {
@@ -202,9 +202,9 @@ void TenLife::touchBUttonBuy(Ref*, ui::TouchEventType event) {
 void TenLife::Deley_dou(Node*) { BubbleDataManager::getInstance()->customAnimationPlay4(this, m_buyButton); }
 
 void TenLife::addLife() {
-    if (auto* map = dynamic_cast<SelectLevel*>(getParent())) {
+    if (auto* map = dynamic_cast<MapHost*>(getParent())) {
         const int most = BubbleDataManager::getInstance()->getMaxLife();
-        map->maxLife = most;
+        map->setMaxLife(most);
         map->setCurrLife(most);
         map->Show_heart_fly();
     }

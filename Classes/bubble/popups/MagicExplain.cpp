@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "Classes/bubble/data/AudioManager.h"
+#include "Classes/bubble/data/BUBBLESaveManage.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
-#include "Classes/bubble/map/LockLevel.h"
-#include "Classes/bubble/map/SelectLevel.h"
 #include "Classes/bubble/popups/MagicSchool.h"
+#include "Classes/bubble/ui/LayoutHooks.h"
+#include "Classes/bubble/ui/ScreenHosts.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
@@ -169,7 +169,7 @@ void MagicExplain::touchButtonProduction(Ref* sender, ui::TouchEventType t) {
     auto* button = dynamic_cast<Node*>(sender);
     switch (t) {
         case ui::TouchEventType::BEGAN:
-            AudioManager::GetInstance()->playSoundByTag(33, false);
+            AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
             if (button) button->setScale(0.85f, 0.85f);
             return;
         case ui::TouchEventType::CANCELED:
@@ -249,20 +249,21 @@ void MagicExplain::updateMagic(float) {
 // ---------------------------------------------------------------- going on, buying, speed-up
 
 void MagicExplain::touchButtonExit(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) removeFromParentAndCleanup(true);
 }
 
 void MagicExplain::GoLevel() {
-    if (auto* map = dynamic_cast<SelectLevel*>(getParent())) {
+    if (auto* map = dynamic_cast<MapHost*>(getParent())) {
         // The dialog first: a school closing at level 35 re-opens one unless it finds it there.
         map->Show_StartLevelByLevel(BubbleDataManager::getInstance()->getShowMapLevel());
-        if (Node* school = map->getChildByName("MagicSchool1")) school->removeFromParentAndCleanup(true);
+        if (Node* school = getParent()->getChildByName("MagicSchool1")) school->removeFromParentAndCleanup(true);
     }
     removeFromParentAndCleanup(true);
 }
 
 void MagicExplain::buyMagic() {
+    BUBBLESaveManage::Batch batch;   // the potion and the brew's state, in one flush
     BubbleDataManager* data = BubbleDataManager::getInstance();
     const int saved = data->getItemMagic();
     setOwnedPotions(saved, ownedPotions(saved) + 1);
@@ -276,6 +277,7 @@ void MagicExplain::addSpeed() {
     if (!p) return;
     BubbleDataManager* data = BubbleDataManager::getInstance();
     if (data->getGold() >= p->speedUpPrice) {
+        BUBBLESaveManage::Batch batch;   // the gold paid and the potion, in one flush
         data->setGold(data->getGold() - p->speedUpPrice);
         buyMagic();
     } else {
@@ -289,8 +291,8 @@ void MagicExplain::show_windows_buy_Gold() {
 
 void MagicExplain::setMagicItem() {
     Node* parent = getParent();
-    if (parent && parent->getTag() == LockLevel::kTag)
-        if (auto* dialog = dynamic_cast<LockLevel*>(parent)) dialog->setMagicItem();
+    if (parent && parent->getTag() == LockLevelHost::kTag)
+        if (auto* dialog = dynamic_cast<LockLevelHost*>(parent)) dialog->setMagicItem();
 }
 
 void MagicExplain::callback4() { editor::LegacyAnimations::getInstance()->play("MagicSchool_5.json", "Animation4"); }

@@ -4,12 +4,13 @@
 #include <cstdlib>
 
 #include "Classes/bubble/data/AudioManager.h"
+#include "Classes/bubble/data/BUBBLESaveManage.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
-#include "Classes/bubble/map/SelectLevel.h"
 #include "Classes/bubble/popups/MagicExplain.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
+#include "Classes/bubble/ui/LayoutHooks.h"
+#include "Classes/bubble/ui/ScreenHosts.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
@@ -231,8 +232,8 @@ void MagicSchool::onExit() {
         data->setShowMagic(true);
         // The use step has just opened the pre-level dialog: a second one on top of it would
         // take the gold of its props once more, and starting from the top one loses it.
-        if (auto* map = dynamic_cast<SelectLevel*>(getParent()))
-            if (!map->getChildByName("StartLevel") && !map->getChildByName("LockLevel")) map->showBaoLevel();
+        if (auto* map = dynamic_cast<MapHost*>(getParent()))
+            if (!getParent()->getChildByName("StartLevel") && !getParent()->getChildByName("LockLevel")) map->showBaoLevel();
     }
     LayerColor::onExit();
     // Only this school's hold ends: a dialog it opened keeps its own.
@@ -299,7 +300,7 @@ void MagicSchool::updateMagic(float) {
 // ---------------------------------------------------------------- buttons
 
 void MagicSchool::touchButtonExit(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     else if (t == ui::TouchEventType::ENDED) removeFromParentAndCleanup(true);
 }
 
@@ -311,7 +312,7 @@ void MagicSchool::brewOrUse(int kind, Ref* sender, ui::TouchEventType t) {
     auto* button = dynamic_cast<Node*>(sender);
     switch (t) {
         case ui::TouchEventType::BEGAN:
-            AudioManager::GetInstance()->playSoundByTag(33, false);
+            AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
             if (button) button->setScale(0.85f, 0.85f);
             return;
         case ui::TouchEventType::CANCELED:
@@ -346,6 +347,7 @@ void MagicSchool::openRunningExplain() {
 }
 
 void MagicSchool::startBrew(int kind) {
+    BUBBLESaveManage::Batch batch;   // the brew's keys, in one flush
     BubbleDataManager* data = BubbleDataManager::getInstance();
     const std::int64_t now = BubbleDataManager::getCurrentTime();
     data->setStartMagic(static_cast<long>(now));
@@ -366,7 +368,7 @@ void MagicSchool::touchButtonBlue_Magic(Ref*, ui::TouchEventType t) { iconTouche
 
 void MagicSchool::iconTouched(int kind, ui::TouchEventType t) {
     if (t == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
         return;
     }
     if (t != ui::TouchEventType::ENDED) return;
@@ -382,7 +384,7 @@ void MagicSchool::iconTouched(int kind, ui::TouchEventType t) {
 
 void MagicSchool::touchButtonWin(Ref*, ui::TouchEventType t) {
     if (t == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
         return;
     }
     if (t != ui::TouchEventType::ENDED) return;
@@ -391,6 +393,7 @@ void MagicSchool::touchButtonWin(Ref*, ui::TouchEventType t) {
     if (!p) return;
     // Without a running brew there is nothing to speed up: no gold taken, nothing bought.
     if (data->getMagicState() != 1) return;
+    BUBBLESaveManage::Batch batch;   // the gold paid and the potion, in one flush
     if (data->getGold() >= p->speedUpPrice) {
         data->setGold(data->getGold() - p->speedUpPrice);
         BuyMagic();
@@ -429,7 +432,7 @@ void MagicSchool::deley_blue(Node*) { BubbleDataManager::getInstance()->customAn
 void MagicSchool::deley_win(Node*) { BubbleDataManager::getInstance()->customAnimationPlay4(this, fastWin); }
 
 void MagicSchool::GoLevel() {
-    if (auto* map = dynamic_cast<SelectLevel*>(getParent()))
+    if (auto* map = dynamic_cast<MapHost*>(getParent()))
         map->Show_StartLevelByLevel(BubbleDataManager::getInstance()->getShowMapLevel());
     removeFromParentAndCleanup(true);
 }
@@ -439,11 +442,11 @@ void MagicSchool::show_windows_buy_Gold() {
 }
 
 void MagicSchool::touchButtonGoSurplus(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
 }
 
 void MagicSchool::touchButtonPotion(Ref*, ui::TouchEventType t) {
-    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (t == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
 }
 
 // ---------------------------------------------------------------- the unlock notice
@@ -506,7 +509,7 @@ void MagicLock::Deley_dou(Node*) { BubbleDataManager::getInstance()->customAnima
 void MagicLock::touchButtonConfirm(Ref* sender, ui::TouchEventType t) {
     auto* pressed = dynamic_cast<Node*>(sender);
     switch (t) {
-        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33, false); break;
+        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); break;
         case ui::TouchEventType::CANCELED: BubbleDataManager::getInstance()->customAnimationPlay4(this, pressed); break;
         case ui::TouchEventType::ENDED:
             BubbleDataManager::getInstance()->customAnimationPlay4(this, pressed);

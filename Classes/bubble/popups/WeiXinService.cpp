@@ -3,8 +3,8 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
+#include "Classes/bubble/ui/LayoutHooks.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/editor/NodeLoader.h"
 #include "platform/engine/ui/Layout.h"
@@ -38,7 +38,7 @@ bool WeiXinService::init() {
 
 void WeiXinService::touchButtonClose(Ref*, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     } else if (type == ui::TouchEventType::ENDED) {
         RefGuard guard(this);
         removeFromParentAndCleanup(true);

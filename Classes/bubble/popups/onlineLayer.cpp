@@ -5,11 +5,10 @@
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
-#include "Classes/bubble/map/SelectLevel.h"
-#include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/popups/GetProps.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
+#include "Classes/bubble/ui/LayoutHooks.h"
+#include "Classes/bubble/ui/ScreenHosts.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
@@ -209,7 +208,7 @@ void onlineLayer::touchStep(int step, Ref*, ui::TouchEventType type) {
     BubbleDataManager* data = BubbleDataManager::getInstance();
     const bool claimable = data->getItemTime() <= 0;
     switch (type) {
-        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(33, false); break;
+        case ui::TouchEventType::BEGAN: AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false); break;
         case ui::TouchEventType::ENDED:
             if (claimable) data->customAnimationPlay4(this, m_stepButton[step - 1]);
             // Only a run-out countdown makes the current step claimable from its button.
@@ -252,8 +251,8 @@ void onlineLayer::getProps() {
             // The last step's second prize comes from the screen beneath, 2.1 s later.
             if (step == 4) {
                 if (data->inGame) {
-                    if (auto* game = dynamic_cast<GameLayer*>(parent)) game->online_geprops();
-                } else if (auto* map = dynamic_cast<SelectLevel*>(parent)) {
+                    if (auto* game = dynamic_cast<PlayHost*>(parent)) game->online_geprops();
+                } else if (auto* map = dynamic_cast<MapHost*>(parent)) {
                     map->online_geprops();
                 }
             }
@@ -271,7 +270,7 @@ void onlineLayer::getProps() {
 
 void onlineLayer::touchButtonExit(Ref*, ui::TouchEventType type) {
     if (type == ui::TouchEventType::BEGAN) {
-        AudioManager::GetInstance()->playSoundByTag(33, false);
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
     } else if (type == ui::TouchEventType::ENDED) {
         RefGuard guard(this);
         removeFromParentAndCleanup(true);
@@ -281,7 +280,7 @@ void onlineLayer::touchButtonExit(Ref*, ui::TouchEventType type) {
 void onlineLayer::touchButtonDebug(Ref*) { getProps(); }
 
 void onlineLayer::touchBUttonStart(Ref*, ui::TouchEventType type) {
-    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(33, false);
+    if (type == ui::TouchEventType::BEGAN) AudioManager::GetInstance()->playSoundByTag(SoundTag::Click, false);
 }
 
 void onlineLayer::Deley_dou(Node*) {

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
+#include "platform/numbers.h"
 
 namespace engine {
 
@@ -117,7 +118,7 @@ void ProgressTimer::setPercentage(float p) { percentage_ = std::min(100.0f, std:
 
 void ProgressTimer::describe(std::string& out) const {
     char buf[48];
-    std::snprintf(buf, sizeof buf, " percent=%g", percentage_);
+    platform::formatC(buf, sizeof buf, " percent=%g", percentage_);
     out += buf;
 }
 

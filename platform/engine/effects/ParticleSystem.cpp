@@ -5,6 +5,7 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scheduler.h"
+#include "platform/numbers.h"
 
 namespace engine {
 
@@ -83,7 +84,7 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::describe(std::string& out) const {
     out += " file=\"" + file_ + "\"";
     char buf[48];
-    std::snprintf(buf, sizeof buf, " duration=%g", duration_);
+    platform::formatC(buf, sizeof buf, " duration=%g", duration_);
     out += buf;
     if (!active_) out += finished_ ? " finished" : " stopped";
 }

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/Scheduler.h"
+#include "platform/workers.h"
 
 namespace engine {
 namespace network {
@@ -39,7 +40,7 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadDataTask(const std
     std::shared_ptr<Alive> alive = alive_;
     // Callbacks are read on the main thread when the result arrives, so they may be set after
     // the task was created.
-    std::thread([this, task, alive, transport] {
+    platform::startWorker([this, task, alive, transport] {
         TransportRequest tr;
         tr.url = task->requestURL;
         TransportResult r = transport ? transport(tr) : curlTransport(tr);
@@ -60,7 +61,7 @@ std::shared_ptr<const DownloadTask> Downloader::createDownloadDataTask(const std
                             r.ok ? "HTTP status " + std::to_string(r.code) : r.error);
             }
         });
-    }).detach();
+    });
     return task;
 }
 

@@ -3,16 +3,23 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <string>
 
+#include "platform/engine/network/BodyDecoder.h"
 #include "platform/http_trace.h"
 
 namespace engine {
 namespace network {
 namespace {
 
+using Body = BodyDecoder<std::vector<uint8_t>>;
+
 size_t onBody(char* data, size_t size, size_t n, void* user) {
-    auto* out = static_cast<std::vector<uint8_t>*>(user);
-    out->insert(out->end(), reinterpret_cast<uint8_t*>(data), reinterpret_cast<uint8_t*>(data) + size * n);
+    return static_cast<Body*>(user)->write(data, size * n) ? size * n : 0;
+}
+
+size_t onHeader(char* data, size_t size, size_t n, void* user) {
+    static_cast<Body*>(user)->header(data, size * n);
     return size * n;
 }
 
@@ -46,9 +53,13 @@ TransportResult curlTransport(const TransportRequest& request) {
 #endif
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    Body body(&result.body, request.maxBody);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &body);
     curl_slist* headers = nullptr;
     for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
     if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -59,12 +70,18 @@ TransportResult curlTransport(const TransportRequest& request) {
     }
     platform::noteHttpRequest(request.post ? "POST" : "GET", request.url);
     CURLcode rc = curl_easy_perform(curl);
-    if (rc == CURLE_OK) {
+    if (rc == CURLE_OK && !body.complete()) {
+        result.error = "compressed body cut short";
+    } else if (rc == CURLE_OK) {
         result.ok = true;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.code);
+    } else if (body.overLimit()) {
+        result.error = "body past " + std::to_string(request.maxBody) + " bytes";
     } else {
         result.error = errbuf[0] ? errbuf : curl_easy_strerror(rc);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.code);
+    }
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.code);
+    if (!result.ok) {
+        std::vector<uint8_t>().swap(result.body);   // nothing of a failed transfer is kept
     }
     if (headers) curl_slist_free_all(headers);
     curl_easy_cleanup(curl);

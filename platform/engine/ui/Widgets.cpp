@@ -12,6 +12,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture.h"
+#include "platform/numbers.h"
 
 namespace engine {
 namespace ui {
@@ -305,7 +306,7 @@ void LoadingBar::copySpecialProperties(const Widget* source) {
 
 void LoadingBar::describe(std::string& out) const {
     char buf[32];
-    std::snprintf(buf, sizeof buf, " percent=%g", percent_);
+    platform::formatC(buf, sizeof buf, " percent=%g", percent_);
     out += buf;
     Widget::describe(out);
 }

@@ -48,6 +48,8 @@ public:
     void setScale9Enabled(bool on) { scale9_ = on; }
     bool isScale9Enabled() const { return scale9_; }
     void setCapInsets(const Rect& r) { capInsets_ = r; }
+    const Rect& getCapInsets() const { return capInsets_; }
+    TextureResType getTextureType() const { return normalType_; }
     void setTitleText(const std::string& t) { title_ = t; }
     const std::string& getTitleText() const { return title_; }
 
@@ -78,6 +80,7 @@ public:
     void setScale9Enabled(bool on) { scale9_ = on; }
     bool isScale9Enabled() const { return scale9_; }
     void setCapInsets(const Rect& r) { capInsets_ = r; }
+    const Rect& getCapInsets() const { return capInsets_; }
     void setContentSize(const Size& size) override;
 
     std::string describeKind() const override { return "ImageView"; }
@@ -110,6 +113,8 @@ public:
     const Color4B& getTextColor() const { return textColor_; }
     void setTextHorizontalAlignment(HAlign a) { hAlign_ = a; }
     void setTextVerticalAlignment(VAlign a) { vAlign_ = a; }
+    HAlign getTextHorizontalAlignment() const { return hAlign_; }
+    VAlign getTextVerticalAlignment() const { return vAlign_; }
     void setTextAreaSize(const Size& s);
     // Width and height by the metric model: 0.5 × size per ASCII code point, 1.0 × size per
     // other code point, size per line.

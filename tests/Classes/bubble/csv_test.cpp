@@ -53,6 +53,25 @@ TEST_F(Csv, TablesPairFieldsWithTheNamesLine) {
     EXPECT_EQ(CCSVParse::getInstance()->parserCsvFile("short.csv"), (CSVTable{{{"id", "1"}, {"name", ""}, {"kind", ""}}}));
 }
 
+TEST_F(Csv, ATablesSizeFollowsItsFilesSize) {
+    // One wide line among many short ones: rows are not padded to the widest.
+    const int wide = 3000, rows = 3000;
+    std::string file = "t\nid,name\n0" + std::string(wide, ',') + "\n";
+    for (int i = 0; i < rows; ++i) file += "1\n";
+    device.assets.write("wide.csv", file);
+    for (int dropLast = 0; dropLast < 2; ++dropLast) {
+        const CSVTable table = dropLast ? CsvParser::getInstance()->parserCsvFile("wide.csv")
+                                        : CCSVParse::getInstance()->parserCsvFile("wide.csv");
+        ASSERT_EQ(table.size(), static_cast<size_t>(rows + 1));
+        size_t cells = 0;
+        for (const CSVRow& row : table) cells += row.size();
+        EXPECT_LE(cells, static_cast<size_t>(wide + 1 + rows)) << dropLast;
+        EXPECT_EQ(table[1], (CSVRow{{"id", "1"}})) << dropLast;
+        // The first row still carries every name (the level files read their header there).
+        EXPECT_EQ(table[0][1], (std::pair<std::string, std::string>{"name", ""})) << dropLast;
+    }
+}
+
 TEST_F(Csv, MissingFilesAndIndexesGiveEmptyAnswers) {
     CCSVParse* r = CCSVParse::getInstance();
     EXPECT_FALSE(r->openFile("nothing.csv"));

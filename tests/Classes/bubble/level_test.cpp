@@ -105,7 +105,7 @@ TEST_F(Level, ShotsTargetParityAndOffsets) {
 }
 
 TEST_F(Level, BrokenFilesAreRefused) {
-    for (const char* name : {"short-header.csv", "two-lines.csv", "no-colours.csv"}) {
+    for (const char* name : {"short-header.csv", "two-lines.csv", "no-colours.csv", "far-offsets.csv"}) {
         gbtest::LogCapture log;
         const Normal_Data d = build(name, 5);
         bool reported = false;
@@ -117,6 +117,16 @@ TEST_F(Level, BrokenFilesAreRefused) {
     }
     BubbleDataManager::getInstance()->Readm_propslist(999);   // no such file
     EXPECT_EQ(Algorithm::GetGameData(999).colourCount, 0);
+}
+
+TEST_F(Level, CellsFarOffAnyBoardAreSkipped) {
+    // Columns and rows near the ends of int would overflow the offset subtraction.
+    gbtest::LogCapture log;
+    const Normal_Data d = build("far-cells.csv", 5);
+    ASSERT_EQ(d.cells.size(), 1u);
+    EXPECT_EQ(d.cells[0].type, 2);
+    EXPECT_EQ(d.cells[0].column, 3);   // 4 - the column offset 1
+    EXPECT_TRUE(log.contains("cell -2147483648, 0 skipped"));
 }
 
 TEST_F(Level, LevelModesFromTheHeadersFile) {

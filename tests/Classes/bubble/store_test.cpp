@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "Classes/bubble/data/BUBBLESaveManage.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
@@ -55,6 +58,37 @@ TEST_F(Store, EverySetIsOnDiskAndTimesAreDecimalText) {
     EXPECT_EQ(s->getTimeSave(LONG_LONG_EXIT_TIME), 1735689600L);
     EXPECT_EQ(s->getIntSave(INT_INT_GOLD_NUM, 0), 4321);
     EXPECT_FALSE(s->getBoolSave(BOOL_IS_SOUND_OPEN, true));
+}
+
+TEST_F(Store, AnEventsKeysReachTheDiskTogether) {
+    // What a process killed at this moment would find on disk.
+    auto onDisk = [] {
+        std::ifstream in(settings()->filePath(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::map<std::string, std::string> entries;
+        engine::Settings::decode(bytes, &entries);
+        return entries;
+    };
+    BubbleDataManager* data = BubbleDataManager::getInstance();
+    {
+        BUBBLESaveManage::Batch win;
+        data->setLevelScore(7, 900);
+        data->setLevelStar(7, 3);
+        {
+            BUBBLESaveManage::Batch nested;
+            BUBBLESaveManage::getInstance()->setIntSave(INT_INT_UNLOCK_NUM, 8);
+        }
+        // Nothing of the event yet: neither score and stars without the unlock, nor the reverse.
+        const auto partway = onDisk();
+        EXPECT_EQ(partway.count("SCORE7") + partway.count("STAR7") + partway.count("INT_INT_UNLOCK_NUM"), 0u);
+    }
+    const auto after = onDisk();
+    EXPECT_EQ(after.at("SCORE7"), "900");
+    EXPECT_EQ(after.at("STAR7"), "3");
+    EXPECT_EQ(after.at("INT_INT_UNLOCK_NUM"), "8");
+    // Outside an event every set is flushed at once, as before.
+    data->setLevelScore(8, 5);
+    EXPECT_EQ(onDisk().at("SCORE8"), "5");
 }
 
 TEST_F(Store, FreshInstallationReadsTheDefaults) {

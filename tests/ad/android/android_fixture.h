@@ -12,7 +12,7 @@
 
 #include "ad/ADConfig.h"
 #include "ad/ADManagerImplAndroid.h"
-#include "services/MMChnl.h"
+#include "channel/MMChnl.h"
 #include "tests/support/device.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_queue.h"

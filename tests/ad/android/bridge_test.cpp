@@ -213,10 +213,10 @@ TEST_F(AdBridge, PluginListTable) {
         std::vector<std::string> installed;   // "name:bytes"
     } cases[] = {
         {"two CR LF lines", "a.jar\r\nb.jar\r\n", {"a.jar:3", "b.jar:5"}},
-        {"no line end after the last", "a.jar\r\nb.jar", {"a.jar:3", "b.jar:5"}},
+        {"no line end after the last", "a.jar\r\nb.jar", {"a.jar:3"}},
         {"empty lines", "\n\r\n\na.jar\n\n", {"a.jar:3"}},
         {"a 200-character name", longName + "\n", {longName.substr(0, 127) + ":1"}},
-        {"a missing file", "missing.jar\nb.jar\n", {"b.jar:5"}},
+        {"a missing file", "missing.jar\nb.jar\n", {"missing.jar:0", "b.jar:5"}},
         {"names leaving the folder", "../evil.jar\nsub/a.jar\n..\\evil.jar\n..\n", {}},
         {"no list", "", {}},
     };

@@ -10,8 +10,8 @@
 #include "core/Preferences.h"
 #include "core/SysConfig.h"
 #include "platform/clock.h"
-#include "services/MMChnl.h"
-#include "services/QNTJ.h"
+#include "channel/MMChnl.h"
+#include "channel/QNTJ.h"
 #include "tests/ad/android/android_fixture.h"
 #include "tests/support/harness.h"
 
@@ -202,7 +202,7 @@ TEST_F(AdConfigRefresh, SameMd5OnlyReplacesStaleItemsAndANewOneIsApplied) {
     // 600 s and 1200 s: the loaded item is not stale yet; 1800 s is not more than 1800 s.
     for (int n = 2; n <= 4; ++n) {
         ASSERT_TRUE(nextRequestAfter(600)) << n;
-        gbtest::waitUntil([&] { return queue.pending() > 0; });
+        ASSERT_TRUE(gbtest::waitUntil([&] { return queue.pending() > 0; })) << n;
         drain();
         EXPECT_EQ(config, mgr()->getAdConfig()) << n;
         ASSERT_EQ(1u, items().size());

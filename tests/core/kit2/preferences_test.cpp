@@ -218,3 +218,16 @@ TEST_F(Prefs, KeysThatWouldBreakTheFileAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Prefs, AStaleTemporaryOfAKilledWriteIsRemovedAtStart) {
+    EXPECT_TRUE(prefs()->setValue("gametimes", 3));
+    EXPECT_TRUE(prefs()->flush());
+    device.writable.write("ZeltoPrefs.xml.tmp", "<?xml half");
+    prefs()->init();
+    EXPECT_FALSE(std::filesystem::exists(file() + ".tmp"));
+    EXPECT_EQ(3, prefs()->getValue("gametimes", 0));
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "platform/script/EngineBindings.h"
 #include "platform/script/ScriptHost.h"
 #include "tests/support/harness.h"
+#include "tests/support/http_server.h"
 #include "tests/support/script_host.h"
 
 using engine::script::ScriptHost;
@@ -107,13 +108,14 @@ TEST(ScriptHost, RunScriptReadsThroughTheFileUtilities) {
 TEST(ScriptHost, DebuggerIsOffByDefaultAndNeverListens) {
     ScriptHost* host = gbtest::startScriptHost();
     gbtest::LogCapture log;
+    const int port = gbtest::freePort();
     EXPECT_FALSE(host->debuggerAllowed());
-    host->enableDebugger(5086);
+    host->enableDebugger(port);
     EXPECT_TRUE(log.lines().empty());
     host->setDebuggerAllowed(true);
-    host->enableDebugger(5086);
+    host->enableDebugger(port);
     EXPECT_TRUE(log.contains("opens no socket"));
-    EXPECT_FALSE(portAnswers(5086));
+    EXPECT_FALSE(portAnswers(port));
 }
 
 TEST(ScriptHost, TornDownByTheScriptEngineManager) {

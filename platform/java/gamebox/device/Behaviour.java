@@ -1,6 +1,8 @@
 package gamebox.device;
 
+import java.util.ArrayList;
 import java.util.HashMap;
+import java.util.List;
 import java.util.Map;
 import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledExecutorService;
@@ -15,6 +17,8 @@ public final class Behaviour {
     private static final Map<String, String> values = new HashMap<>();
     private static final Object pendingLock = new Object();
     private static int pending = 0;
+    /** Answers held while "device.hold" is "1": they go out, in order, when it is set to anything else. */
+    private static final List<Runnable> held = new ArrayList<>();
     private static final ScheduledExecutorService device = Executors.newSingleThreadScheduledExecutor(r -> {
         Thread t = new Thread(r, "device");
         t.setDaemon(true);
@@ -23,16 +27,31 @@ public final class Behaviour {
 
     private Behaviour() {}
 
-    public static synchronized void set(String key, String value) {
-        values.put(key, value);
+    public static void set(String key, String value) {
+        synchronized (Behaviour.class) {
+            values.put(key, value);
+        }
+        if (key.equals("device.hold") && !value.equals("1")) releaseHeld();
     }
 
     public static synchronized void remove(String key) {
         values.remove(key);
     }
 
-    public static synchronized void reset() {
-        values.clear();
+    public static void reset() {
+        synchronized (Behaviour.class) {
+            values.clear();
+        }
+        releaseHeld();
+    }
+
+    private static void releaseHeld() {
+        List<Runnable> out;
+        synchronized (pendingLock) {
+            out = new ArrayList<>(held);
+            held.clear();
+        }
+        for (Runnable r : out) r.run();
     }
 
     public static synchronized boolean has(String key) {
@@ -64,7 +83,15 @@ public final class Behaviour {
     public static void later(long delayMs, Runnable answer) {
         synchronized (pendingLock) {
             pending++;
+            if (getBool("device.hold", false)) {
+                held.add(() -> schedule(delayMs, answer));
+                return;
+            }
         }
+        schedule(delayMs, answer);
+    }
+
+    private static void schedule(long delayMs, Runnable answer) {
         device.schedule(() -> {
             try {
                 answer.run();

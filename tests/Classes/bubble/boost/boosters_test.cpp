@@ -1,6 +1,7 @@
 // Boosters in play: loading, swapping and unloading through the bottom bar's buttons, the offer
 // when neither stock nor gold pays, a granted purchase, refused presses, the unlock scenes of the
 // first plays of levels 2, 10, 15 and 25, and the online-time gift that opens over a level.
+#include <string>
 #include <vector>
 
 #include "Classes/bubble/play/GameBottom_ui.h"
@@ -116,13 +117,26 @@ TEST_F(Boosters, TheRainbowLoadsAndTheUnaffordableFireballOpensTheOfferWithTheRa
 }
 
 TEST_F(Boosters, PressingTheLoadedBoosterAgainUnloadsItAndTheQueueSlidesBack) {
-    for (int potion : {0, 1}) {
-        SCOPED_TRACE(potion);
-        GameLayer* layer = playing(1, 0, potion);
+    // The counter comes back to what it showed before the load, also with one shot left, where
+    // the booster must stay usable.
+    struct Case {
+        int potion;
+        int shots;   // 0: as the level deals them (25)
+    } cases[] = {{0, 0}, {1, 0}, {0, 5}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "potion " << c.potion << ", shots " << c.shots);
+        GameLayer* layer = playing(2, 0, c.potion);
         ASSERT_NE(layer, nullptr);
+        const int potion = c.potion;
+        if (c.shots > 0) {
+            layer->m_level_data.shots = c.shots;
+            layer->m_shoot_ui->Change_shoot_num(c.shots);
+        }
+        const int before = layer->m_level_data.shots;
         const std::vector<::Bubble*> queue = layer->m_shoot_ball_vt;
 
         tapNode(button(layer, 2));
+        EXPECT_EQ(layer->m_level_data.shots, before + 1);
         ASSERT_EQ(layer->m_shoot_ball_vt.front()->m_type, 8);
         gbtest::seconds(0.5);
         // Loaded: the old front waits in the first preview slot.
@@ -133,8 +147,9 @@ TEST_F(Boosters, PressingTheLoadedBoosterAgainUnloadsItAndTheQueueSlidesBack) {
         EXPECT_EQ(boostersInQueue(layer), 0);
         EXPECT_EQ(layer->m_item_index, -1);
         EXPECT_FALSE(layer->m_item_selected);
-        EXPECT_EQ(layer->m_level_data.shots, 24);   // the queue size minus one
-        EXPECT_EQ(counter(layer), "24");
+        EXPECT_EQ(layer->m_level_data.shots, before);
+        EXPECT_EQ(counter(layer), std::to_string(before));
+        EXPECT_FALSE(layer->noShootBall());
         gbtest::seconds(0.5);
         EXPECT_EQ(queue[0]->getPosition(), slot(layer, 0));
         if (potion == 1) {
@@ -143,7 +158,11 @@ TEST_F(Boosters, PressingTheLoadedBoosterAgainUnloadsItAndTheQueueSlidesBack) {
         } else {
             EXPECT_EQ(queue[1]->getPosition(), slot(layer, 3));
         }
-        EXPECT_EQ(data()->getMagicBallNum(), 1);
+        EXPECT_EQ(data()->getMagicBallNum(), 2);
+
+        tapNode(button(layer, 2));   // and it loads again
+        EXPECT_EQ(boostersInQueue(layer), 1);
+        EXPECT_EQ(layer->m_level_data.shots, before + 1);
     }
 }
 

@@ -1,5 +1,5 @@
 // The guide shown when play starts on the guide levels.
-#include "Classes/bubble/map/LeadLayer.h"
+#include "Classes/bubble/ui/LeadLayer.h"
 #include "tests/Classes/bubble/end/end_fixture.h"
 
 namespace {

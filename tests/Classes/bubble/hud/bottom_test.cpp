@@ -78,7 +78,7 @@ protected:
 };
 
 TEST_F(BottomStrip, ScalesToItsBackgroundAndDressesTheLockCaptions) {
-    const float u = 1280 * 0.09375f / 130;
+    const float u = 0.9230769f;   // 120 of the background's 130, as the top strip
     EXPECT_FLOAT_EQ(bottom->uiScale, u);
     EXPECT_FLOAT_EQ(bottom->m_root->getScaleY(), u);
     EXPECT_EQ(bottom->m_root->getPosition(), engine::Vec2(360, 0));

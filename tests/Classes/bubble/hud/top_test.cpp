@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "Classes/bubble/board/LevelData.h"
+#include "Classes/bubble/data/LevelData.h"
 #include "Classes/bubble/play/GameTop_ui.h"
 #include "platform/engine/effects/Armature.h"
 #include "platform/engine/effects/ParticleSystem.h"
@@ -46,8 +46,9 @@ protected:
 };
 
 TEST_F(TopStrip, ScalesToItsBackgroundAndDressesTheStrip) {
-    // The layout's background is 130 high: the strip takes 9.375 % of the 1280 visible height.
-    const float u = 1280 * 0.09375f / 130;
+    // The layout's background is 130 high: the strip takes 9.375 % of the 1280 visible height,
+    // 120 of 130.
+    const float u = 0.9230769f;
     EXPECT_FLOAT_EQ(top->uiScale, u);
     EXPECT_FLOAT_EQ(top->m_root->getScaleY(), u);
     EXPECT_FLOAT_EQ(top->scoreLabelScale, u);

@@ -2,7 +2,7 @@
 // lets through to a layer beneath, and how it is switched on and off.
 #include <gtest/gtest.h>
 
-#include "Classes/bubble/map/CCForbidLayer.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "Classes/bubble/data/RecieveFromJava.h"
+#include "Classes/bubble/app/RecieveFromJava.h"
 #include "platform/clock.h"
 #include "platform/engine/Director.h"
 #include "tests/Classes/bubble/bubble_fixture.h"

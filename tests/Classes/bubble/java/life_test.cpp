@@ -2,6 +2,8 @@
 // video answered by the Java side's ad stand-in and the grant coming through the map's receiver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Classes/bubble/data/GameLogic.h"
 #include "Classes/bubble/map/SelectLevel.h"
 #include "Classes/bubble/popups/LifeLayer.h"

@@ -2,7 +2,7 @@
 // booster offer over it, and the steps that belong to other scenes doing nothing there.
 #include <gtest/gtest.h>
 
-#include "Classes/bubble/data/RecieveFromJava.h"
+#include "Classes/bubble/app/RecieveFromJava.h"
 #include "Classes/bubble/play/GameBottom_ui.h"
 #include "Classes/bubble/popups/GiftOffers.h"
 #include "platform/engine/Label.h"

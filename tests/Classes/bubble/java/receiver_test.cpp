@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
-#include "Classes/bubble/map/CCForbidLayer.h"
+#include "Classes/bubble/app/RecieveFromJava.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
 #include "Classes/bubble/map/ExitGame.h"
 #include "Classes/bubble/map/SelectLevel.h"
 #include "Classes/bubble/map/StartLayer.h"

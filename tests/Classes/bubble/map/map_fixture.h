@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "Classes/bubble/board/LevelData.h"
+#include "Classes/bubble/data/LevelData.h"
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/map/SelectLevel.h"

@@ -37,3 +37,27 @@ TEST_F(RewardSwitch, OffHidesTwoButtonsAndMovesTwoUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample map: with the reward display on or off, the online gift and the prize wheel's icon
+// overlap nowhere, so a finger can press either.
+TEST_F(RewardSwitch, TheOnlineGiftLiesClearOfThePrizeWheel) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        data()->setIsShowWard(on);
+        ASSERT_NE(enterMap(1, 1), nullptr);
+        gbtest::frames(1);
+        engine::Node* gift = widget("Button_Limit");
+        ASSERT_NE(gift, nullptr);
+        ASSERT_NE(map->wheelIcon, nullptr);
+        auto worldBox = [](engine::Node* n) {
+            const engine::Size s = n->getContentSize();
+            const engine::Vec2 low = n->convertToWorldSpace(engine::Vec2(0, 0));
+            return engine::Rect(low.x, low.y, s.width, s.height);
+        };
+        EXPECT_FALSE(worldBox(gift).intersectsRect(worldBox(map->wheelIcon)));
+    }
+}
+
+}  // namespace

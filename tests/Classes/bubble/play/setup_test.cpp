@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Classes/bubble/data/BubbleDataManager.h"
-#include "Classes/bubble/map/PBGameSet.h"
+#include "Classes/bubble/ui/PBGameSet.h"
 #include "Classes/bubble/play/Shoot_ui.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/ui/Widgets.h"

@@ -1,6 +1,6 @@
 // The gold form of the prize popup on the level map: it starts the map's coin flight and goes on
 // the next frame; while the play layer is the current screen it starts none.
-#include "Classes/bubble/board/LevelData.h"
+#include "Classes/bubble/data/LevelData.h"
 #include "Classes/bubble/map/SelectLevel.h"
 #include "Classes/bubble/popups/GetProps.h"
 #include "tests/Classes/bubble/popups/popups_fixture.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/bubble/map/Notice.h"
 #include "Classes/bubble/map/LockLevel.h"
 #include "Classes/bubble/popups/MagicExplain.h"
 #include "platform/engine/Sprite.h"
@@ -186,6 +187,9 @@ TEST_F(PotionDialog, ALevelThatCannotBeBuiltGivesThePotionBack) {
     EXPECT_EQ(data()->getMagic1(), 1);
     EXPECT_EQ(data()->getLife(), 5);
     EXPECT_EQ(dialog->getParent(), map());
+    auto* notice = dynamic_cast<Notice*>(engine::Director::getInstance()->getRunningScene()->getChildByName("Notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->queue(), std::vector<std::string>{"Level 999 cannot be played yet"});
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Classes/bubble/data/RecieveFromJava.h"
+#include "Classes/bubble/app/RecieveFromJava.h"
 #include "Classes/bubble/map/LockLevel.h"
 #include "Classes/bubble/popups/MagicExplain.h"
 #include "Classes/bubble/popups/MagicSchool.h"

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
-#include "Classes/bubble/map/CCForbidLayer.h"
+#include "Classes/bubble/ui/CCForbidLayer.h"
+#include "Classes/bubble/map/Notice.h"
 #include "Classes/bubble/map/StartLevel.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "platform/engine/ui/ScrollView.h"
@@ -237,6 +239,14 @@ TEST_F(StartDialog, ALevelThatCannotBeBuiltLeavesMapDialogLifeAndProps) {
     EXPECT_EQ(levelMap->getParent(), before);
     EXPECT_EQ(data()->getLife(), 5);
     EXPECT_EQ(data()->getTenBallNum(), 1);
+    // and the player is told, not left wondering why nothing happened
+    auto* notice = dynamic_cast<Notice*>(before->getChildByName("Notice"));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_NE(notice->label(), nullptr);
+    EXPECT_TRUE(notice->bar()->isVisible());
+    EXPECT_EQ(notice->label()->getString(), "Level 999 cannot be played yet");
+    gbtest::seconds(30);
+    EXPECT_FALSE(notice->bar()->isVisible()) << "told once";
 }
 
 TEST_F(StartDialog, TouchesOutsideThePanelReachNoMapButton) {

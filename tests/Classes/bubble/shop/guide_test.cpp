@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/bubble/board/Algorithm.h"
-#include "Classes/bubble/map/LeadLayer.h"
+#include "Classes/bubble/ui/LeadLayer.h"
 #include "Classes/bubble/map/Notice.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"

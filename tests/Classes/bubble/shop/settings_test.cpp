@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/bubble/map/ExitGame.h"
-#include "Classes/bubble/map/PBGameSet.h"
+#include "Classes/bubble/ui/PBGameSet.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
 #include "platform/engine/GLView.h"
@@ -211,12 +211,18 @@ TEST_F(Settings, CancelClosesTheNativeAdButNotTheExitAd) {
 
 TEST_F(Settings, DialogScalesByVisibleHeight) {
     GLView* view = Director::getInstance()->getOpenGLView();
-    for (float height : {1280.0f, 960.0f}) {
-        view->setFrameSize(720, height);
-        view->setDesignResolutionSize(720, height, ResolutionPolicy::EXACT_FIT);
+    struct Case {
+        float frameWidth, frameHeight, designHeight;
+        float scale;
+    };
+    // The visible height is the design height, whatever the screen's own size.
+    for (const Case& c : {Case{720, 1280, 1280, 1.0f}, Case{720, 960, 960, 0.75f}, Case{1080, 1920, 960, 0.75f},
+                          Case{480, 800, 1600, 1.25f}}) {
+        view->setFrameSize(c.frameWidth, c.frameHeight);
+        view->setDesignResolutionSize(720, c.designHeight, ResolutionPolicy::EXACT_FIT);
         ExitGame* dialog = ExitGame::create();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_FLOAT_EQ(dialog->getScale(), height / 1280) << height;
+        EXPECT_FLOAT_EQ(dialog->getScale(), c.scale) << c.frameWidth << "x" << c.frameHeight << " " << c.designHeight;
     }
     view->setFrameSize(720, 1280);
     view->setDesignResolutionSize(720, 1280, ResolutionPolicy::EXACT_FIT);

@@ -14,11 +14,11 @@
 #include <sstream>
 #include <string>
 
-#include "Classes/bubble/board/LevelData.h"
+#include "Classes/bubble/data/LevelData.h"
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/data/GameLogic.h"
-#include "Classes/bubble/data/RecieveFromJava.h"
+#include "Classes/bubble/app/RecieveFromJava.h"
 #include "Classes/bubble/map/SelectLevel.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "ad/ADManager.h"

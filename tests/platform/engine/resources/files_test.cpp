@@ -2,6 +2,7 @@
 // of the kit's file layer, the archive forwarders and the hot-update hooks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 

@@ -1,9 +1,13 @@
 // The key-value settings: byte-exact durability across processes, typed parsing, the file format
 // and concurrent use.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <thread>
 
 #include "platform/engine/FileUtils.h"
@@ -20,10 +24,18 @@ std::string everyByte() {
     return s + s;   // NULs and bytes that are not UTF-8, twice
 }
 
+const char* kFolderVariable = "GBTEST_SETTINGS_FOLDER";
+
+std::string folderOfTheFirstProcess() {
+    const char* v = std::getenv(kFolderVariable);
+    return gbtest::isRerunCase() && v ? v : "";
+}
+
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::FileUtils::getInstance()->setWritablePath(dir.path()); }
-    gbtest::TempDir dir;
+    // In a case started by rerunCase, the folder of the process that started it.
+    gbtest::TempDir dir{"settings", folderOfTheFirstProcess()};
 };
 
 TEST_F(SettingsTest, FlushedValuesSurviveANewProcessByteExact) {
@@ -39,23 +51,22 @@ TEST_F(SettingsTest, FlushedValuesSurviveANewProcessByteExact) {
     ASSERT_TRUE(s->flush());
     s->setStringForKey("unflushed", "x");
 
-    // A child process made after the write reads the file with fresh singletons.
-    Settings::destroyInstance();
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Settings* t = Settings::getInstance();
-        bool ok = t->getStringForKey("scrambled") == scrambled && t->getStringForKey(keyWithNul) == "v" &&
-                  t->getIntegerForKey("coins", 0) == -3 && !t->getBoolForKey("sound", true) &&
-                  t->getDoubleForKey("ratio", 0) == 0.1 && t->getStringForKey("empty", "d").empty() &&
-                  t->getStringForKey("unflushed", "none") == "none";
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // A fresh process reads the file with fresh singletons.
+    EXPECT_TRUE(gbtest::rerunCase("SettingsTest.FreshProcessReadsWhatWasFlushed",
+                                  {std::string(kFolderVariable) + "=" + dir.path()}));
     EXPECT_EQ(Settings::getInstance()->getStringForKey("scrambled"), scrambled);
+}
+
+TEST_F(SettingsTest, FreshProcessReadsWhatWasFlushed) {
+    if (!gbtest::isRerunCase()) GTEST_SKIP() << "started by FlushedValuesSurviveANewProcessByteExact";
+    Settings* t = Settings::getInstance();
+    EXPECT_EQ(t->getStringForKey("scrambled"), everyByte());
+    EXPECT_EQ(t->getStringForKey(std::string("k\0ey", 4)), "v");
+    EXPECT_EQ(t->getIntegerForKey("coins", 0), -3);
+    EXPECT_FALSE(t->getBoolForKey("sound", true));
+    EXPECT_EQ(t->getDoubleForKey("ratio", 0), 0.1);
+    EXPECT_EQ(t->getStringForKey("empty", "d"), "");
+    EXPECT_EQ(t->getStringForKey("unflushed", "none"), "none");
 }
 
 TEST_F(SettingsTest, ReloadDropsWhatWasNotFlushedAndDeleteIsDurable) {
@@ -143,6 +154,54 @@ TEST_F(SettingsTest, WorkerWritesWhileTheMainThreadReadsAndFlushes) {
     ASSERT_TRUE(s->flush());
     s->reloadFromDisk();
     EXPECT_EQ(s->getStringForKey("worker19"), "1999");
+}
+
+}  // namespace
+
+namespace {
+
+std::string settingsPath() { return engine::FileUtils::getInstance()->getWritablePath() + Settings::kFileName; }
+bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+std::string get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const std::string path = settingsPath();
+    const std::string saved = Settings::encode({{"level", "2"}, {"stars1", "3"}});
+    // A folder in the file's place: it opens, and every read of it fails.
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+    gbtest::LogCapture log;
+    Settings* s = Settings::getInstance();
+    s->setStringForKey("sound", "off");
+    EXPECT_FALSE(s->flush());   // nothing written: the file may hold what no one has read yet
+    EXPECT_EQ(s->getStringForKey("level", "none"), "none");
+    EXPECT_FALSE(s->flush());
+    std::size_t lines = 0;
+    for (const auto& text : log.texts())
+        if (text.find("cannot read settings file") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1u);   // logged once, not at every try
+    EXPECT_FALSE(exists(path + ".tmp"));
+
+    // Readable again: the next read takes the file, and what was set meanwhile stays over it.
+    ASSERT_EQ(::rmdir(path.c_str()), 0);
+    put(path, saved);
+    EXPECT_EQ(s->getStringForKey("level", "none"), "2");
+    EXPECT_EQ(s->getStringForKey("sound"), "off");
+    ASSERT_TRUE(s->flush());
+    std::map<std::string, std::string> entries;
+    ASSERT_TRUE(Settings::decode(get(path), &entries));
+    EXPECT_EQ(entries, (std::map<std::string, std::string>{{"level", "2"}, {"sound", "off"}, {"stars1", "3"}}));
+}
+
+TEST_F(SettingsTest, AStaleTemporaryOfAKilledWriteIsRemovedAtStart) {
+    const std::string path = settingsPath();
+    put(path, Settings::encode({{"coins", "7"}}));
+    put(path + ".tmp", "half a file");
+    EXPECT_EQ(Settings::getInstance()->getIntegerForKey("coins"), 7);
+    EXPECT_FALSE(exists(path + ".tmp"));
 }
 
 }  // namespace

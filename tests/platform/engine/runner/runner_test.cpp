@@ -3,20 +3,16 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/harness.h"
 
 namespace {
 
-std::string run(const std::string& args, int* status) {
-    std::string cmd = gbtest::binaryDir() + "/bin/gamebox " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    *status = pclose(p);
-    return out;
+std::string run(const std::vector<std::string>& args, int* status) {
+    const gbtest::ProgramRun r = gbtest::runProgram(gbtest::binaryDir() + "/bin/gamebox", args);
+    *status = r.status;
+    return r.output;
 }
 
 TEST(Runner, PlaysAScriptAndPrintsTraceAndTree) {
@@ -25,8 +21,8 @@ TEST(Runner, PlaysAScriptAndPrintsTraceAndTree) {
                                    "wait 0.1\nbackground\nforeground\n"
                                    "java gamebox/device/Behaviour set device.delay 0\ndump\n");
     int status = -1;
-    std::string out = run("--assets " + gbtest::sourceDir() + "/assets --script " + script +
-                              " --writable " + dir.path() + " --dump-tree",
+    std::string out = run({"--assets", gbtest::sourceDir() + "/assets", "--script", script, "--writable", dir.path(),
+                           "--dump-tree"},
                           &status);
     EXPECT_EQ(status, 0) << out;
     for (const char* line : {"[start]", "[scene] Scene#", "[cmd] wait 0.1", "[cmd] background",
@@ -44,7 +40,7 @@ TEST(Runner, RejectsABadScriptWithTheLine) {
     gbtest::TempDir dir;
     std::string script = dir.write("bad.txt", "wait 1\nfly away\n");
     int status = 0;
-    std::string out = run("--script " + script, &status);
+    std::string out = run({"--script", script}, &status);
     EXPECT_NE(status, 0);
     EXPECT_NE(out.find("line 2: unknown command \"fly\""), std::string::npos) << out;
 }

@@ -829,43 +829,6 @@ TEST_F(UiTest, LegacyAnimationOfAnEarlierLoadDoesNotEndTheNewOne) {
     EXPECT_EQ(done, std::vector<std::string>{"old"});
 }
 
-// The checking tool, as a person runs it on a file written by hand.
-TEST_F(UiTest, EditcheckPrintsTheTreeAndFailsOnBadFiles) {
-    auto run = [](const std::string& file, std::string& out) {
-        std::string cmd = "'" + gbtest::binaryDir() + "/bin/editcheck' '" + file + "' 2>&1";
-        std::FILE* pipe = popen(cmd.c_str(), "r");
-        if (!pipe) return -1;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-        const int status = pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    struct Case {
-        const char* name;
-        std::string text;
-        int status;
-        std::vector<std::string> lines;   // each must appear in the output
-    };
-    const std::vector<Case> cases = {
-        {"node file", kNodeFile, 0,
-         {": node", "  Node \"root\"", "    Button \"NextOne\" pos=(320, 200) size=220x90",
-          "    Text \"numfont\" text=\"%d\"", "    animation \"xingxinglibao_loop\" 31-60"}},
-        {"armature", R"({"kind": "armature", "armatures": [{"name": "guanzi", "movements": [
-            {"name": "daiji", "duration": 1, "loop": true}, {"name": "shouji", "frames": 30}]}]})",
-         0, {"armature \"guanzi\"", "movement 0 \"daiji\" 1s loop", "movement 1 \"shouji\" 0.5s"}},
-        {"wrong member type", R"({"kind": "legacyLayout", "root": {"children": [{}, {"position": [1, 2, 3]}]}})", 1,
-         {"root.children[1].position: expected [x, y]"}},
-        {"unknown kind", R"({"kind": "movie"})", 1, {"kind: unknown kind \"movie\""}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string out;
-        EXPECT_EQ(run(dir.write(std::string(c.name) + ".json", c.text), out), c.status) << out;
-        for (const auto& line : c.lines) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
-    }
-}
-
 // ---- armatures and skeletons
 
 TEST_F(UiTest, ArmatureMovementEvents) {

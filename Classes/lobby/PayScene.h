@@ -1,0 +1,102 @@
+// The shop's shared pages and effects: gift packs, sign-in, prize wheel, reward popups, free
+// diamonds and the diamond flight. One instance for the process (PayScene::getInstance()).
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/engine/Types.h"
+
+namespace engine {
+class Label;
+class Layer;
+class LayerColor;
+class Node;
+namespace ui {
+class TextBMFont;
+}
+}  // namespace engine
+
+class PayScene {
+public:
+    static constexpr int kPopupTag = 100;
+    // The sign-in cycle: kind (9 diamonds, 1..4 a prop) and count of days 1..7.
+    static constexpr int kSignKinds[7] = {9, 2, 3, 1, 9, 4, 9};
+    static constexpr int kSignCounts[7] = {10, 1, 1, 1, 20, 1, 30};
+    static constexpr int kVideoDiamonds = 10;
+
+    static PayScene* getInstance();
+
+    // Cleared while a rewarded video is open, set again when it answers.
+    static bool _adVideo;
+
+    // Sign-in and reward popup.
+    void dailyClick();
+    void dailyClickTip(int value, int mode, int kind, int count);
+    void getReward(int kind, int count);
+
+    // Help, about and small pages.
+    void setPlayAd(bool on) { _adVideo = on; }
+    bool canPlayAd() const { return _adVideo; }
+    bool judgeOfVideOpen() const { return true; }
+    void help();
+    void helpFillUp();
+    void aboutus();
+    void rankRoot();
+    void firstTip();
+    void starPage();
+    void openVideo();
+    void freeDiamond();
+    void openTip() {}
+    void closeTip() {}
+
+    // Shop pages and ordering.
+    void payPage1();
+    void payPage2();
+    void payPageTwo1();
+    void payPage3();
+    void payPageTwo3();
+    void payPage4();
+    void paysuccess(int pageId);
+
+    // Level-pass and special gifts.
+    void levelReward();
+    void specialGiftPage(int payId);
+
+    // Timed tap game's start page.
+    void fillupProp();
+
+    // Prize wheel.
+    void turnTable();
+    void tableCallBack(engine::Node* root);
+    void menuchange();
+    void tableReward(int sector);
+
+    // Reward animations. The plain form adds the amount to the record and saves at once; the
+    // pieces only show it. The label forms count a label up to the record's balance, which the
+    // caller has already raised (a missing label is skipped).
+    void turnAddDiamond(engine::Node* layer, int count, const engine::Vec2& target);
+    void turnAddDiamond(engine::Node* layer, int count, engine::Label* label, const engine::Vec2& target);
+    void turnAddDiamond(engine::Node* layer, int count, engine::ui::TextBMFont* label, const engine::Vec2& target);
+    void parShow(engine::Node* layer, int zOrder, const engine::Vec2& position);
+    void yanhua(engine::Node* layer);
+    void fontAddMotion(engine::Label* label, int value, int steps);
+
+    // Free-diamond and gift pages.
+    void turnTip();
+    void turnTipReward();
+    void levelWinGift(std::function<void(float)> onDone);
+    void getLevelWinReward();
+    // The reward of a draw r (0..99): kind 1..4 a prop, 5 diamonds; and its count.
+    static void levelWinRewardOf(int r, int* kind, int* count);
+    void prefFreeDiamond();
+    void cubeGift();
+
+    // A black dimmer of the visible size at the visible origin on the running scene (null when
+    // there is none), at z with tag 100.
+    static engine::LayerColor* addFrame(int alpha, int z, const std::string& name);
+
+private:
+    PayScene() = default;
+    void flyDiamonds(engine::Node* layer, int count, const engine::Vec2& target, int form,
+                     std::function<void(const std::string&)> show);
+};

@@ -1,0 +1,6 @@
+#include "Classes/minigame/tgLevelManager.h"
+
+tgLevelManager* tgLevelManager::getInstance() {
+    static tgLevelManager instance;
+    return &instance;
+}

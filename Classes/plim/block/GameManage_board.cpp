@@ -1,0 +1,349 @@
+// The 8x8 puzzle's board and moves: screen geometry, the candidate row, picking up, dragging and
+// dropping a piece with its outline preview, the fit tests, placing a piece and clearing full
+// lines with their points and praise. Dealing, levels, failure and saving are in
+// GameManage_rounds.cpp.
+#include <cmath>
+
+#include "Classes/minigame/BoxLine.h"
+#include "Classes/minigame/BoxNode.h"
+#include "Classes/minigame/GameScene.h"
+#include "Classes/minigame/ktMusic.h"
+#include "Classes/plim/block/GameManage.h"
+#include "platform/engine/Actions.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Sprite.h"
+#include "platform/engine/effects/Drawing.h"
+
+namespace {
+
+const char* const kCellPicture = "animation/start/fk.png";
+const char* const kDropSound = "video/drop-drag.mp3";
+const char* const kWrongSound = "video/dropwrong-drag.mp3";
+const char* const kClearSound = "video/eliminate.mp3";
+constexpr float kStepPause = 0.02f;   // between two cleared cells (none before a column-0 cell)
+constexpr float kCheckDelay = 0.1f;   // placement to the line check, and the check to the move's end
+constexpr float kLandSeconds = 0.01f;
+constexpr float kReturnSeconds = 0.1f;
+constexpr float kScoreDelay = 0.2f;
+
+// The host makes this game for type 1.
+const bool g_registered = [] {
+    GameManage::registerType();
+    return true;
+}();
+
+engine::Vec2 visibleOrigin() { return engine::Director::getInstance()->getVisibleOrigin(); }
+engine::Size visibleSize() { return engine::Director::getInstance()->getVisibleSize(); }
+
+// Shows or hides the guide's layer; false when the scene has none.
+bool showGuideLayer(bool show) {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    engine::Node* layer = running ? running->getChildByName("bclayer") : nullptr;
+    if (layer) layer->setVisible(show);
+    return layer != nullptr;
+}
+
+void removeGuideLayer() {
+    if (engine::Scene* running = engine::Director::getInstance()->getRunningScene())
+        running->removeChildByName("bclayer");
+}
+
+}  // namespace
+
+void GameManage::registerType() {
+    GameScene::registerFactory(kGameType, [] { return static_cast<BaseManage*>(GameManage::create()); });
+}
+
+// ---- geometry
+
+engine::Vec2 GameManage::positionByPos(const block::Cell& cell) const {
+    const engine::Vec2 o = visibleOrigin();
+    const float w = visibleSize().width;
+    return engine::Vec2(o.x + w / 2 + (cell.first - 3.5f) * block::kCellSize,
+                        o.y + kBoardBottom + (cell.second + 0.5f) * block::kCellSize);
+}
+
+// The inverse of positionByPos: both sides measure from the visible origin, so screens whose
+// origin is not at 0 still hit the cell they show.
+block::Cell GameManage::posByPosition(const engine::Vec2& point) const {
+    const engine::Vec2 o = visibleOrigin();
+    const float w = visibleSize().width;
+    const int col = static_cast<int>(std::floor((point.x - o.x - w / 2) / block::kCellSize + 4));
+    const int row = static_cast<int>(std::floor((point.y - o.y - kBoardBottom) / block::kCellSize));
+    return {col, row};
+}
+
+engine::Vec2 GameManage::slotPoint(int slot) const {
+    return engine::Vec2(static_cast<float>(kSlotX + kSlotStep * slot), static_cast<float>(pieceRowY));
+}
+
+BoxNode* GameManage::slotPiece(int slot) const { return dynamic_cast<BoxNode*>(getChildByTag(kSlotTag + slot)); }
+
+// ---- fit tests
+
+block::Cells GameManage::getFillBlack(BoxNode* piece, const engine::Vec2& position) const {
+    if (!piece) return {};
+    const block::Cell anchor = posByPosition(position);
+    if (anchor.first < 0 || anchor.second < 0 || anchor.first > block::kSide || anchor.second > block::kSide)
+        return {};
+    return block::fitAt(piece->getBoxFill(), occupied, anchor.first, anchor.second);
+}
+
+bool GameManage::BoxJudge(BoxNode* piece) const { return piece && block::fitsAnywhere(piece->getBoxFill(), occupied); }
+
+void GameManage::BoxFillJudge() {
+    for (int slot = 0; slot < 3; ++slot) {
+        if (!slotOccupied[slot]) continue;
+        BoxNode* piece = slotPiece(slot);
+        if (!piece) continue;
+        if (BoxJudge(piece)) piece->setNormal();
+        else piece->setGray();
+    }
+}
+
+bool GameManage::selectBoxExit(int shape, int rotation) const {
+    for (int slot = 0; slot < 3; ++slot) {
+        BoxNode* piece = slotOccupied[slot] ? slotPiece(slot) : nullptr;
+        if (piece && piece->getShape() == shape && piece->getAngle() == rotation) return true;
+    }
+    return false;
+}
+
+bool GameManage::anyNormal() const {
+    for (int slot = 0; slot < 3; ++slot) {
+        BoxNode* piece = slotOccupied[slot] ? slotPiece(slot) : nullptr;
+        if (piece && piece->getState() == kPieceNormal) return true;
+    }
+    return false;
+}
+
+// ---- touch
+
+bool GameManage::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (gameState != RUNNING || touchState == TOUCH_BLOCKED || dragSlot != 0) {
+        // A second finger lets go of the held piece.
+        if (dragSlot >= 1 && touchState == TOUCH_OPEN) endTouch();
+        return false;
+    }
+    const engine::Vec2 p = touch->getLocation();
+    if (!(p.y > 0 && p.y < kBoardBottom) || p.x == 0) return false;
+    const int slot = static_cast<int>((p.x - kSlotX) / kSlotStep + 0.5f);
+    if (slot < 0 || slot > 2 || !slotOccupied[slot]) return false;
+    if (guideActive) {
+        if (slot != 0) return false;
+        // The guide's spotlight hides for the drag; without it the guide is not ready for a move.
+        if (!showGuideLayer(false)) return false;
+    }
+    dragSlot = slot + 1;
+    BoxNode* piece = slotPiece(slot);
+    if (!piece || piece->getState() != kPieceNormal) {
+        dragSlot = 0;
+        if (guideActive) showGuideLayer(true);
+        return false;
+    }
+    piece->stopAllActions();
+    piece->setScale(kHeldScale);
+    piece->setPosition(piece->getCenterAnPoint(p) + engine::Vec2(0, kHeldLift));
+    return true;
+}
+
+void GameManage::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    if (dragSlot < 1 || touchState == TOUCH_BLOCKED) return;
+    BoxNode* piece = slotPiece(dragSlot - 1);
+    if (!piece) return;
+    piece->setPosition(piece->getCenterAnPoint(touch->getLocation()) + engine::Vec2(0, kHeldLift));
+    showTipBox(piece);
+}
+
+void GameManage::onTouchEnded(engine::Touch*, engine::Event*) {
+    if (dragSlot >= 1 && touchState != TOUCH_BLOCKED) endTouch();
+}
+
+void GameManage::showTipBox(BoxNode* piece) {
+    const block::Cells cells = getFillBlack(piece, piece->getPosition());
+    if (cells.empty()) {
+        boardClip->removeChildByTag(kPreviewTag);
+        tipCell = posByPosition(piece->getPosition());
+        return;
+    }
+    if (cells.front() == tipCell) return;
+    boardClip->removeChildByTag(kPreviewTag);
+    tipCell = cells.front();
+    if (BoxLine* outline = BoxLine::create(piece->getShape(), piece->getAngle())) {
+        // The outline's cells are a piece's; the board's are larger.
+        outline->setScale(static_cast<float>(block::kCellSize) / BoxNode::kCellSize);
+        outline->setPosition(positionByPos(tipCell));
+        boardClip->addChild(outline, kCellZ, kPreviewTag);
+    }
+}
+
+void GameManage::removeTipBox() {
+    boardClip->removeChildByTag(kPreviewTag);
+    tipCell = {-1, -1};
+}
+
+void GameManage::endTouch() {
+    removeTipBox();
+    touchState = TOUCH_BLOCKED;
+    const int slot = dragSlot - 1;
+    BoxNode* piece = slotPiece(slot);
+    if (!piece) {
+        dragSlot = 0;
+        touchState = TOUCH_OPEN;
+        return;
+    }
+    const block::Cells cells = getFillBlack(piece, piece->getPosition());
+    bool guideAllows = true;
+    if (guideActive) {
+        const block::Cell at = posByPosition(piece->getPosition());
+        if (guideStep == 1) guideAllows = at == block::Cell{2, 0};
+        else if (guideStep == 2) guideAllows = at == block::Cell{4, 0};
+    }
+    if (cells.empty() || !guideAllows) {
+        if (guideActive) showGuideLayer(true);
+        ktMusic::playEffect(kWrongSound, false);
+        piece->setScale(kSlotScale);
+        piece->runAction(engine::Sequence::create(
+            engine::MoveTo::create(kReturnSeconds, piece->getCenterAnPointX(slotPoint(slot))),
+            engine::CallFunc::create([this] {
+                dragSlot = 0;
+                touchState = TOUCH_OPEN;
+            })));
+        return;
+    }
+    if (guideActive) {
+        removeGuideLayer();
+        if (guideStep == 2) {
+            endGuide();
+        } else if (guideStep == 1) {
+            guideStep = 2;
+            after(1.0f, [this] { GameGuide(); });
+        }
+    }
+    ktMusic::playEffect(kDropSound, false);
+    const int shape = piece->getShape();
+    piece->runAction(engine::Sequence::create(
+        engine::MoveTo::create(kLandSeconds, positionByPos(cells.front())),
+        engine::CallFunc::create([this, piece, slot, shape, cells] {
+            // Removing the piece ends the action that runs this callback: work on copies.
+            GameManage* self = this;
+            const block::Cells placed = cells;
+            const int used = slot, placedShape = shape;
+            piece->removeFromParent();
+            self->landPiece(used, placedShape, placed);
+        })));
+}
+
+void GameManage::landPiece(int slot, int shape, const block::Cells& cells) {
+    slotOccupied[slot] = false;
+    startNewRound(1);
+    dragSlot = 0;
+    chessFill(shape, cells);
+    after(kCheckDelay, [this] {
+        const float d = chessCheck();
+        after(d + kCheckDelay, [this] {
+            BoxFillJudge();
+            faildJudge();
+        });
+    });
+}
+
+// ---- placing and clearing
+
+void GameManage::setCell(const block::Cell& cell, int kind) {
+    const int index = block::cellIndex(cell.first, cell.second);
+    cellKinds[index] = kind;
+    if (kind > 0) occupied |= block::bitOf(cell.first, cell.second);
+    else occupied &= ~block::bitOf(cell.first, cell.second);
+}
+
+void GameManage::addCellSprite(const block::Cell& cell) {
+    const int tag = block::cellIndex(cell.first, cell.second);
+    boardClip->removeChildByTag(tag);
+    engine::Sprite* sprite = engine::Sprite::create(kCellPicture);
+    if (!sprite) return;
+    sprite->setPosition(positionByPos(cell));
+    sprite->setScale(kCellScale);
+    boardClip->addChild(sprite, kCellZ, tag);
+}
+
+void GameManage::chessFill(int shape, const block::Cells& cells) {
+    const int before = mScore;
+    for (const block::Cell& cell : cells) {
+        addCellSprite(cell);
+        setCell(cell, shape % 10 + 1);
+        if (engine::Node* sprite = boardClip->getChildByTag(block::cellIndex(cell.first, cell.second)))
+            sprite->runAction(engine::Sequence::create(engine::ScaleTo::create(0.03f, 1.067f),
+                                                       engine::ScaleTo::create(0.03f, 1.133f),
+                                                       engine::ScaleTo::create(0.03f, kCellScale)));
+        mScore += kCellPoints;
+    }
+    if (cells.empty()) return;
+    const block::Cell first = cells.front();
+    // By then the clearing has added its points: the figure is the whole move's gain.
+    after(kScoreDelay, [this, before, first] { scoreMotion(mScore - before, first); });
+}
+
+float GameManage::chessCheck() {
+    const std::vector<int> columns = block::fullColumns(occupied);
+    const std::vector<int> rows = block::fullRows(occupied);
+    if (columns.empty() && rows.empty()) return 0;
+    return eliminateAnimation(columns, rows);
+}
+
+void GameManage::removeBox(const block::Cell& cell) {
+    boardClip->removeChildByTag(block::cellIndex(cell.first, cell.second));
+    setCell(cell, 0);
+}
+
+float GameManage::eliminateAnimation(const std::vector<int>& columns, const std::vector<int>& rows) {
+    const int before = mScore;
+    const int lines = static_cast<int>(columns.size() + rows.size());
+    std::vector<engine::FiniteTimeAction*> steps;
+    float d = kStepPause;
+    auto clear = [&](int col, int row) {
+        if (col != 0) steps.push_back(engine::DelayTime::create(kStepPause));
+        const int kind = kindAt(col, row);
+        steps.push_back(engine::CallFunc::create([this, col, row, kind, lines] {
+            addParticle(col, row, kind, lines);
+            removeBox({col, row});
+        }));
+        mScore += kCellPoints;
+        d += kStepPause;
+    };
+    for (int col : columns)
+        for (int row = 0; row < block::kSide; ++row)
+            if (block::filled(occupied, col, row)) clear(col, row);
+    auto inColumns = [&columns](int col) {
+        for (int c : columns)
+            if (c == col) return true;
+        return false;
+    };
+    for (int row : rows)
+        for (int col = 0; col < block::kSide; ++col)
+            if (!inColumns(col) && block::filled(occupied, col, row)) clear(col, row);
+    if (!steps.empty()) runAction(engine::Sequence::create(steps));
+    if (lines > 0) {
+        ktMusic::playEffect(kClearSound, false);
+        // No praise for a clearing that merely tops up a score already past the target.
+        const bool crossedOnly = mScore >= mTarget && mScore - before < mTarget;
+        if (!crossedOnly) playPraise(lines);
+    }
+    return d;
+}
+
+void GameManage::playPraise(int lines) {
+    const bool z = GameData::getInstance()->languageMode == 1;
+    if (lines == 2) {
+        spriteShow("zan.png");
+        ktMusic::playEffect(z ? "video/zan_Z.mp3" : "video/zan.mp3", false);
+    } else if (lines >= 3) {
+        spriteShow("great.png");
+        ktMusic::playEffect(z ? "video/great_Z.mp3" : "video/great.mp3", false);
+    }
+}
+
+void GameManage::after(float seconds, std::function<void()> step) {
+    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(step))));
+}

@@ -1,0 +1,179 @@
+// The second 8x8 block puzzle: the board, drag and drop, fit tests and clearing of GameManage, but
+// three pieces are dealt together only once all three are used, each kind drawn with the
+// score-weighted table of OneZeroConfig; a clearing scores by the number of lines at once; there
+// are no levels (the target stays 100000). A plain layer with its own state, shared record
+// (_onezerodata, where an empty slot is saved as -1/-1) and no red packets. Its scene creates it.
+//
+// The guide and effect steps it calls have their bodies in OneZeroManager_pending.cpp until their
+// games' parts land.
+#pragma once
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Classes/minigame/BaseManage.h"
+#include "Classes/minigame/GameData.h"
+#include "Classes/plim/block/BlockBoard.h"
+#include "platform/engine/Scene.h"
+
+namespace engine {
+class ClippingNode;
+class Event;
+class Sprite;
+class Touch;
+class TouchListener;
+}  // namespace engine
+class BoxNode;
+
+enum _GAME_STATE { GAME_RUNNING = 0, GAME_PAUSED = 2, GAME_FAILED = 3 };
+
+// A piece kind of the deal table: a shape of the shared table at a rotation.
+struct NodeType {
+    int shape = 0;
+    int rotation = 0;
+};
+
+class OneZeroManager : public engine::Layer {
+public:
+    static constexpr int kBoardBottom = 364;
+    static constexpr int kSlotX = 118;
+    static constexpr int kSlotStep = 202;
+    static constexpr int kSlotTag = 1000;
+    static constexpr int kSlotZ = 11;
+    static constexpr float kSlotScale = 0.5f;
+    static constexpr float kHeldScale = 0.95f;
+    static constexpr float kHeldLift = 60.f;
+    static constexpr int kPreviewTag = 1000;       // + cell index, in the clip
+    static constexpr int kPreviewZ = 2;
+    static constexpr int kOverlayTag = 1000;       // + cell index, in the clip, after a failure
+    static constexpr int kCellZ = 3;
+    static constexpr int kClipZ = 10;
+    static constexpr float kCellScale = 1.11f;
+    static constexpr float kBackScale = 1.8095f;
+    static constexpr int kCellPoints = 10;
+    static constexpr int kTarget = 100000;
+    static constexpr int kMaxDraws = 50;           // deals drawn before the last one stands
+    static constexpr int kEmptySlot = -1;
+    static constexpr int kPieceNormal = 1;         // BoxNode's state of a piece that can be picked up
+
+    static OneZeroManager* create();
+    bool init() override;
+    ~OneZeroManager() override;
+
+    // ---- accessors, in their slot order
+    virtual int getmScore() { return mScore; }
+    virtual void setmScore(int score) { mScore = score; }
+    virtual int getmLevel() { return mLevel; }
+    virtual void setmLevel(int level) { mLevel = level; }
+    virtual int getmTarget() { return mTarget; }
+    virtual void setmTarget(int target) { mTarget = target; }
+    virtual _TOUCH_STATE getTouchState() { return touchState; }
+    virtual void setTouchState(_TOUCH_STATE state) { touchState = state; }
+    virtual _GAME_STATE getGameState() { return gameState; }
+    virtual void setGameState(_GAME_STATE state) { gameState = state; }
+
+    // ---- what the scene calls
+    void run();
+    void start();
+    void pause() override;
+    void Resurrection();
+
+    // ---- the kind table and the deal
+    void initAllNodeType();
+    const std::vector<NodeType>& kinds() const { return nodeTypes; }
+    void startNewRound(int mode);
+    void Rotate(int mode);
+    static int getScoreByRow(int lines);
+    bool levelUp() { return false; }
+
+    // ---- board, touch, placing, clearing
+    engine::Vec2 positionByPos(const block::Cell& cell) const;
+    block::Cell posByPosition(const engine::Vec2& point) const;
+    block::Cells getFillBlack(BoxNode* piece, const engine::Vec2& position) const;
+    block::Cells getShowBlack(BoxNode* piece, const engine::Vec2& position) const;
+    bool BoxJudge(BoxNode* piece) const;
+    void BoxFillJudge();
+    bool selectBoxExit(int shape, int rotation) const;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    void endTouch();
+    void showTipBox(BoxNode* piece);
+    void removeTipBox();
+    void chessFill(int shape, const block::Cells& cells);
+    float chessCheck();
+    float eliminateAnimation(const std::vector<int>& columns, const std::vector<int>& rows);
+    void removeBox(const block::Cell& cell);
+
+    // ---- end of a move, failure, saving
+    void initChess();
+    bool faildJudge();
+    void gameFaild();
+    void dataSave(bool keep);
+    // A saved record this game can resume: kinds, shapes, rotations and level in range; a slot
+    // may be empty (-1/-1), but not all three.
+    static bool savedGameUsable(const _onezerodata& saved);
+
+    // ---- guide and effects (OneZeroManager_pending.cpp)
+    void guideChess();
+    void GameGuide();
+    void guideTip(int kind);
+    void endGuide();
+    void hongbaoFlush(float dt);
+    void spriteShow(const std::string& picture);
+    void addParticle(int col, int row, int kind);
+    void scoreMotion(int points, const block::Cell& cell, int colour);
+
+    // ---- read by the scene and tests
+    BoxNode* slotPiece(int slot) const;
+    bool slotFull(int slot) const { return slot >= 0 && slot < 3 && slotOccupied[slot]; }
+    int kindAt(int col, int row) const { return cellKinds[block::cellIndex(col, row)]; }
+    block::Mask occupiedCells() const { return occupied; }
+    engine::ClippingNode* board() const { return boardClip; }
+    int heldSlot() const { return dragSlot; }
+    const std::vector<engine::Sprite*>& preview() const { return tipCells; }
+    bool isGuideActive() const { return guideActive; }
+    int currentGuideStep() const { return guideStep; }
+    int candidateRowY() const { return pieceRowY; }
+    engine::Vec2 slotPoint(int slot) const;
+    // The board the next deal is tested against: the dropped piece's cells counted, full lines gone.
+    block::Mask boardAfterMove() const { return block::settled(occupied | landing); }
+
+protected:
+    OneZeroManager() = default;
+
+private:
+    void setCell(const block::Cell& cell, int kind);
+    void addCellSprite(const block::Cell& cell, int kind);
+    void dealInto(int slot, int shape, int rotation);
+    void landPiece(int slot, int shape, const block::Cells& cells);
+    bool anyNormal() const;
+    void failMove();
+    void after(float seconds, std::function<void()> step);
+    void playPraise(int lines);
+
+    int mScore = 0;
+    int mLevel = 0;
+    int mTarget = 0;
+    _TOUCH_STATE touchState = TOUCH_OPEN;
+    _GAME_STATE gameState = GAME_RUNNING;
+
+    bool slotOccupied[3] = {};
+    engine::ClippingNode* boardClip = nullptr;
+    int dragSlot = 0;
+    block::Mask occupied = 0;
+    int cellKinds[block::kCells] = {};
+    block::Cell tipCell{-1, -1};
+    bool restoring = false;
+    _onezerodata savedGame;
+    bool guideActive = false;
+    int guideStep = 0;
+    int pieceRowY = 0;
+    std::vector<engine::Sprite*> tipCells;   // children of the clip
+    std::vector<NodeType> nodeTypes;
+    std::vector<block::Cells> kindCells;     // the cells of each kind, as dealt
+
+    block::Mask landing = 0;   // the dropped piece's cells while its refill is dealt
+    engine::TouchListener* listener_ = nullptr;
+};

@@ -1,0 +1,112 @@
+// The tap-to-pop tests: the mini-game host's device (tests/Classes/minigame) on the box's 640-wide
+// design, the cell pictures, and boards written as a saved game, so a case starts on exactly the
+// board it shows (holes and the gift mark included). The tutorial is marked done.
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Classes/minigame/StartBox.h"
+#include "Classes/plim/star/StartManage.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/effects/Drawing.h"
+#include "tests/Classes/minigame/minigame_fixture.h"
+#include "tests/support/engine_steps.h"
+
+namespace startest {
+
+using Cell = StartManage::Cell;
+using Board = std::array<int, StartManage::kCells>;
+
+// Rows top down, the last line row 0, one character a column: '.' empty, '1'..'5' colours.
+inline Board rows(const std::vector<std::string>& lines) {
+    Board b{};
+    const int count = static_cast<int>(lines.size());
+    for (int i = 0; i < count && i < 10; ++i) {
+        const int row = count - 1 - i;
+        for (int column = 0; column < 10 && column < static_cast<int>(lines[i].size()); ++column) {
+            const char ch = lines[i][column];
+            b[column * 10 + row] = (ch >= '0' && ch <= '9') ? ch - '0' : 0;
+        }
+    }
+    return b;
+}
+
+// Colours 1 and 2 alternating: no two neighbours alike, so no group anywhere.
+inline int checkerColour(int column, int row) { return 1 + (column + row) % 2; }
+inline Board checker() {
+    Board b{};
+    for (int key = 0; key < 100; ++key) b[key] = checkerColour(key / 10, key % 10);
+    return b;
+}
+
+class Star : public minitest::Mini {
+protected:
+    void SetUp() override {
+        Mini::SetUp();
+        static const char* const kNames[] = {"blue", "green", "pink", "purple", "yellow"};
+        for (const char* name : kNames) {
+            device.assets.write(std::string("animation/Start/el_") + name + "2.png", gbtest::pngHeader(64, 64));
+            device.assets.write(std::string("animation/Start/el_") + name + "211.png", gbtest::pngHeader(64, 64));
+        }
+        device.assets.write("animation/Start/limitprop.png", gbtest::pngHeader(30, 30));
+        // The box's design, as its start-up sets it on this window.
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+            640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
+        GameData* data = GameData::getInstance();
+        data->pieceRowY = 106;
+        data->startData.guideDone = 1;
+    }
+
+    // A saved game of this board; the next host starts on it.
+    static void save(const Board& board, int level = 1, int score = 0, int target = 1000, int roundStart = 0,
+                     int giftKey = -1) {
+        _startdata& s = GameData::getInstance()->startData;
+        s.hasGame = 1;
+        for (int key = 0; key < 100; ++key) s.board[key] = board[key] + (key == giftKey ? StartManage::kGiftMark : 0);
+        s.level = level;
+        s.score = score;
+        s.target = target;
+        s.roundStartScore = roundStart;
+    }
+
+    // The host on the tap-to-pop game, without waiting.
+    StartManage* enterStar() {
+        gbtest::endEarlierCaseScene();
+        GameData::getInstance()->gameType = StartManage::kGameType;
+        gbtest::enterScene(GameScene::createScene());
+        GameScene* h = host();
+        game = h ? dynamic_cast<StartManage*>(h->manage()) : nullptr;
+        return game;
+    }
+    // ... and through the deal until taps are taken.
+    StartManage* play() {
+        if (!enterStar()) return nullptr;
+        gbtest::seconds(3.1);
+        return game;
+    }
+
+    void tapCell(int column, int row) { gbtest::tap(game->cellCentre(Cell{column, row})); }
+
+    // Every cell node carries its key as tag and shows the map's colour; every coloured key has one.
+    ::testing::AssertionResult nodesMatchMap() const {
+        int nodes = 0;
+        for (engine::Node* child : game->board()->getChildren()) {
+            auto* box = dynamic_cast<StartBox*>(child);
+            if (!box) continue;
+            ++nodes;
+            if (game->colourAt(box->getTag()) != box->getColour())
+                return ::testing::AssertionFailure() << "node tagged " << box->getTag() << " is colour "
+                                                     << box->getColour() << ", the map says "
+                                                     << game->colourAt(box->getTag());
+        }
+        int coloured = 0;
+        for (int key = 0; key < 100; ++key) coloured += game->colourAt(key) != 0;
+        if (coloured != nodes) return ::testing::AssertionFailure() << coloured << " coloured cells, " << nodes << " nodes";
+        return ::testing::AssertionSuccess();
+    }
+
+    StartManage* game = nullptr;
+};
+
+}  // namespace startest

@@ -1,0 +1,28 @@
+// Where a finger lands for the runner's "tap NAME": among the nodes of that name that are visible
+// (with every ancestor) and whose centre lies in the window, the one drawn last whose centre no
+// modal layer above it covers. "NAME@K" picks the K-th visible one as `dump` lists them, "A/B" a
+// child B of a node A (any depth of such steps). The picking only reads the tree; the runner
+// presses the point.
+#pragma once
+#include <string>
+
+#include "platform/engine/Types.h"
+
+namespace engine {
+class GLView;
+class Node;
+}  // namespace engine
+
+namespace runner {
+
+struct TapPick {
+    engine::Node* node = nullptr;   // null: nothing to tap, see error
+    engine::Vec2 screen;            // the node's centre in screen pixels
+    std::string path;               // where the node sits: its named ancestors and its name
+    std::string warning;            // an ambiguous name or a covered target; empty when clear
+    std::string error;              // why nothing is tapped
+};
+
+TapPick pickTapTarget(engine::Node* scene, const std::string& spec, const engine::GLView& view);
+
+}  // namespace runner
