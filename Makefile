@@ -15,7 +15,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 RUN_ARGS   ?= --script assets/demo.play --dump-tree
 
-.PHONY: all setup configure build test run bench clean
+.PHONY: all setup configure build test run bench monkey clean
 
 all: build
 
@@ -44,6 +44,30 @@ run: setup configure
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do echo "== $$b"; $$b; done
+
+# The long monkey: MONKEY_STEPS random steps for each seed of MONKEY_SEEDS (the seeds run side by
+# side) over every registered game, from a fixed clock. Each run's trace goes to
+# $(BUILD_DIR)/monkey/seed-S.log and its steps, as a play script that replays it, to seed-S.play;
+# the summary shows each return to a start screen (ledger, RSS), then the run's steps per second
+# and longest frame, or the step that failed.
+MONKEY_STEPS ?= 100000
+MONKEY_SEEDS ?= 1 2 3
+# The games a player reaches: the main game, the box's entries (the lobby, a mini-game) and the
+# registered mini-game types. The other flags of the list start no scene in this build.
+MONKEY_ARGS  ?= --monkey-games bubo,plim,quboxxx,0,1,2,3,4
+monkey: setup configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target gamebox_runner > $(BUILD_DIR)/build.log 2>&1 || \
+	  { tail -n 40 $(BUILD_DIR)/build.log; echo "make monkey: the build failed, see $(BUILD_DIR)/build.log"; exit 1; }
+	@mkdir -p $(BUILD_DIR)/monkey
+	@for s in $(MONKEY_SEEDS); do \
+	  $(BUILD_DIR)/bin/gamebox --assets assets --date 2027-03-01T10:00:00 --monkey $(MONKEY_STEPS) --seed $$s \
+	    --monkey-log $(BUILD_DIR)/monkey/seed-$$s.play $(MONKEY_ARGS) > $(BUILD_DIR)/monkey/seed-$$s.log 2>&1 & \
+	done; wait
+	@status=0; for s in $(MONKEY_SEEDS); do \
+	  echo "== monkey seed $$s, $(MONKEY_STEPS) steps ($(BUILD_DIR)/monkey/seed-$$s.log)"; \
+	  grep -aE '^\[monkey\] ([0-9]+ return |done |FAIL )' $(BUILD_DIR)/monkey/seed-$$s.log; \
+	  grep -aq '^\[monkey\] done ' $(BUILD_DIR)/monkey/seed-$$s.log || { tail -n 20 $(BUILD_DIR)/monkey/seed-$$s.log; status=1; }; \
+	done; exit $$status
 
 clean:
 	rm -rf $(BUILD_DIR)

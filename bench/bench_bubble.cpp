@@ -10,9 +10,16 @@
 //     is polled). Goal: under 167 µs (1 % of a frame).
 //   BM_FrameSixBats: the same frame on the classic board with six bats hovering, each with its
 //     body, their armatures animating. Goal: under 167 µs (1 % of a frame).
+//   BM_ShotFrame/board/frame: the frames of a shot on a board of 700 bubbles, board 0 the classic
+//     one (66 full rows) and board 1 the comb of BM_OpenFaceSearch: frame 0 the touch-down (aim
+//     line drawn, searches run), 1 the release (the shot leaves), 2 the landing without a pop,
+//     3 the landing with a pop of 3 (two bubbles and the shot), 4 with a pop of 12. Each
+//     iteration times one such frame on a freshly opened board. Goal: under 167 µs (1 % of a
+//     frame).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,12 +32,14 @@
 #include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/play/lineNode.h"
 #include "platform/android/log.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SpriteFrame.h"
 #include "platform/random.h"
+#include "Classes/bubble/board/Algorithm.h"
 
 namespace {
 
@@ -118,6 +127,7 @@ void BM_OpenFaceSearch(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        layer->m_side_board_valid = false;   // the search itself, not the kept result
         layer->Check_Side_Vt();
         benchmark::DoNotOptimize(layer->m_side_vt.data());
     }
@@ -300,5 +310,133 @@ void BM_FrameSixBats(benchmark::State& state) {
         state.SkipWithError("the frame did not stay as set up");
 }
 BENCHMARK(BM_FrameSixBats)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------- the frames of a shot
+
+// The board of BM_ShotFrame written once per kind: 0 the classic 66 full rows, 1 the comb.
+int shotLevel(int board) {
+    static bool written[2] = {false, false};
+    const int level = board == 0 ? 20 : 34;   // levels whose colours are kept as written
+    if (written[board]) return level;
+    std::string cells;
+    if (board == 0) {
+        for (int r = 0; r < 66; ++r)
+            for (int c = 0; c < (r % 2 ? 10 : 11); ++c)
+                cells += std::to_string((c + r) % 4) + "," + std::to_string(c) + "," + std::to_string(r) + ",0\n";
+    } else {
+        for (int i = 0; i < 700; ++i)
+            cells += std::to_string(i % 4) + "," + std::to_string((i % 5) * 2) + "," + std::to_string(i / 5) + ",0\n";
+    }
+    writeLevel(level, board == 0 ? "0,40,4,6,1000,2000,3000,0,0" : "0,40,4,11,1000,2000,3000,0,0", cells);
+    written[board] = true;
+    return level;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsOf(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void touchAt(int phase, const engine::Vec2& design) {
+    const engine::Vec2 s = engine::Director::getInstance()->getOpenGLView()->designToScreen(design);
+    if (phase == 0) engine::lifecycle::touchDown(s.x, s.y, 0);
+    else engine::lifecycle::touchUp(s.x, s.y, 0);
+}
+
+// The cells below the lowest bubble of a column where a shot going straight up settles, and the
+// bubbles that are recoloured to make a group of `group` with it (violet: the boards hold none).
+struct Landing {
+    int column, row;
+    std::vector<BubbleKey> group;
+};
+
+Landing landingOf(int board, int pop) {
+    Landing l;
+    if (board == 0) {
+        l = {5, 66, {}};
+        const BubbleKey cells[] = {{5, 65}, {6, 65}, {4, 65}, {7, 65}, {3, 65}, {4, 64}, {5, 64},
+                                   {6, 64}, {7, 64}, {3, 64}, {8, 64}};
+        for (int i = 0; i < pop - 1; ++i) l.group.push_back(cells[i]);
+    } else {
+        l = {4, 140, {}};
+        for (int i = 0; i < pop - 1; ++i) l.group.push_back(BubbleKey(4, 139 - i));
+    }
+    return l;
+}
+
+void BM_ShotFrame(benchmark::State& state) {
+    const int board = static_cast<int>(state.range(0));
+    const int frame = static_cast<int>(state.range(1));
+    const int pop = frame == 3 ? 3 : frame == 4 ? 12 : 0;
+    const engine::Vec2 aim(300, 1000);
+    engine::Director* d = engine::Director::getInstance();
+    double worst = 0;
+    std::size_t cells = 0;
+    int popped = 0;
+    for (auto _ : state) {
+        GameLayer* layer = playLayer(shotLevel(board));
+        if (!layer || layer->m_shoot_ball_vt.empty()) {
+            state.SkipWithError("no play layer");
+            return;
+        }
+        for (int i = 0; i < 60 * 15 && !layer->m_pool_done; ++i) d->mainLoop(1.0f / 60);
+        for (int i = 0; i < 60 * 10; ++i) d->mainLoop(1.0f / 60);   // the opening has run its course
+        layer->m_playing = true;
+        layer->m_touch_enable = true;
+        layer->m_shootCoolTime = 1;
+        cells = layer->m_bubble_map.size();
+        double t = 0;
+        if (frame == 0) {
+            const auto start = Clock::now();
+            touchAt(0, aim);
+            d->mainLoop(1.0f / 60);
+            t = secondsOf(start);
+            layer->m_touch_cancel_once = true;   // the release fires nothing
+            touchAt(1, aim);
+        } else if (frame == 1) {
+            touchAt(0, aim);
+            d->mainLoop(1.0f / 60);
+            const auto start = Clock::now();
+            touchAt(1, aim);
+            d->mainLoop(1.0f / 60);
+            t = secondsOf(start);
+            if (!layer->m_is_shooting) state.SkipWithError("no shot left");
+        } else {
+            const Landing l = landingOf(board, pop);
+            const int kind = pop ? BubbleKind::Violet : BubbleKind::Blue;
+            for (const BubbleKey& k : l.group) {
+                auto it = layer->m_bubble_map.find(k);
+                if (it != layer->m_bubble_map.end()) it->second->change_type(kind);
+            }
+            Bubble* shot = layer->m_shoot_ball_vt.front();
+            if (shot->m_type != kind) shot->change_type(kind);
+            const engine::Vec2 cell(static_cast<float>(l.column), static_cast<float>(l.row));
+            shot->setPosition(Algorithm::Enter_pos_Back_pos(cell) + layer->m_bubble_parent->getPosition() +
+                              engine::Vec2(0, 28));
+            shot->scheduleUpdate();
+            shot->shoot(engine::Vec2(0, 1));
+            layer->m_is_shooting = true;
+            layer->m_aim_kind = kind;
+            const std::size_t before = layer->m_bubble_map.size();
+            // Frames until the shot has settled and the after-shot sequence has run; the worst.
+            for (int i = 0; i < 30 && (layer->m_is_shooting || i < 2); ++i) {
+                const auto start = Clock::now();
+                d->mainLoop(1.0f / 60);
+                t = std::max(t, secondsOf(start));
+            }
+            popped = static_cast<int>(before + 1 - layer->m_bubble_map.size());
+            if (layer->m_is_shooting) state.SkipWithError("the shot did not land");
+        }
+        worst = std::max(worst, t);
+        state.SetIterationTime(t);
+    }
+    state.counters["board"] = static_cast<double>(cells);
+    state.counters["worst_us"] = worst * 1e6;
+    if (frame >= 2) state.counters["popped"] = popped;
+}
+BENCHMARK(BM_ShotFrame)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

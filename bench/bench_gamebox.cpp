@@ -15,7 +15,9 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
+#include "tools/host/http_server.h"
 #include "tools/host/jvm_host.h"
+#include "tools/host/service_addresses.h"
 
 namespace {
 
@@ -40,8 +42,7 @@ void BM_LaunchToFirstSplashFrame(benchmark::State& state) {
         std::filesystem::remove_all(made, ec);
     });
     // Services stay on this machine: their workers do not slow the main thread down anyway.
-    for (const char* name : {"ZELTO_GAME_SERVICE", "ZELTO_CONFIG_SERVICE", "ZELTO_DATA_SERVICE"})
-        setenv(name, "http://127.0.0.1:1", 1);
+    host::pointServicesAt("http://127.0.0.1:" + std::to_string(host::closedPort()));
     host::JvmOptions jo;
     jo.libraryPath = GAMEBOX_LIBRARY_PATH;
     jo.classPath = {GAMEBOX_JAR_PATH};

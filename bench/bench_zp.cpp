@@ -11,6 +11,11 @@
 //   physfs_x       PhysFS's time reading it from that zip / ours (goal >= 1.5)
 //   by_path        the same read from the archive opened by its path (read with pread) / the floor
 // The reported time is ours, per batch of reads (us_per_read: per read). Without libzip or PhysFS their counters are left out.
+//
+// BM_MixedCorpus reads every file of a mixed corpus (52 files, text and incompressible, 1 KiB to
+// 4 MiB, about 32 MiB) whole, packed at the chunk size of its argument, with the same yardsticks
+// for the whole pass; libzip_x / physfs_x compare with the mapped path, *_by_path with the by-path
+// one (goals: vs_libdeflate <= 1.05, by_path <= 1.10, each peer ratio >= 2).
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <unistd.h>
@@ -37,7 +42,7 @@
 
 namespace {
 
-const zp::u32 kChunk = zp::MIN_CHUNK_SIZE;   // the writer's and zpk pack's default
+const zp::u32 kChunk = zp::DEFAULT_CHUNK_SIZE;   // the writer's and zpk pack's default
 const zp::u32 kSeqChunk = 16384;
 const int kLookupEntries = 100000;
 
@@ -172,7 +177,7 @@ struct Corpus {
         if (!zip) std::abort();
 #endif
 #if GAMEBOX_BENCH_PHYSFS
-        if (!PHYSFS_init(nullptr) || !PHYSFS_mount(path.c_str(), nullptr, 1)) std::abort();
+        if ((!PHYSFS_isInit() && !PHYSFS_init(nullptr)) || !PHYSFS_mount(path.c_str(), nullptr, 1)) std::abort();
 #endif
         (void)path;
     }
@@ -221,17 +226,21 @@ bool readOurs(zp::IPackage& package, const std::string& name, std::vector<zp::u8
     return ok;
 }
 
-bool readFloor(Corpus& c, const std::vector<StoredChunk>& chunks, std::vector<zp::u8>& out) {
+bool readFloor(libdeflate_decompressor* inflater, const std::vector<StoredChunk>& chunks, std::vector<zp::u8>& out) {
     zp::u8* dst = out.data();
     for (const StoredChunk& k : chunks) {
         if (k.raw)
             std::memcpy(dst, k.bytes.data(), k.unpacked);
-        else if (libdeflate_zlib_decompress(c.inflater, k.bytes.data(), k.bytes.size(), dst, k.unpacked, nullptr) !=
+        else if (libdeflate_zlib_decompress(inflater, k.bytes.data(), k.bytes.size(), dst, k.unpacked, nullptr) !=
                  LIBDEFLATE_SUCCESS)
             return false;
         dst += k.unpacked;
     }
     return true;
+}
+
+bool readFloor(Corpus& c, const std::vector<StoredChunk>& chunks, std::vector<zp::u8>& out) {
+    return readFloor(c.inflater, chunks, out);
 }
 
 #if GAMEBOX_BENCH_LIBZIP
@@ -255,6 +264,99 @@ bool readPhysfs(const std::string& name, std::vector<zp::u8>& out) {
 #endif
 
 using Clock = std::chrono::steady_clock;
+
+// The mixed corpus, packed once per chunk size asked for; its zip (for the peers) is shared.
+struct MixedCorpus {
+    struct Packed {
+        zp::PackagePtr mapped;   // as the registry opens its copies
+        zp::PackagePtr byPath;
+        std::vector<std::vector<StoredChunk>> stored;   // per file, for the floor
+    };
+    std::string dir;
+    std::vector<std::string> names;
+    std::vector<std::string> data;
+    size_t totalBytes = 0;
+    std::map<zp::u32, Packed> packed;
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+#if GAMEBOX_BENCH_LIBZIP
+    zip_t* zip = nullptr;
+#endif
+
+    MixedCorpus() {
+        char tmpl[] = "/tmp/bench_zp_mixed-XXXXXX";
+        dir = mkdtemp(tmpl);
+        static const size_t sizes[] = {1u << 10, 4u << 10, 16u << 10, 64u << 10, 256u << 10, 1u << 20, 4u << 20};
+        for (const char* kind : {"text", "random"}) {
+            for (int i = 0; i < 26; ++i) {
+                const size_t size = sizes[i % 7];
+                names.push_back(std::string(kind) + "/" + std::to_string(i) + "-" + std::to_string(size));
+                // Each file its own content, so no reader gains from a neighbour's cache lines.
+                std::string bytes = kind[0] == 't' ? textData(size + i) : randomData(size + i);
+                data.push_back(bytes.substr(i, size));
+                totalBytes += size;
+            }
+        }
+#if GAMEBOX_BENCH_LIBZIP
+        const std::string zipPath = dir + "/mixed.zip";
+        int error = 0;
+        zip_t* out = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (!out) std::abort();
+        for (size_t i = 0; i < names.size(); ++i) {
+            zip_source_t* source = zip_source_buffer(out, data[i].data(), data[i].size(), 0);
+            if (!source || zip_file_add(out, names[i].c_str(), source, 0) < 0) std::abort();
+        }
+        if (zip_close(out) != 0) std::abort();
+        zip = zip_open(zipPath.c_str(), ZIP_RDONLY, &error);
+        if (!zip) std::abort();
+#if GAMEBOX_BENCH_PHYSFS
+        if ((!PHYSFS_isInit() && !PHYSFS_init(nullptr)) || !PHYSFS_mount(zipPath.c_str(), "mixed", 1)) std::abort();
+#endif
+#endif
+    }
+
+    ~MixedCorpus() {
+        packed.clear();
+#if GAMEBOX_BENCH_LIBZIP
+        if (zip) zip_discard(zip);
+#endif
+        libdeflate_free_decompressor(inflater);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    Packed& at(zp::u32 chunk) {
+        auto found = packed.find(chunk);
+        if (found != packed.end()) return found->second;
+        Packed& p = packed[chunk];
+        const std::string path = dir + "/mixed-" + std::to_string(chunk) + ".zpk";
+        {
+            zp::PackagePtr w = zp::create(path.c_str(), chunk, 0);
+            const std::string src = dir + "/src";
+            for (size_t i = 0; i < names.size(); ++i) {
+                std::FILE* f = std::fopen(src.c_str(), "wb");
+                std::fwrite(data[i].data(), 1, data[i].size(), f);
+                std::fclose(f);
+                if (!w || !w->addFile(names[i].c_str(), src.c_str(), static_cast<zp::u32>(data[i].size()),
+                                      zp::FILE_COMPRESS))
+                    std::abort();
+                p.stored.push_back(storedChunks(data[i], chunk));
+            }
+            if (!w->flush()) std::abort();
+        }
+        p.byPath = zp::open(path.c_str(), zp::OPEN_READONLY);
+        const std::string copy = path + ".copy";
+        std::system(("cp '" + path + "' '" + copy + "'").c_str());
+        std::FILE* stream = std::fopen(copy.c_str(), "rb");
+        std::remove(copy.c_str());
+        p.mapped = zp::open(stream, zp::OPEN_READONLY);
+        if (!p.mapped || !p.byPath) std::abort();
+        return p;
+    }
+};
+
+MixedCorpus& mixedCorpus() {
+    static MixedCorpus c;
+    return c;
+}
 
 template <typename F>
 double timeBatch(int reps, F&& read, bool& ok) {
@@ -299,6 +401,66 @@ void BM_WholeRead(benchmark::State& state, const char* kind) {
     state.counters["by_path"] = byPath / floor;
     if (libzip > 0) state.counters["libzip_x"] = libzip / ours;
     if (physfs > 0) state.counters["physfs_x"] = physfs / ours;
+}
+
+void BM_MixedCorpus(benchmark::State& state) {
+    const zp::u32 chunk = static_cast<zp::u32>(state.range(0));
+    MixedCorpus& m = mixedCorpus();
+    MixedCorpus::Packed& p = m.at(chunk);
+    std::vector<zp::u8> out(4u << 20);
+    const size_t files = m.names.size();
+    auto pass = [&](auto&& readOne) {
+        bool ok = true;
+        const auto start = Clock::now();
+        for (size_t i = 0; i < files; ++i) {
+            out.resize(m.data[i].size());
+            ok = readOne(i) && ok;
+        }
+        return std::make_pair(std::chrono::duration<double>(Clock::now() - start).count(), ok);
+    };
+    double ours = 0, byPath = 0, floor = 0, libzip = 0, physfs = 0;
+    bool ok = true;
+    bool floorFirst = false;
+    auto add = [&](double& total, std::pair<double, bool> r) {
+        total += r.first;
+        ok = r.second && ok;
+        return r.first;
+    };
+    for (auto _ : state) {
+        floorFirst = !floorFirst;
+        if (floorFirst) add(floor, pass([&](size_t i) { return readFloor(m.inflater, p.stored[i], out); }));
+        const double t = add(ours, pass([&](size_t i) { return readOurs(*p.mapped, m.names[i], out); }));
+        if (!floorFirst) add(floor, pass([&](size_t i) { return readFloor(m.inflater, p.stored[i], out); }));
+        add(byPath, pass([&](size_t i) { return readOurs(*p.byPath, m.names[i], out); }));
+#if GAMEBOX_BENCH_LIBZIP
+        add(libzip, pass([&](size_t i) {
+            zip_file_t* f = zip_fopen(m.zip, m.names[i].c_str(), 0);
+            if (!f) return false;
+            const bool read = zip_fread(f, out.data(), out.size()) == static_cast<zip_int64_t>(out.size());
+            zip_fclose(f);
+            return read;
+        }));
+#endif
+#if GAMEBOX_BENCH_PHYSFS
+        add(physfs, pass([&](size_t i) { return readPhysfs("mixed/" + m.names[i], out); }));
+#endif
+        state.SetIterationTime(t);
+    }
+    // The last pass read the last file; check it against its content.
+    if (!ok || std::memcmp(out.data(), m.data.back().data(), out.size()) != 0) state.SkipWithError("read failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.totalBytes));
+    state.counters["ms_per_pass"] = ours / double(state.iterations()) * 1e3;
+    state.counters["floor_ms"] = floor / double(state.iterations()) * 1e3;
+    state.counters["vs_libdeflate"] = ours / floor;
+    state.counters["by_path"] = byPath / floor;
+    if (libzip > 0) {
+        state.counters["libzip_x"] = libzip / ours;
+        state.counters["libzip_x_by_path"] = libzip / byPath;
+    }
+    if (physfs > 0) {
+        state.counters["physfs_x"] = physfs / ours;
+        state.counters["physfs_x_by_path"] = physfs / byPath;
+    }
 }
 
 void BM_WholeReadText(benchmark::State& state) { BM_WholeRead(state, "text"); }
@@ -364,6 +526,8 @@ void BM_FloorNameHash(benchmark::State& state) {
 // (--benchmark_min_time=0.2 keeps a full run short).
 BENCHMARK(BM_WholeReadText)->RangeMultiplier(4)->Range(1024, 4 << 20)->UseManualTime();
 BENCHMARK(BM_WholeReadRandom)->RangeMultiplier(4)->Range(1024, 4 << 20)->UseManualTime();
+// The mixed corpus at the old 4 KiB default and at today's 64 KiB one.
+BENCHMARK(BM_MixedCorpus)->Arg(4096)->Arg(zp::DEFAULT_CHUNK_SIZE)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialReads4K)->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
 BENCHMARK(BM_FloorSequentialUnpack)->RangeMultiplier(4)->Range(64 << 10, 4 << 20);
 BENCHMARK(BM_Lookup100k);

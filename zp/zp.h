@@ -22,6 +22,9 @@ const u32 FILE_DELETE = 1;
 const u32 FILE_COMPRESS = 2;
 
 const u32 MIN_CHUNK_SIZE = 0x1000;
+// What new archives use unless told otherwise: large enough that unpacking runs near the
+// inflater's own speed, small enough that a short read unpacks little it does not need.
+const u32 DEFAULT_CHUNK_SIZE = 0x10000;
 const u32 MAX_FILENAME_LEN = 1023;
 
 // Called by defrag for each entry in order; returning false cancels the compaction.
@@ -89,7 +92,7 @@ PackagePtr open(const char* filename, u32 flags = OPEN_READONLY);
 // Takes the stream over: it is closed on failure and when the package is destroyed.
 PackagePtr open(std::FILE* stream, u32 flags = OPEN_READONLY);
 // Creates (or truncates) an empty archive and opens it for writing.
-PackagePtr create(const char* filename, u32 chunkSize = MIN_CHUNK_SIZE, u32 fileUserDataSize = 0);
+PackagePtr create(const char* filename, u32 chunkSize = DEFAULT_CHUNK_SIZE, u32 fileUserDataSize = 0);
 
 // The unpacked size of a live packed file when the archive can really deliver it: a plain file's
 // bytes must lie inside the archive, a compressed file cannot claim more than its stored bytes

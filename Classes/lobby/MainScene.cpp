@@ -1,7 +1,5 @@
 #include "Classes/lobby/MainScene.h"
 
-#include <cmath>
-
 #include "Classes/jsbHelper.h"
 #include "Classes/lobby/PayScene.h"
 #include "Classes/minigame/GameData.h"

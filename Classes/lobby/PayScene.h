@@ -1,5 +1,6 @@
-// The shop's shared pages and effects: gift packs, sign-in, prize wheel, reward popups, free
-// diamonds and the diamond flight. One instance for the process (PayScene::getInstance()).
+// The page builders of the lobby and of the games' pop-ups: sign-in and reward popup, help and
+// small pages, reward animations, free-diamond and gift pages; the shop, level-pass, start and
+// wheel pages are logged until the shop brings them. One instance (PayScene::getInstance()).
 #pragma once
 #include <functional>
 #include <string>
@@ -31,10 +32,14 @@ public:
 
     // Sign-in and reward popup.
     void dailyClick();
+    // Mode 2: the "hb3" text tip with the number `value`; else grants (kind < 0 or count < 1 from
+    // the tables at day `value`) and saves, then the congratulation popup.
     void dailyClickTip(int value, int mode, int kind, int count);
+    // Shows a granted item (kind 5 diamonds, 1..4 a prop); grants nothing. Closes itself at 2.0 s.
     void getReward(int kind, int count);
 
-    // Help, about and small pages.
+    // Help, about and small pages. The lobby's free-diamond video opens one video at a time and
+    // counts the finished ones in the record's lobbyVideoCount.
     void setPlayAd(bool on) { _adVideo = on; }
     bool canPlayAd() const { return _adVideo; }
     bool judgeOfVideOpen() const { return true; }

@@ -24,9 +24,6 @@
 using engine::Node;
 using engine::Vec2;
 
-constexpr int PayScene::kSignKinds[7];
-constexpr int PayScene::kSignCounts[7];
-
 namespace {
 
 void setVisibleChild(Node* parent, const char* name, bool on) {

@@ -5,6 +5,7 @@
 class BoxLine : public engine::Node {
 public:
     static BoxLine* create(_SHAPE_INDEX shape, _ANGLE_INDEX angle);
+    using engine::Node::init;
     bool init(_SHAPE_INDEX shape, _ANGLE_INDEX angle);
 
 protected:

@@ -19,6 +19,7 @@ public:
 
     BoxNode();
     static BoxNode* create(_SHAPE_INDEX shape, int colour, const std::string& picture);
+    using engine::Node::init;
     bool init(_SHAPE_INDEX shape, int colour, const std::string& picture);
 
     // The cells of any shape at any rotation; empty for an unknown shape or rotation. A quarter

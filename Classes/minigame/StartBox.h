@@ -5,6 +5,7 @@
 class StartBox : public engine::Node {
 public:
     static StartBox* createBox(int colour);
+    using engine::Node::init;
     bool init(int colour);
     void setBox2();   // highlight
     void setBox1();   // back to the plain look

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ struct PlayRun {
     std::string base;
 };
 
-// Plays a script of the sample assets with every service the sample reaches on this machine.
+// Plays a script of the sample assets with every service the sample reaches answered by the
+// case's server (the runner's own stand-ins are off: the configured addresses are the server's).
 PlayRun play(gbtest::LoopbackServer& server, const std::string& script, const std::string& buttonOrder = "[1,2]") {
     server.route("/buttonOrder", gbtest::reply(200, buttonOrder));
     server.route("/buttonLock", gbtest::reply(200, "{}"));
@@ -32,7 +34,7 @@ PlayRun play(gbtest::LoopbackServer& server, const std::string& script, const st
         env += std::string(name) + "=" + gbtest::shellQuote(run.base) + " ";
     const std::string assets = gbtest::sourceDir() + "/assets";
     const gbtest::ProgramRun r =
-        gbtest::runProgram(gbtest::binaryDir() + "/bin/gamebox", {"--assets", assets, "--script", script[0] == '/' ? script : assets + "/" + script}, env);
+        gbtest::runProgram(gbtest::binaryDir() + "/bin/gamebox", {"--services", "real", "--assets", assets, "--script", script[0] == '/' ? script : assets + "/" + script}, env);
     run.out = r.output;
     EXPECT_EQ(r.status, 0) << run.out;
     return run;
@@ -142,7 +144,7 @@ TEST(Runner, MiniGameStartsTheHostSceneAfterAnEnter) {
 
 // The lobby as a new player meets it: back from a game, the sign-in prompt and a claim, the fan
 // and the sound switch, a game refused while the agreement tick is off, then each game button in
-// turn (games not in this build leave the lobby as it is).
+// turn and back.
 TEST(Runner, LobbyPlayReachesTheLobbyAndItsPages) {
     gbtest::LoopbackServer server;
     const PlayRun run = play(server, "lobby.play", "[1,2,3,4,5]");
@@ -153,8 +155,8 @@ TEST(Runner, LobbyPlayReachesTheLobbyAndItsPages) {
                             "(mainlayer/csb/Button_dj)", "(mainlayer/csb/XieYi/Button_xiyi_4)",
                             "(mainlayer/csb/Button_dj)", "GameScene", "StartManage \"manage\"", "[lobby] entered",
                             "(mainlayer/csb/Button_td)", "GameScene", "GameManage \"manage\"", "[lobby] entered",
-                            "game type 0 is not in this build", "the candy level list is not in this build",
-                            "game type 5 is not in this build", "MainScene \"mainlayer\""});
+                            "(mainlayer/csb/Button_ts)", "[lobby] entered", "(mainlayer/csb/Button_sorb)",
+                            "[lobby] entered", "(mainlayer/csb/Button_xl)", "[cmd] dump mainlayer"});
     // The tap with the tick off started nothing.
     const std::size_t off = run.out.find("(mainlayer/csb/XieYi/Button_xiyi_4)");
     const std::size_t on = run.out.find("(mainlayer/csb/XieYi/Button_xiyi_4)", off + 1);
@@ -262,6 +264,96 @@ TEST(Runner, NumberOptionsRefuseWhatIsNoNumberAndTheDateSetsTheClock) {
         "ZELTO_GAME_SERVICE=http://127.0.0.1:1 ZELTO_CONFIG_SERVICE=http://127.0.0.1:1 ZELTO_DATA_SERVICE=http://127.0.0.1:1 ");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find(", clock 2027-03-01T10:00:00 UTC\n"), std::string::npos) << r.output;
+}
+
+// The timed tap game as a new player meets it: the tutorial's pair and its end, the game, the
+// game-over page, the continue by the rewarded video (which starts the clock and its saves again),
+// the second game over, home.
+TEST(Runner, FillUpPlayRunsTheTutorialAGameAContinueAndGoesHome) {
+    gbtest::LoopbackServer server;
+    const PlayRun run = play(server, "fillup.play");
+    expectInOrder(run.out, {"[minigame] gameType 4", "FillUpManage \"manage\"", "[cmd] touch 97.5 269.7",
+                            "[file] record.txt", "[cmd] touch 192 600", "[file] savadata.dat", "[cmd] wait 60",
+                            "Layer \"faildlayer\"", "(faildlayer/Layer/Button_mffh)", "openAd(type=video",
+                            "[file] savadata.dat", "(faildlayer/Layer/cha)", "(settlelayer/Layer/Button_fhzy)",
+                            "MainScene"});
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+}
+
+// Without --services the runner answers every online service itself on loopback, from the sample
+// replies: the channel switches arrive (their addresses lead to the ad configuration, the
+// cross-promotion list and the red-packet report), the button data is stored as sent. With
+// --services real the configured addresses stay.
+TEST(Runner, ServicesAreStoodInOnLoopbackUnlessRealOnesAreAsked) {
+    const std::string gamebox = gbtest::binaryDir() + "/bin/gamebox";
+    const std::string assets = gbtest::sourceDir() + "/assets";
+    gbtest::TempDir dir;
+    const gbtest::ProgramRun r = gbtest::runProgram(gamebox, {"--script", assets + "/demo.play", "--writable", dir.path()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string mark = "\n[services] stand-ins on ";
+    const size_t at = r.output.find(mark);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    // said before anything reaches a service or the Java side
+    EXPECT_LT(at, r.output.find("[http]"));
+    EXPECT_LT(at, r.output.find("[java]"));
+    const size_t from = at + mark.size();
+    const std::string base = r.output.substr(from, r.output.find(',', from) - from);
+    ASSERT_EQ(base.rfind("http://127.0.0.1:", 0), 0u) << base;
+
+    std::istringstream lines(r.output);
+    int requests = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[http] ", 0) != 0) continue;
+        ++requests;
+        EXPECT_NE(line.find(" " + base + "/"), std::string::npos) << line;
+    }
+    EXPECT_GT(requests, 0);
+    std::ifstream order(assets + "/services/button-order.json");
+    std::ostringstream orderText;
+    orderText << order.rdbuf();
+    // The switches' addresses are followed in whichever order their workers run.
+    const size_t switches = r.output.find("[http] GET " + base + "/MmChnl/v6?value=");
+    ASSERT_NE(switches, std::string::npos) << r.output;
+    for (const std::string& led : {"[http] GET " + base + "/xyx/config?value=", "[http] POST " + base + "/adconfig/v1",
+                                   "[http] POST " + base + "/eventpostpoint/v1"})
+        EXPECT_NE(r.output.find(led, switches), std::string::npos) << led << "\n" << r.output;
+    expectInOrder(r.output, {"[cmd] wait 1.5", "getServerData : " + orderText.str() + "\n",
+                             "[http] GET " + base + "/buttonLock?pid="});
+    EXPECT_NE(r.output.find("ZeltoUmengTJ.event(pv_mmc_parse_success)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ZeltoUmengTJ.event(ad_cfg_get_new)"), std::string::npos) << r.output;
+
+    // The test program's closed port is what the configured addresses hold here.
+    const gbtest::ProgramRun real = gbtest::runProgram(gamebox, {"--services", "real", "--frames", "30"});
+    ASSERT_EQ(real.status, 0) << real.output;
+    const std::string closed = "http://127.0.0.1:" + std::to_string(gbtest::closedPort());
+    EXPECT_NE(real.output.find("\n[services] real, the configured addresses: time.service " + closed), std::string::npos)
+        << real.output;
+    EXPECT_NE(real.output.find("[http] GET " + closed + "/MmChnl/v6?value="), std::string::npos) << real.output;
+
+    const gbtest::ProgramRun wrong = gbtest::runProgram(gamebox, {"--services", "fake"});
+    EXPECT_EQ(wrong.status, 2) << wrong.output;
+    EXPECT_NE(wrong.output.find("--services needs \"stand-in\" or \"real\", not \"fake\""), std::string::npos) << wrong.output;
+}
+
+// An asset folder's own replies that cannot all be served stop the runner before it starts.
+TEST(Runner, ServiceRepliesThatCannotBeServedStopTheRunner) {
+    const struct {
+        const char* routes;
+        const char* message;
+    } cases[] = {
+        {"# a comment\n/buttonOrder order.json\n/buttonLock\n", "routes.txt: line 3: not \"PATH FILE [channel]\""},
+        {"/MmChnl/v6 channel.xml secret\n", "routes.txt: line 1: not"},
+        {"/buttonOrder order.json\n/buttonLock lock.json\n", "no reply file"},
+    };
+    for (const auto& c : cases) {
+        gbtest::TempDir assets;
+        assets.write("services/routes.txt", c.routes);
+        assets.write("services/order.json", "{\"1\":1}");
+        const gbtest::ProgramRun r = gbtest::runProgram(gbtest::binaryDir() + "/bin/gamebox", {"--assets", assets.path()});
+        EXPECT_EQ(r.status, 2) << c.routes << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("[start]"), std::string::npos) << r.output;
+    }
 }
 
 }  // namespace

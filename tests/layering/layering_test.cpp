@@ -148,8 +148,8 @@ Layering readOrder(const fs::path& root, const std::string& design) {
                 const fs::path base = root / folder.substr(0, folder.size() - 2);
                 if (fs::is_directory(base))
                     for (const auto& e : fs::directory_iterator(base))
-                        if (e.is_directory())
-                            expanded.push_back(fs::relative(e.path(), root).generic_string());
+                        if (e.is_directory() && !order.units.count(fs::relative(e.path(), root).generic_string()))
+                            expanded.push_back(fs::relative(e.path(), root).generic_string());   // a folder placed above keeps its place
             } else {
                 expanded.push_back(folder);
             }
@@ -234,6 +234,7 @@ TEST(Layering, ReportsUpwardSidewaysAndUnplacedFolders) {
         "left/ right/\n"
         "                       two siblings\n"
         "host/ + pages/         one layer that calls itself\n"
+        "games/common/          what the games share\n"
         "games/*/               one folder per game\n"
         "```\n";
     tree.write("base/a.h", "#pragma once\n");
@@ -249,6 +250,8 @@ TEST(Layering, ReportsUpwardSidewaysAndUnplacedFolders) {
     tree.write("games/one/extra/e.cpp", "\n");
     tree.write("games/two/x.cpp", "#include \"games/one/data/s.h\"\n");   // sibling game
     tree.write("stray/s.cpp", "\n");
+    tree.write("games/common/c.cpp", "#include \"base/a.h\"\n#include \"games/two/x.h\"\n");   // upward into a game
+    tree.write("games/two/y.cpp", "#include \"games/common/c.h\"\n");                             // fine: below
     tree.write("host/h.cpp", "#include \"pages/p.h\"\n#include \"left/l.h\"\n");   // fine: one layer, and below
     tree.write("pages/p.cpp", "#include \"host/h.h\"\n#include \"games/one/entry.h\"\n");   // upward
     tree.write("build-x/gen.cpp", "#include \"games/one/app/d.h\"\n");     // build output: not ours
@@ -257,6 +260,7 @@ TEST(Layering, ReportsUpwardSidewaysAndUnplacedFolders) {
     std::sort(problems.begin(), problems.end());
     const std::vector<std::string> expected = {
         "base/low.h:1 includes base/sub/b.h: base/ may use only folders below it, not base/sub/",
+        "games/common/c.cpp:2 includes games/two/x.h: games/common/ may use only folders below it, not games/two/",
         "games/one/app/d.cpp:2 includes games/two/x.h: games/one/app/ may use only folders below it, not "
         "games/two/",
         "games/one/data/s.cpp:2 includes games/one/play/p.h: games/one/data/ may use only folders below it, not "

@@ -6,6 +6,7 @@
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
 #include "platform/engine/GLView.h"
+#include "platform/engine/Menu.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/Layout.h"
 #include "platform/engine/ui/Widget.h"
@@ -44,7 +45,9 @@ TEST(RunnerScript, ParsesCommandsAndRejectsBadLines) {
                {"seed", "wrong number"}, {"seed x", "needs numbers"}, {"seed 5 6", "wrong number"},
                {"lobby now", "wrong number"},
                {"drag 1 2 3", "wrong number"}, {"drag 1 2 3 4 5 6", "wrong number"},
-               {"drag 1 2 x 4", "needs numbers"}, {"drag 1 2 3 4 fast", "needs numbers"}};
+               {"drag 1 2 x 4", "needs numbers"}, {"drag 1 2 3 4 fast", "needs numbers"},
+               {"monkey", "wrong number"}, {"monkey 10 2 3", "wrong number"}, {"monkey many", "needs numbers"},
+               {"monkey 10 -2", "needs numbers"}, {"monkey 1.5", "needs numbers"}};
     for (auto& b : bad) {
         std::vector<runner::Command> out;
         std::string e;
@@ -203,6 +206,52 @@ TEST(RunnerTap, PanelsHideWhatLiesUnderTheirBoxAndButtonsOnlyWarn) {
     const runner::TapPick forced = runner::pickTapTarget(scene, "target@2", view);
     EXPECT_EQ(forced.node, right);
     EXPECT_NE(forced.warning.find("lies under Layout"), std::string::npos) << forced.warning;
+}
+
+// What the monkey may press: enabled touch-taking widgets and enabled items of enabled menus, in
+// the window, each marked when a modal layer above covers it. A menu claims a touch only on one
+// of its items, so a window-wide menu with a hidden item hides nothing.
+TEST(RunnerTap, TouchTargetsAreThePressableNodesAndMenusCoverOnlyTheirItems) {
+    gbtest::ensureView();
+    engine::Scene* scene = engine::Scene::create();
+    auto widget = [scene](const std::string& name, float x, float y, int z, bool layout = false) {
+        engine::ui::Widget* w = layout ? engine::ui::Layout::create() : engine::ui::Widget::create();
+        w->setName(name);
+        w->setContentSize(engine::Size(80, 80));
+        w->setPosition(engine::Vec2(x, y));
+        w->setTouchEnabled(true);
+        scene->addChild(w, z);
+        return w;
+    };
+    widget("low", 100, 300, 0);
+    widget("off", -300, 300, 0);             // outside the window
+    widget("panel", 360, 900, 0, true);      // a panel is no button
+    widget("disabled", 200, 300, 0)->setEnabled(false);
+    widget("hidden", 300, 300, 0)->setVisible(false);
+    engine::MenuItem* item = engine::MenuItem::create();
+    item->setName("item");
+    item->setContentSize(engine::Size(80, 80));
+    item->setPosition(engine::Vec2(500, 600));
+    engine::MenuItem* ghost = engine::MenuItem::create();   // hidden, right over "low"
+    ghost->setContentSize(engine::Size(200, 200));
+    ghost->setPosition(engine::Vec2(100, 300));
+    ghost->setVisible(false);
+    engine::Menu* menu = engine::Menu::create(item, ghost);
+    menu->setPosition(engine::Vec2(0, 0));
+    scene->addChild(menu, 5);
+    engine::Layer* page = modal(scene, 10);
+    page->setContentSize(engine::Size(200, 200));   // over "item" only
+    page->setPosition(engine::Vec2(450, 550));
+    widget("top", 600, 1000, 20);
+    gbtest::enterScene(scene);
+    const engine::GLView& view = *engine::Director::getInstance()->getOpenGLView();
+
+    std::vector<std::string> names;
+    for (const runner::TouchTarget& t : runner::touchTargets(scene, view))
+        names.push_back(t.path + (t.covered ? " covered" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"low", "item covered", "top"}));
+    const runner::TapPick low = runner::pickTapTarget(scene, "low", view);
+    EXPECT_EQ(low.warning, "");
 }
 
 TEST(RunnerTap, NamesThatHitNothingSayWhy) {

@@ -20,6 +20,7 @@
 #include "platform/http_trace.h"
 #include "platform/workers.h"
 #include "tests/support/http_server.h"
+#include "tools/host/service_addresses.h"
 
 extern char** environ;
 
@@ -105,24 +106,6 @@ std::vector<host::JavaCall> journalOf(const std::string& cls, const std::string&
 void clearJournal() { host::clearJournal(); }
 void setBehaviour(const std::string& key, const std::string& value) { host::setBehaviour(key, value); }
 void resetBehaviours() { host::resetBehaviours(); }
-
-void Latch::open() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        open_ = true;
-    }
-    opened_.notify_all();
-}
-
-bool Latch::isOpen() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return open_;
-}
-
-bool Latch::wait(std::chrono::milliseconds bound) const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return opened_.wait_for(lock, bound, [this] { return open_; });
-}
 
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout,
                const std::function<void()>& step) {
@@ -366,13 +349,8 @@ bool leavesTheMachine(const std::string& url) {
 }  // namespace
 
 void keepRequestsOnLoopback() {
-    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort());
-    // The kit reads these before its built-in defaults (core/KitSettings.h); a case that needs a
-    // service points it at its own server.
-    for (const char* name : {"ZELTO_TIME_SERVICE", "ZELTO_CONFIG_SERVICE", "ZELTO_CONFIG_SERVICE_OVERSEAS",
-                             "ZELTO_DATA_SERVICE", "ZELTO_CASH_SERVICE", "ZELTO_REALNAME_SERVICE",
-                             "ZELTO_TAVO_AD_SERVICE", "ZELTO_GAME_SERVICE"})
-        setenv(name, closed.c_str(), 1);
+    // A case that needs a service points it at its own server.
+    host::pointServicesAt("http://127.0.0.1:" + std::to_string(closedPort()));
     platform::setHttpObserver([](const std::string& method, const std::string& url) {
         if (leavesTheMachine(url)) ADD_FAILURE() << "a request leaves the machine: " << method << " " << url;
     });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/host/jvm_host.h"
+#include "tools/host/latch.h"
 
 namespace gbtest {
 
@@ -36,18 +37,7 @@ std::string shippedLibraryPath();   // libgamebox.so
 std::string foreignProgramEnvironment();
 
 // A gate a test opens once, to order what other threads do without relying on time.
-class Latch {
-public:
-    void open();
-    bool isOpen() const;
-    // True once open; false after the bound.
-    bool wait(std::chrono::milliseconds bound = std::chrono::seconds(30)) const;
-
-private:
-    mutable std::mutex mutex_;
-    mutable std::condition_variable opened_;
-    bool open_ = false;
-};
+using host::Latch;
 
 // Waits until pred is true, calling step (if any) between looks; false after the timeout.
 bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(5),

@@ -72,6 +72,16 @@ TEST_F(ZpkTool, PackListCatExtractAndCheckAgree) {
 }
 
 TEST_F(ZpkTool, PackOptionsChooseChunkSizeAndPlainStorage) {
+    // Without --chunk: 64 KiB chunks, so a file of two chunks and a bit spans three.
+    dir_.write("src/big.txt", compressible(150000));
+    ASSERT_EQ(zpk({"pack", dir_.file("src"), archive_}).status, 0);
+    EXPECT_EQ(get32(readFile(archive_), 0x0C), 65536u);
+    for (const ParsedEntry& e : parseArchive(readFile(archive_)))
+        if (e.name == "big.txt") {
+            EXPECT_EQ(e.chunkSize, 65536u);
+        }
+    EXPECT_EQ(zpk({"cat", archive_, "big.txt"}).output, compressible(150000));
+
     ASSERT_EQ(zpk({"pack", "--plain", dir_.file("src"), archive_}).status, 0);
     const auto plain = parseArchive(readFile(archive_));
     for (const ParsedEntry& e : plain) EXPECT_EQ(e.flags, 0u) << e.name;

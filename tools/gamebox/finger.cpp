@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/GLView.h"
+#include "platform/engine/Menu.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/ui/Layout.h"
 #include "platform/engine/ui/Widget.h"
@@ -58,6 +59,16 @@ Cover covers(const engine::Node* n, const engine::Vec2& world) {
         if (!w->isEnabled() || !w->isTouchEnabled() || !w->isSwallowTouches() || !w->hitTest(world)) return Cover::None;
         return dynamic_cast<const engine::ui::Layout*>(n) ? Cover::Modal : Cover::Widget;
     }
+    if (auto* menu = dynamic_cast<const engine::Menu*>(n)) {
+        // a menu claims a touch only on one of its items, as a button does
+        for (const engine::Node* c : menu->getChildren()) {
+            auto* item = dynamic_cast<const engine::MenuItem*>(c);
+            if (!item || !item->isVisible() || !item->isEnabled()) continue;
+            const engine::Size s = item->getContentSize();
+            if (engine::Rect(0, 0, s.width, s.height).containsPoint(item->convertToNodeSpace(world))) return Cover::Widget;
+        }
+        return Cover::None;
+    }
     const engine::Size s = n->getContentSize();
     if (s.width <= 0 || s.height <= 0) return Cover::Modal;
     return engine::Rect(0, 0, s.width, s.height).containsPoint(n->convertToNodeSpace(world)) ? Cover::Modal
@@ -88,6 +99,14 @@ bool matchesPath(const engine::Node* n, const std::vector<std::string>& path) {
     for (std::size_t i = path.size(); i-- > 0; n = n->getParent())
         if (!n || n->getName() != path[i]) return false;
     return true;
+}
+
+// Where a node sits: its named ancestors below the scene and its own name.
+std::string namedPath(const engine::Node* scene, const engine::Node* node) {
+    std::string path;
+    for (const engine::Node* n = node; n && n != scene; n = n->getParent())
+        if (!n->getName().empty()) path = n->getName() + (path.empty() ? "" : "/" + path);
+    return path;
 }
 
 }  // namespace
@@ -205,9 +224,40 @@ TapPick pickTapTarget(engine::Node* scene, const std::string& spec, const engine
                                                                 describe(over));
     pick.node = c.node;
     pick.screen = c.screen;
-    for (const engine::Node* n = c.node; n && n != scene; n = n->getParent())
-        if (!n->getName().empty()) pick.path = n->getName() + (pick.path.empty() ? "" : "/" + pick.path);
+    pick.path = namedPath(scene, c.node);
     return pick;
+}
+
+std::vector<TouchTarget> touchTargets(engine::Node* scene, const engine::GLView& view) {
+    std::vector<TouchTarget> out;
+    if (!scene) return out;
+    std::vector<engine::Node*> drawn;
+    drawOrder(scene, drawn);
+    const engine::Size frame = view.getFrameSize();
+    for (std::size_t at = 0; at < drawn.size(); ++at) {
+        engine::Node* n = drawn[at];
+        if (!n->isRunning() || !shown(n)) continue;
+        if (auto* w = dynamic_cast<engine::ui::Widget*>(n)) {
+            // a layout is a panel: it takes touches only to keep them from what lies beneath
+            if (!w->isEnabled() || !w->isTouchEnabled() || dynamic_cast<engine::ui::Layout*>(n)) continue;
+        } else if (auto* item = dynamic_cast<engine::MenuItem*>(n)) {
+            auto* menu = dynamic_cast<engine::Menu*>(item->getParent());
+            if (!item->isEnabled() || !menu || !menu->isEnabled()) continue;
+        } else {
+            continue;
+        }
+        const engine::Vec2 world = worldCentre(n);
+        const engine::Vec2 screen = view.designToScreen(world);
+        if (screen.x < 0 || screen.y < 0 || screen.x > frame.width || screen.y > frame.height) continue;
+        bool covered = false;
+        for (std::size_t i = drawn.size(); i-- > at + 1 && !covered;) {
+            const engine::Node* above = drawn[i];
+            if (isAncestor(n, above) || isAncestor(above, n)) continue;
+            covered = covers(above, world) == Cover::Modal;
+        }
+        out.push_back({n, screen, namedPath(scene, n), covered});
+    }
+    return out;
 }
 
 }  // namespace runner

@@ -5,6 +5,7 @@
 // presses the point.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/engine/Types.h"
 
@@ -24,5 +25,17 @@ struct TapPick {
 };
 
 TapPick pickTapTarget(engine::Node* scene, const std::string& spec, const engine::GLView& view);
+
+// A node a finger could press: an enabled, touch-taking widget or an enabled menu item in an
+// enabled menu, shown with every ancestor, whose centre lies in the window.
+struct TouchTarget {
+    engine::Node* node = nullptr;
+    engine::Vec2 screen;            // its centre in screen pixels
+    std::string path;               // its named ancestors and its name
+    bool covered = false;           // a modal layer drawn above it covers its centre
+};
+
+// Every such node of the scene, in the order they are drawn (the last one is on top).
+std::vector<TouchTarget> touchTargets(engine::Node* scene, const engine::GLView& view);
 
 }  // namespace runner

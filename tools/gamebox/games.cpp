@@ -1,10 +1,16 @@
 #include "tools/gamebox/games.h"
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/engine/Settings.h"
 #include "platform/random.h"
 
 // The game calls need the game box's own layer; a build restricted to lower layers has none.
 #ifdef GAMEBOX_RUNNER_GAMES
 #include "Classes/SceneManger.h"
+#include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/minigame/GameData.h"
 #include "Classes/minigame/GameScene.h"
 #include "Classes/minigame/kt.h"
@@ -48,6 +54,72 @@ bool startMiniGame(int type, std::string* state, std::string* error) {
     return true;
 }
 
+std::vector<std::string> gameFlags() {
+    std::vector<std::string> out;
+    for (const auto& item : jzelto::SceneManger::getInstance()->getGameItems()) out.push_back(item.first);
+    return out;
+}
+
+std::vector<int> miniGameTypes() {
+    std::vector<int> out;
+    for (int type = 0; type < 16; ++type)
+        if (GameScene::hasGame(type)) out.push_back(type);
+    return out;
+}
+
+std::map<std::string, long long> readBalances() {
+    std::map<std::string, long long> out;
+    if (jzelto::SceneManger::getInstance()->getGameItems().count("bubo")) {   // the main game, entered at start-up
+        BubbleDataManager* bubble = BubbleDataManager::getInstance();
+        out["bubble.gold"] = bubble->getGold();
+        out["bubble.lives"] = bubble->getLife();
+    }
+    GameData* box = GameData::getInstance();
+    if (box->isLoaded()) out["box.diamonds"] = box->diamondCount;
+    return out;
+}
+
+SavedState readSavedState(const std::string& writable) {
+    SavedState s;
+    auto readFile = [&](const std::string& name, std::string* bytes) {
+        std::ifstream in(writable + "/" + name, std::ios::binary);
+        if (!in) return false;
+        bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    };
+    std::string bytes;
+    std::map<std::string, std::string> entries;
+    if (readFile(engine::Settings::kFileName, &bytes) && !engine::Settings::decode(bytes, &entries))
+        s.problems.push_back(std::string(engine::Settings::kFileName) + " does not parse");
+    if (readFile("savadata.dat", &bytes) && bytes.size() != GameData::kBlockSize)
+        s.problems.push_back("savadata.dat holds " + std::to_string(bytes.size()) + " bytes, not " +
+                             std::to_string(GameData::kBlockSize));
+
+    s.balances = readBalances();
+    if (s.balances.count("bubble.gold")) {
+        BubbleDataManager* bubble = BubbleDataManager::getInstance();
+        s.rising["bubble.levels"] = bubble->getLevelLock();
+        long long stars = 0;
+        for (int level = 1; level <= BubbleDataManager::kLevelCap; ++level) stars += bubble->getLevelStar(level);
+        s.rising["bubble.stars"] = stars;
+        const long long lives = s.balances["bubble.lives"], most = bubble->getMaxLife();
+        if (lives < 0 || lives > most)
+            s.problems.push_back("bubble.lives " + std::to_string(lives) + " outside 0.." + std::to_string(most));
+    }
+    GameData* box = GameData::getInstance();
+    if (box->isLoaded()) {
+        s.rising["tetris.best"] = box->tetrisModelData.bestScore;
+        s.rising["start.best"] = box->startData.bestScore;
+        s.rising["angle.best"] = box->angleData.bestScore;
+        s.rising["fillup.best"] = box->fillupData.bestScore;
+    }
+    for (const auto& b : s.balances)
+        if (b.second < 0) s.problems.push_back(b.first + " is " + std::to_string(b.second) + ", below zero");
+    return s;
+}
+
+bool gameEntered() { return entered; }
+
 bool enterLobby(std::string* error) {
     if (!entered) {
         if (error) *error = "lobby needs a game entered first (enter FLAG)";
@@ -73,6 +145,12 @@ bool enterLobby(std::string* error) {
     if (error) *error = "this build has no game layer";
     return false;
 }
+
+std::vector<std::string> gameFlags() { return {}; }
+std::vector<int> miniGameTypes() { return {}; }
+bool gameEntered() { return false; }
+std::map<std::string, long long> readBalances() { return {}; }
+SavedState readSavedState(const std::string&) { return {}; }
 
 #endif
 

@@ -1,7 +1,9 @@
 // The runner's way into the games: the commands of a play script that call the game box itself
 // rather than the device (enter FLAG, minigame TYPE, lobby, seed N).
 #pragma once
+#include <map>
 #include <string>
+#include <vector>
 
 namespace runner {
 
@@ -16,5 +18,24 @@ bool startMiniGame(int type, std::string* state, std::string* error);
 bool enterLobby(std::string* error);
 // Seeds the one random source that every draw of the game goes through.
 void seedRandom(unsigned int seed);
+
+// What the monkey may switch to: the flags of the game list and the mini-game types whose
+// manager is registered with the host (nothing in a build without the game layer).
+std::vector<std::string> gameFlags();
+std::vector<int> miniGameTypes();
+// True once a game of the list was entered through enterGame.
+bool gameEntered();
+
+// The player's saved state as the files and the data singletons hold it: values that may only
+// grow or stay (levels reached, stars, best scores), balances (gold, diamonds, lives) and what
+// is wrong with them (a file that does not parse, a balance out of its bounds).
+struct SavedState {
+    std::map<std::string, long long> rising;
+    std::map<std::string, long long> balances;
+    std::vector<std::string> problems;
+};
+SavedState readSavedState(const std::string& writable);
+// The balances alone, cheap enough to read around a single step.
+std::map<std::string, long long> readBalances();
 
 }  // namespace runner

@@ -3,12 +3,15 @@
 // It prints a trace of scenes entered, Java calls, log lines and files written.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -21,12 +24,21 @@
 #include "platform/android/properties.h"
 #include "platform/clock.h"
 #include "platform/http_trace.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/render/Render.h"
+#include "core/KitSettings.h"
+#include "platform/workers.h"
 #include "tools/gamebox/driver.h"
 #include "tools/gamebox/games.h"
+#include "tools/gamebox/monkey.h"
 #include "tools/gamebox/script.h"
+#include "tools/gamebox/services.h"
 #include "tools/host/jvm_host.h"
 #include "tools/host/sanitizer_defaults.h"
+#include "tools/host/service_addresses.h"
 
 namespace {
 
@@ -43,6 +55,11 @@ struct Options {
     std::string shotAtEnd;
     double shotScale = 1;
     int logLevel = android::LOG_INFO;
+    long monkeySteps = -1;        // --monkey N after the script
+    std::uint64_t monkeySeed = 1;
+    std::string monkeyLog;        // the monkey's steps as a play script
+    std::string monkeyGames;      // what the monkey may switch to (default: every registered game)
+    bool realServices = false;   // --services real: the configured addresses, no stand-ins
 };
 
 void usage() {
@@ -65,7 +82,14 @@ void usage() {
         "  --writable DIR      the app's writable folder (default: a fresh temporary folder)\n"
         "  --log LEVEL         V, D, I, W, E or F: log lines shown in the trace (default I)\n"
         "  --prop NAME=VALUE   a system property of the device\n"
-        "  --behaviour K=V     how the device answers (see the Java side's Behaviour)");
+        "  --behaviour K=V     how the device answers (see the Java side's Behaviour)\n"
+        "  --monkey N          N random steps after the script (also the script's \"monkey N [SEED]\")\n"
+        "  --seed S            the monkey's seed (default 1); it fixes the whole run\n"
+        "  --monkey-log FILE   the monkey's steps as a play script that replays the run\n"
+        "  --monkey-games LIST the games the monkey may switch to: flags of the game list and\n"
+        "                      mini-game types, comma-separated (default: every registered one)\n"
+        "  --services MODE     stand-in (default): every online service answered on loopback from\n"
+        "                      the sample replies of assets/services/; real: the configured addresses");
 }
 
 int levelOf(const std::string& s) {
@@ -110,6 +134,17 @@ std::int64_t utcSeconds(const std::string& text) {
     gmtime_r(&at, &back);
     if (back.tm_mday != day || back.tm_mon != month - 1) return -1;
     return static_cast<std::int64_t>(at);
+}
+
+// Before the exit handlers: the stand-ins stop (a transfer to them ends at once), then the kit's
+// workers are told to stop and waited for, so none touches freed statics during exit.
+bool stopBackgroundWork() {
+    host::stopLoopbackServers();
+    const auto bound = std::chrono::seconds(30);
+    if (platform::stopWorkers(bound)) return true;
+    std::fprintf(stderr, "gamebox: %d of the kit's workers still run %lld s after they were told to stop\n",
+                 platform::runningWorkers(), static_cast<long long>(bound.count()));
+    return false;
 }
 
 class Trace {
@@ -190,6 +225,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
+        else if (a == "--monkey" || a == "--seed") {
+            const std::string v = value(a.c_str());
+            double n = 0;
+            if (!runner::readNumber(v, &n) || n < 0 || n != std::floor(n) || n > 1e12) {
+                std::fprintf(stderr, "gamebox: %s needs a whole number from 0, not \"%s\"\n", a.c_str(), v.c_str());
+                return 2;
+            }
+            if (a == "--monkey") o.monkeySteps = static_cast<long>(n);
+            else o.monkeySeed = static_cast<std::uint64_t>(n);
+        }
+        else if (a == "--monkey-log") o.monkeyLog = value("--monkey-log");
+        else if (a == "--monkey-games") o.monkeyGames = value("--monkey-games");
         else if (a == "--real-time") o.realTime = true;
         else if (a == "--dump-tree") o.dumpTree = true;
         else if (a == "--log") {
@@ -207,6 +254,13 @@ int main(int argc, char** argv) {
             }
             if (a == "--prop") android::setSystemProperty(kv.substr(0, eq), kv.substr(eq + 1));
             else behaviours.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        } else if (a == "--services") {
+            const std::string v = value("--services");
+            if (v != "real" && v != "stand-in") {
+                std::fprintf(stderr, "gamebox: --services needs \"stand-in\" or \"real\", not \"%s\"\n", v.c_str());
+                return 2;
+            }
+            o.realServices = v == "real";
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -247,13 +301,46 @@ int main(int argc, char** argv) {
     }
     setenv("GAMEBOX_WRITABLE", o.writable.c_str(), 1);
 
+    // The maker's services, at home: unless real ones are asked for, every service address points
+    // at stand-ins on loopback, answering from the sample replies (the asset folder's own, else
+    // the sample's).
+    runner::ServiceStandIns standIns;
+    std::string servicesLine;
+    if (o.realServices) {
+        servicesLine = "real, the configured addresses:";
+        for (const auto& name : host::serviceAddressVariables()) {
+            std::string setting = name.substr(sizeof "ZELTO_" - 1);   // "CONFIG_SERVICE" -> "config.service"
+            for (char& c : setting) c = c == '_' ? '.' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            servicesLine += " " + setting + " " + zelto::KitSettings::get(setting);
+        }
+    } else {
+        std::string folder = o.assets + "/services";
+        if (!std::filesystem::exists(folder + "/routes.txt", ec)) folder = std::string(GAMEBOX_DEFAULT_ASSETS) + "/services";
+        std::string why;
+        if (!standIns.start(folder, &why)) {
+            std::fprintf(stderr, "gamebox: the services' stand-ins: %s\n", why.c_str());
+            if (ownWritable) std::filesystem::remove_all(o.writable, ec);
+            return 2;
+        }
+        host::pointServicesAt(standIns.base());
+        servicesLine = "stand-ins on " + standIns.base() + ", " + std::to_string(standIns.routes().size()) +
+                       " routes from " + folder + " (--services real: the configured addresses)";
+    }
+
     // Log lines at the chosen level are part of the trace (stderr stays quiet). The game's own
     // log (the engine's tag, where scripts write too) is written at debug priority: it is shown
     // one level below the chosen one.
     android::setStderrLevel(android::LOG_FATAL + 1);
     const int level = o.logLevel;
+    // Error-level lines that are not on the monkey's list of expected ones, for its check.
+    static std::mutex errorMutex;
+    static std::vector<std::string> errorLines;
     android::setLogHook([level](int p, const std::string& tag, const std::string& text) {
         const int shown = static_cast<int>(text.size()) - (!text.empty() && text.back() == '\n' ? 1 : 0);
+        if (p >= android::LOG_ERROR && !runner::expectedErrorLine(tag, text)) {
+            std::lock_guard<std::mutex> lock(errorMutex);
+            errorLines.push_back(std::string(1, android::priorityLetter(p)) + "/" + tag + ": " + text.substr(0, static_cast<std::size_t>(shown)));
+        }
         if (p >= level || (tag == "engine" && p + 1 >= level)) std::printf("[log] %c/%s: %.*s\n", android::priorityLetter(p), tag.c_str(), shown, text.c_str());
     });
 
@@ -287,6 +374,7 @@ int main(int argc, char** argv) {
         char clockText[32];
         std::strftime(clockText, sizeof clockText, "%Y-%m-%dT%H:%M:%S", &at);
         std::printf("[start] assets %s, writable %s, clock %s UTC\n", o.assets.c_str(), o.writable.c_str(), clockText);
+        std::printf("[services] %s\n", servicesLine.c_str());
     }
 
     auto driver = runner::makeDriver();
@@ -312,23 +400,30 @@ int main(int argc, char** argv) {
     trace.step(*driver);
 
     const float dt = 1.0f / 60.0f;
+    double longestFrameMs = 0;   // a figure for the monkey's report, not a check
     auto runFrames = [&](long n) {
         for (long i = 0; i < n && !driver->ended(); ++i) {
-            auto t0 = std::chrono::steady_clock::now();   // pacing only: real time on purpose
+            auto t0 = std::chrono::steady_clock::now();   // pacing and the figure: real time on purpose
             advanceOneFrame();
             driver->frame(dt);
+            longestFrameMs = std::max(longestFrameMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             trace.step(*driver);
             if (o.realTime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
         }
     };
-    for (auto& c : commands) {
+    std::function<int(long, std::uint64_t)> runMonkey;
+    // Runs one command and the frame after it; -1 to go on, else the runner's exit status.
+    std::function<int(const runner::Command&)> execute = [&](const runner::Command& c) -> int {
         std::printf("[cmd] %s", c.verb.c_str());
         for (auto& a : c.args) std::printf(" %s", a.c_str());
         std::printf("\n");
         if (c.verb == "shot") {   // no frame runs for a picture
             shoot(c.args[0], c.line);
-            continue;
+            return -1;
         }
+        if (c.verb == "monkey")
+            return runMonkey(std::strtol(c.args[0].c_str(), nullptr, 10),
+                             c.args.size() > 1 ? std::strtoull(c.args[1].c_str(), nullptr, 10) : o.monkeySeed);
         if (c.verb == "wait") runFrames(std::lround(std::atof(c.args[0].c_str()) * 60.0));
         else if (c.verb == "touch") driver->touch(std::strtof(c.args[0].c_str(), nullptr), std::strtof(c.args[1].c_str(), nullptr));
         else if (c.verb == "tap") {
@@ -340,7 +435,6 @@ int main(int argc, char** argv) {
                 // a tap that hits nothing makes the rest of the script meaningless
                 std::printf("[error] line %d: %s; the script stops here\n[end]\n", c.line, pick.error.c_str());
                 std::fflush(stdout);
-                if (ownWritable) std::filesystem::remove_all(o.writable, ec);
                 return 1;
             }
         } else if (c.verb == "away") {
@@ -391,6 +485,157 @@ int main(int argc, char** argv) {
             std::printf("[touch] release %g %g\n", path.back().x, path.back().y);
         }
         runFrames(1);
+        return -1;
+    };
+
+    // The monkey: random steps, each run as the script command it is, with its checks between.
+    runMonkey = [&](long steps, std::uint64_t seed) -> int {
+        runner::Monkey monkey(seed);
+        runner::MonkeyChecks checks;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        checks.checkRss(false);
+        std::printf("[monkey] RSS is shown, not checked: a sanitizer's allocator holds freed memory back\n");
+#endif
+        std::ofstream log;
+        if (!o.monkeyLog.empty()) {
+            log.open(o.monkeyLog);
+            const std::tm at = platform::clock::utcTime(platform::clock::wallSeconds());
+            char clockText[32];
+            std::strftime(clockText, sizeof clockText, "%Y-%m-%dT%H:%M:%S", &at);
+            log << "# monkey of seed " << seed << ", " << steps << " steps, from " << clockText << " UTC; replay with\n"
+                << "#   gamebox --date " << clockText << " --script THIS_FILE (after the same script, if any)\n";
+        }
+        // What the monkey may switch to.
+        std::vector<std::string> games = runner::gameFlags();
+        std::vector<int> miniGames = runner::miniGameTypes();
+        if (!o.monkeyGames.empty()) {
+            std::vector<std::string> allowedGames;
+            std::vector<int> allowedTypes;
+            std::stringstream list(o.monkeyGames);
+            std::string item;
+            while (std::getline(list, item, ',')) {
+                double type = 0;
+                if (runner::readNumber(item, &type)) {
+                    if (std::find(miniGames.begin(), miniGames.end(), static_cast<int>(type)) != miniGames.end())
+                        allowedTypes.push_back(static_cast<int>(type));
+                } else if (std::find(games.begin(), games.end(), item) != games.end()) {
+                    allowedGames.push_back(item);
+                }
+            }
+            games = allowedGames;
+            miniGames = allowedTypes;
+        }
+        std::printf("[monkey] seed %llu, %ld steps; games:", static_cast<unsigned long long>(seed), steps);
+        for (const std::string& g : games) std::printf(" %s", g.c_str());
+        for (int t : miniGames) std::printf(" minigame%d", t);
+        std::printf("\n");
+        auto fail = [&](long step, const std::string& what) {
+            std::printf("[monkey] FAIL at step %ld: %s\n[end]\n", step, what.c_str());
+            std::fflush(stdout);
+            return 1;
+        };
+        // The game's own draws follow the monkey's seed too.
+        runner::Command seedCommand;
+        seedCommand.verb = "seed";
+        seedCommand.args = {std::to_string(seed % 4294967296ULL)};
+        if (log.is_open()) log << runner::commandText(seedCommand) << "\n";
+        execute(seedCommand);
+        if (framesRun < 180) {   // the start-up and the main game's start screen first
+            runner::Command boot;
+            boot.verb = "wait";
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.4f", static_cast<double>(180 - framesRun) / 60.0);
+            boot.args = {seconds};
+            if (log.is_open()) log << runner::commandText(boot) << "\n";
+            execute(boot);
+        }
+        std::size_t errorsSeen = 0;
+        {
+            std::lock_guard<std::mutex> lock(errorMutex);
+            errorsSeen = errorLines.size();
+        }
+        std::size_t journalSeen = 0;
+        int lastAdId = -1;
+        std::string lastScene;
+        longestFrameMs = 0;
+        const auto t0 = std::chrono::steady_clock::now();   // for the steps-per-second figure
+        long done = 0;
+        for (long k = 1; k <= steps && !driver->ended(); ++k) {
+            auto* director = engine::Director::getInstance();
+            runner::MonkeyView view;
+            if (const engine::GLView* glView = director->getOpenGLView()) {
+                view.targets = runner::touchTargets(director->getRunningScene(), *glView);
+                view.width = glView->getFrameSize().width;
+                view.height = glView->getFrameSize().height;
+            }
+            view.games = games;
+            view.miniGames = miniGames;
+            view.entered = runner::gameEntered();
+            for (const auto& call : host::journal(journalSeen)) {
+                ++journalSeen;
+                if (call.method != "openAd" || call.args.empty()) continue;
+                // the item's "id" entry (not the "ad_sid" one)
+                const std::string item = "," + call.args[0];
+                const std::size_t id = item.find(",id=");
+                if (id != std::string::npos) lastAdId = std::atoi(item.c_str() + id + 4);
+            }
+            view.lastAdId = lastAdId;
+            const runner::MonkeyStep step = monkey.next(view);
+            std::printf("[monkey] %ld %s\n", k, step.label.c_str());
+            if (log.is_open()) log << runner::commandText(step.command) << "   # " << k << " " << step.label << "\n";
+            const auto before = step.repeatsResult ? runner::readBalances() : std::map<std::string, long long>();
+            const int status = execute(step.command);
+            if (status >= 0) return fail(k, "the step stopped the runner (status " + std::to_string(status) + ")");
+            done = k;
+            if (step.repeatsResult) {
+                runFrames(1);
+                const std::string twice = runner::MonkeyChecks::once(before, runner::readBalances());
+                if (!twice.empty()) return fail(k, twice);
+            }
+            {
+                std::lock_guard<std::mutex> lock(errorMutex);
+                if (errorLines.size() > errorsSeen) return fail(k, "error-level log line " + errorLines[errorsSeen]);
+            }
+            // A return to the start screen of a game or to the lobby: memory must not creep.
+            const std::string scene = driver->runningSceneLabel();
+            const std::string serial = scene.substr(0, scene.find(' '));
+            if (serial != lastScene) {
+                lastScene = serial;
+                for (const char* screen : {"StartLayer", "MainScene"})
+                    if (scene.find(std::string(" ") + screen) != std::string::npos) {
+                        const runner::MonkeyVisit v{static_cast<int>(k), screen, engine::ledger::total(), runner::residentKb()};
+                        std::printf("[monkey] %ld return %s ledger %zu rss %ld kB\n", k, screen, v.ledger, v.rssKb);
+                        const std::string grew = checks.visit(v);
+                        if (!grew.empty()) return fail(k, grew);
+                    }
+            }
+            if (step.command.verb == "away" || k == steps) {
+                const runner::SavedState s = runner::readSavedState(o.writable);
+                const std::string broken = checks.saved(s.rising, s.problems);
+                if (!broken.empty()) return fail(k, broken);
+            }
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("[monkey] done %ld steps in %.1f s (%.0f steps/s), longest frame %.1f ms, %zu returns to a start screen\n",
+                    done, seconds, seconds > 0 ? static_cast<double>(done) / seconds : 0.0, longestFrameMs, checks.visits().size());
+        std::fflush(stdout);
+        return -1;
+    };
+    for (auto& c : commands) {
+        const int status = execute(c);
+        if (status >= 0) {
+            stopBackgroundWork();
+            if (ownWritable) std::filesystem::remove_all(o.writable, ec);
+            return status;
+        }
+    }
+    if (o.monkeySteps >= 0) {
+        const int status = runMonkey(o.monkeySteps, o.monkeySeed);
+        if (status >= 0) {
+            stopBackgroundWork();
+            if (ownWritable) std::filesystem::remove_all(o.writable, ec);
+            return status;
+        }
     }
     long tail = o.frames >= 0 ? o.frames : o.seconds >= 0 ? std::lround(o.seconds * 60.0) : (commands.empty() ? 120 : 0);
     runFrames(tail);
@@ -400,6 +645,7 @@ int main(int argc, char** argv) {
     }
     std::printf("[end]\n");
     std::fflush(stdout);
+    const bool stopped = stopBackgroundWork();
     if (ownWritable) std::filesystem::remove_all(o.writable, ec);
-    return 0;
+    return stopped ? 0 : 1;
 }

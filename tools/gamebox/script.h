@@ -3,6 +3,7 @@
 //   java CLASS METHOD ARGS... | dump [NAME]
 //   enter FLAG | minigame TYPE | lobby | drag X1 Y1 X2 Y2 [SECONDS] | seed N
 //   shot FILE.png (a picture of the frame as it stands)
+//   monkey N [SEED] (N random steps, see monkey.h)
 #pragma once
 #include <string>
 #include <vector>

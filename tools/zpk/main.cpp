@@ -32,7 +32,7 @@ const Command kCommands[] = {
      "name with the bytes it leads to; a link to a folder is followed, but never back into a folder\n"
      "being packed. OUT.zpk itself is never packed. The archive is written beside OUT.zpk and\n"
      "renamed over it once complete.\n"
-     "  --chunk N   chunk size for compressed files (4096 to 67108864; default 4096)\n"
+     "  --chunk N   chunk size for compressed files (4096 to 67108864; default 65536)\n"
      "  --plain     store files as they are, without compression\n"},
     {"list", "list A.zpk", "Lists every entry (unpacked size, stored size, flags, name), then the totals.\n"},
     {"cat", "cat A.zpk NAME", "Writes one packed file to standard output.\n"},
@@ -42,7 +42,7 @@ const Command kCommands[] = {
      "  -o   overwrite files that already exist (refused otherwise)\n"},
     {"add", "add [--chunk N] [--plain] A.zpk FILE [NAME]",
      "Adds FILE under NAME (default: its file name), replacing an entry of that name.\n"
-     "  --chunk N   chunk size for compressed files (4096 to 67108864; default 4096)\n"
+     "  --chunk N   chunk size for compressed files (4096 to 67108864; default 65536)\n"
      "  --plain     store the file as it is, without compression\n"},
     {"rm", "rm A.zpk NAME...", "Removes the named files.\n"},
     {"defrag", "defrag A.zpk", "Compacts the archive: data without gaps, deleted entries dropped.\n"},
@@ -78,7 +78,7 @@ int fail(const char* format, const std::string& a, const std::string& b = "", co
 }
 
 struct PackOptions {
-    zp::u32 chunkSize = zp::MIN_CHUNK_SIZE;
+    zp::u32 chunkSize = zp::DEFAULT_CHUNK_SIZE;
     bool plain = false;
     bool overwrite = false;
 };

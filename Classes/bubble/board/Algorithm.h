@@ -1,6 +1,7 @@
 // Static functions of the bubble board: grid geometry and neighbour rings, kind tests, the level
 // builder, and the small effect, colour and booster helpers the play layer uses.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,21 @@ inline bool strikeEligible(int kind) {
            kind == BubbleKind::ThreeEye;
 }
 
+// The neighbour cells of one cell, held in place: the board searches walk them for every cell
+// they reach, so a ring allocates nothing. Reads like a vector (and converts to one).
+struct CellRing {
+    engine::Vec2 cells[6];
+    int count = 0;
+
+    void push_back(const engine::Vec2& cell) { cells[count++] = cell; }
+    const engine::Vec2* begin() const { return cells; }
+    const engine::Vec2* end() const { return cells + count; }
+    std::size_t size() const { return static_cast<std::size_t>(count); }
+    bool empty() const { return count == 0; }
+    const engine::Vec2& operator[](std::size_t i) const { return cells[i]; }
+    operator std::vector<engine::Vec2>() const { return std::vector<engine::Vec2>(begin(), end()); }
+};
+
 class Algorithm {
 public:
     using Vec2 = engine::Vec2;
@@ -55,9 +71,9 @@ public:
     static Vec2 Enter_pos_Back_pos(const Vec2& cell);
     static Vec2 Enter_pos_Back_pos_with_this(const Vec2& cell, engine::Node* node);
     static bool Check_is_outWorld(const Vec2& cell);
-    static std::vector<Vec2> GetRoundPosALLVt(const Vec2& cell);
-    static std::vector<Vec2> GetRoundPosVt(const Vec2& cell);
-    static std::vector<Vec2> GetRoundPosSideVt(const Vec2& cell);
+    static CellRing GetRoundPosALLVt(const Vec2& cell);
+    static CellRing GetRoundPosVt(const Vec2& cell);
+    static CellRing GetRoundPosSideVt(const Vec2& cell);
     static std::vector<Vec2> GetRoundPosSecondVt(const Vec2& cell);
     static std::vector<Vec2> GetRoundPosThirdVt(const Vec2& cell);
     static bool Check_is_round(const Vec2& a, const Vec2& b);

@@ -40,36 +40,50 @@ bool Algorithm::Check_is_outWorld(const Vec2& cell) {
     return cell.x >= (isShortRow(cell.y) ? 10 : 11);
 }
 
-std::vector<Vec2> Algorithm::GetRoundPosALLVt(const Vec2& p) {
-    const float c = p.x, r = p.y;
-    if (isShortRow(r))
-        return {{c + 1, r - 1}, {c, r - 1}, {c - 1, r}, {c, r + 1}, {c + 1, r + 1}, {c + 1, r}};
-    return {{c, r - 1}, {c - 1, r - 1}, {c - 1, r}, {c - 1, r + 1}, {c, r + 1}, {c + 1, r}};
+namespace {
+
+// The six neighbours in ring order (column, row offsets), for a short row and for a full one.
+constexpr int kRing[2][6][2] = {
+    {{1, -1}, {0, -1}, {-1, 0}, {0, 1}, {1, 1}, {1, 0}},
+    {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 0}},
+};
+
+}  // namespace
+
+CellRing Algorithm::GetRoundPosALLVt(const Vec2& p) {
+    const auto& offsets = kRing[isShortRow(p.y) ? 0 : 1];
+    CellRing out;
+    for (const auto& o : offsets) out.push_back(Vec2(p.x + static_cast<float>(o[0]), p.y + static_cast<float>(o[1])));
+    return out;
 }
 
-std::vector<Vec2> Algorithm::GetRoundPosVt(const Vec2& p) {
-    std::vector<Vec2> all = GetRoundPosALLVt(p);
-    if (wheelMode()) return all;
+CellRing Algorithm::GetRoundPosVt(const Vec2& p) {
+    if (wheelMode()) return GetRoundPosALLVt(p);
     const float c = p.x, r = p.y;
-    std::vector<Vec2> out;
     const bool shortRow = isShortRow(r);
-    for (size_t i = 0; i < all.size(); ++i) {
+    const auto& offsets = kRing[shortRow ? 0 : 1];
+    CellRing out;
+    for (int i = 0; i < 6; ++i) {
         bool drop = false;
         if (shortRow) {
             drop = (i == 2 && c == 0) || (i == 5 && c == 9);
         } else {
             drop = (c == 0 && (i == 1 || i == 2 || i == 3)) || (c == 10 && (i == 0 || i == 4 || i == 5));
         }
-        if (!drop) out.push_back(all[i]);
+        if (!drop) out.push_back(Vec2(c + static_cast<float>(offsets[i][0]), r + static_cast<float>(offsets[i][1])));
     }
     return out;
 }
 
-std::vector<Vec2> Algorithm::GetRoundPosSideVt(const Vec2& p) {
+CellRing Algorithm::GetRoundPosSideVt(const Vec2& p) {
     if (wheelMode()) return GetRoundPosALLVt(p);
     const float c = p.x, r = p.y;
-    if (isShortRow(r)) return {{c + 1, r - 1}, {c, r - 1}};
-    std::vector<Vec2> out;
+    CellRing out;
+    if (isShortRow(r)) {
+        out.push_back({c + 1, r - 1});
+        out.push_back({c, r - 1});
+        return out;
+    }
     if (c != 10) out.push_back({c, r - 1});
     if (c != 0) out.push_back({c - 1, r - 1});
     return out;

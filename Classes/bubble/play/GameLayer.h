@@ -424,6 +424,11 @@ public:
     std::vector<int> m_color_vt;
     std::map<BubbleKey, bool> m_side_map;
     std::map<BubbleKey, Bubble*> m_side_bubble_map;
+    // What the open face above was found for (the board's cells and the seed row): the touch-down
+    // and the shot search the same board, the second one is skipped.
+    std::vector<std::pair<BubbleKey, Bubble*>> m_side_board;
+    int m_side_board_seed[3] = {0, 0, 0};   // seed row, grid parity, level mode
+    bool m_side_board_valid = false;
     std::vector<Bubble*> m_round_vt;
     std::vector<Bubble*> m_pop_vt;
     std::vector<Vec2> m_erasr_vt;

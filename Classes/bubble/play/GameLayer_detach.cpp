@@ -1,10 +1,12 @@
 // The open face of the cluster (the bubbles a shot can reach from below) and the drop search
 // (the bubbles still held up by the roots; every other live bubble falls).
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "Classes/bubble/board/Algorithm.h"
 #include "Classes/bubble/board/Bubble.h"
+#include "Classes/bubble/data/BubbleDataManager.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "platform/random.h"
 
@@ -107,6 +109,25 @@ void GameLayer::Check_Side_Vt() {
     check_poplayer_times();
     const int seedRow = m_bottom_row + 1;
 
+    // The same board as the last search (cells, bubbles, seed row, parity and mode: all the
+    // search reads): its open face stands, and only the list is made anew, as others add to it
+    // between searches.
+    BubbleDataManager* data = BubbleDataManager::getInstance();
+    const int seed[3] = {seedRow, data->getbubbleposPY(), data->levelMode};
+    bool same = m_side_board_valid && m_side_board.size() == m_bubble_map.size() &&
+                std::equal(seed, seed + 3, m_side_board_seed);
+    if (same) {
+        auto cell = m_side_board.begin();
+        for (auto it = m_bubble_map.begin(); same && it != m_bubble_map.end(); ++it, ++cell)
+            same = cell->first == it->first && cell->second == it->second;
+    }
+    if (same) {
+        m_side_vt.clear();
+        m_side_vt.reserve(m_side_bubble_map.size());
+        for (const auto& entry : m_side_bubble_map) m_side_vt.push_back(entry.second);
+        return;
+    }
+
     // The cells the seed row really has: 10 on a short row, 11 on a full one.
     m_side_map.clear();
     const int columns = Algorithm::isShortRow(static_cast<float>(seedRow)) ? 10 : 11;
@@ -125,9 +146,17 @@ void GameLayer::Check_Side_Vt() {
         entry.second->m_sideVt = true;
         m_side_vt.push_back(entry.second);
     }
+    m_side_board.assign(m_bubble_map.begin(), m_bubble_map.end());
+    std::copy(seed, seed + 3, m_side_board_seed);
+    m_side_board_valid = true;
 }
 
 namespace {
+
+// Marks of the open-face copy's cells besides 0 (not met) and 1 (met before): an empty cell this
+// search reached, and an open-face bubble it found.
+constexpr char kReachedMark = 2;
+constexpr char kFaceMark = 3;
 
 // One step of the open-face search from a cell into its neighbour: a bubble there joins the open
 // face, an empty cell inside the board between the anchor row and the seed row joins the next
@@ -137,14 +166,17 @@ void reach(BoardGrid& grid, const Vec2& cell, int seedRow, std::vector<BubbleKey
     if (Bubble* b = grid.at(key)) {
         if (b->m_sideVt) {
             b->m_sideVt = false;
-            grid.face.emplace_back(key, b);
+            // Inside the copy it is marked and read back in key order; outside, listed.
+            const int i = grid.index(key);
+            if (i >= 0) grid.seen[static_cast<std::size_t>(i)] = kFaceMark;
+            else grid.face.emplace_back(key, b);
         }
         return;
     }
     if (key.second < 0 || key.second > seedRow || Algorithm::Check_is_outWorld(cell)) return;
     const int i = grid.index(key);
     if (i < 0 || grid.seen[static_cast<std::size_t>(i)]) return;
-    grid.seen[static_cast<std::size_t>(i)] = 1;
+    grid.seen[static_cast<std::size_t>(i)] = kReachedMark;
     next.push_back(key);
 }
 
@@ -161,17 +193,52 @@ void faceLayers(GameLayer* layer, BoardGrid& grid, std::vector<BubbleKey>& cells
 
 // The reached empty cells and the open-face bubbles found go into the layer's maps in key order.
 void enterReached(GameLayer* layer, BoardGrid& grid, std::vector<BubbleKey>& reached) {
-    std::sort(reached.begin(), reached.end());
-    for (const BubbleKey& k : reached) layer->m_side_map.emplace_hint(layer->m_side_map.end(), k, false);
-    std::sort(grid.face.begin(), grid.face.end());
-    for (const auto& entry : grid.face)
-        layer->m_side_bubble_map.emplace_hint(layer->m_side_bubble_map.end(), entry.first, entry.second);
+    // The copy, read column by column, gives the reached cells and the open-face bubbles inside
+    // it in key order (every reached cell is inside it); open-face bubbles outside it, found in
+    // the map, are sorted and merged in.
+    reached.clear();
+    std::vector<std::pair<BubbleKey, Bubble*>> inside;
+    for (int c = 0; c < grid.w; ++c) {
+        for (int r = 0; r < grid.h; ++r) {
+            const std::size_t i = static_cast<std::size_t>(r * grid.w + c);
+            char& mark = grid.seen[i];
+            if (mark == kReachedMark) {
+                reached.emplace_back(c + grid.c0, r + grid.r0);
+                mark = 1;
+            } else if (mark == kFaceMark) {
+                inside.emplace_back(BubbleKey(c + grid.c0, r + grid.r0), grid.cells[i]);
+                mark = 0;
+            }
+        }
+    }
+    if (grid.face.empty()) {
+        grid.face.swap(inside);
+    } else {
+        std::sort(grid.face.begin(), grid.face.end());
+        std::vector<std::pair<BubbleKey, Bubble*>> all;
+        all.reserve(grid.face.size() + inside.size());
+        std::merge(grid.face.begin(), grid.face.end(), inside.begin(), inside.end(), std::back_inserter(all));
+        grid.face.swap(all);
+    }
+
+    // Both lists are in key order: one walk along each map finds every place.
+    auto cell = layer->m_side_map.begin();
+    for (const BubbleKey& k : reached) {
+        while (cell != layer->m_side_map.end() && cell->first < k) ++cell;
+        cell = layer->m_side_map.emplace_hint(cell, k, false);
+    }
+    auto face = layer->m_side_bubble_map.begin();
+    for (const auto& entry : grid.face) {
+        while (face != layer->m_side_bubble_map.end() && face->first < entry.first) ++face;
+        face = layer->m_side_bubble_map.emplace_hint(face, entry.first, entry.second);
+    }
     grid.face.clear();
 }
 
 }  // namespace
 
 void GameLayer::check_first_layer(std::map<BubbleKey, bool> seeds) {
+    m_side_board_valid = false;
     const int seedRow = m_bottom_row + 1;
     BoardGrid& grid = faceGrid();
     const bool own = grid.users == 0;
@@ -189,6 +256,7 @@ void GameLayer::check_first_layer(std::map<BubbleKey, bool> seeds) {
 }
 
 void GameLayer::Check_round_enpty(std::map<BubbleKey, bool> cells) {
+    m_side_board_valid = false;
     const int seedRow = m_bottom_row + 1;
     BoardGrid& grid = faceGrid();
     if (grid.users == 0) grid.build(m_bubble_map, -1, -1, 11, seedRow);
@@ -216,7 +284,7 @@ void GameLayer::check_drop() {
     std::vector<Bubble*> next;
     for (Bubble* x : m_check_vt) {
         x->m_dropAnchor = true;
-        const std::vector<Vec2> ring = Algorithm::GetRoundPosVt(x->m_pos);
+        const CellRing ring = Algorithm::GetRoundPosVt(x->m_pos);
         int empty = 0;
         for (const Vec2& cell : ring) {
             Bubble* y = grid.at(keyOf(cell));

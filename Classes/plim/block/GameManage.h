@@ -86,6 +86,7 @@ public:
     // ---- rounds, levels, failure, revive, saving (GameManage_rounds.cpp)
     void initChess();
     void startNewRound(int mode);
+    using BaseManage::Rotate;
     void Rotate(int mode);
     bool faildJudge();
     bool chessFailedJudge() const;

@@ -239,7 +239,6 @@ private:
     void after(float seconds, std::function<void()> step);
     engine::Sprite* makeBox(int colour, const Cell& cell);
     void placeBox(int colour, const Cell& cell);
-    engine::Node* takeSprite(const Cell& cell);
     void removeSprite(const Cell& cell);
     void squash(engine::Node* box);
     void tapGroup(const Cell& cell, const engine::Vec2& point);

@@ -301,8 +301,6 @@ void FillUpManage::removeSprite(const Cell& cell) {
     if (engine::Node* s = spriteAt(cell)) s->removeFromParentAndCleanup(true);
 }
 
-engine::Node* FillUpManage::takeSprite(const Cell& cell) { return spriteAt(cell); }
-
 void FillUpManage::removeBox(const Cell& cell) {
     removeSprite(cell);
     if (inBoard(cell)) board[cellIndex(cell)] = 0;

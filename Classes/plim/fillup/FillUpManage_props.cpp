@@ -341,8 +341,11 @@ void FillUpManage::rebuildGrid() {
     // move over; a cell without one gets a new sprite. Recreating all of them would cost one frame
     // 175 allocations and frees.
     engine::GridNode* old = boardGrid;
+    // Off the scene while the sprites move, so each leaves and enters the scene once, with its
+    // grid, instead of once per move.
+    old->retain();
+    old->removeFromParentAndCleanup(false);
     boardGrid = engine::GridNode::create();
-    boardClip->addChild(boardGrid, 10);
     const int cellsCount = columnCount * rowCount;
     std::vector<engine::Node*> sprites(static_cast<std::size_t>(cellsCount), nullptr);
     for (engine::Node* child : old->getChildren()) {
@@ -356,7 +359,9 @@ void FillUpManage::rebuildGrid() {
         boardGrid->addChild(s, s->getLocalZOrder(), s->getTag());
         s->release();
     }
-    old->removeFromParentAndCleanup(true);
+    old->cleanup();
+    old->release();
+    boardClip->addChild(boardGrid, 10);
     for (int c = 0; c < columnCount; ++c) {
         for (int r = 0; r < rowCount; ++r) {
             const Cell cell{c, r};

@@ -41,7 +41,7 @@ void FillUpManage::addScore(const CellList& group, float factor) {
     const bool bare = ended || resurrected;
     const int applied = bare ? 1 : scoreMultiplier;
     const int a = bare ? base : static_cast<int>(static_cast<float>(base * scoreMultiplier) * factor);
-    const double rate = boostScoreRate && !resurrected ? 1.35 : 1.0;
+    const double rate = boostScoreRate && !resurrected ? kScoreRate : 1.0;
     const int points = static_cast<int>(a * rate);
     mScore += points;
     const int first = valueAt(group[0]);

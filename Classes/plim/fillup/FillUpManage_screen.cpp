@@ -78,7 +78,10 @@ void FillUpManage::initScreen() {
             ringCarrier->addChild(follow);
         }
     }
-    if (barRing && barStage > 0) barRing->setPercentage(static_cast<float>(ValueOfBar(-1)));
+    // A resumed game shows its bar as saved.
+    const int bar = ValueOfBar(-1);
+    if (barRing) barRing->setPercentage(static_cast<float>(bar));
+    if (ringCarrier) ringCarrier->setRotation(-bar * 360.0f / 100);
     initPropIcon();
     if (engine::NineSliceSprite* broke = engine::NineSliceSprite::create("animation/jixian/broken_red.png")) {
         broke->setContentSize(engine::Size(v.width, v.height - boardBottom));

@@ -4,9 +4,11 @@
 // as the host's child "manage" (game type 2); every step runs on the main thread, delayed steps
 // are action sequences on the manager itself.
 //
-// Cell keys are column * 10 + row (column 0 left, row 0 bottom). The board effects, the props,
-// the sweep, the red packets and the tutorial pages have their bodies in StartManage_pending.cpp
-// until their games' parts land.
+// Cell keys are column * 10 + row (column 0 left, row 0 bottom). The board effects live in
+// StartManage_effects.cpp, the prop bar and payment in _props.cpp, what the props do in _propfx.cpp,
+// the sweep, meteor shower and bomb reward in _sweep.cpp; the red packets and the tutorial pages
+// keep logged bodies in StartManage_pending.cpp until their parts land. Steps in which the candy
+// level game plays differently are virtual, one member per difference.
 #pragma once
 #include <functional>
 #include <map>
@@ -101,20 +103,64 @@ public:
     // The cell under a screen point; false off the board.
     bool cellAt(const engine::Vec2& p, Cell& cell) const;
 
-    // ---- effects, props, sweep, red packets, tutorial pages (StartManage_pending.cpp)
+    // ---- the prop bar and payment (StartManage_props.cpp)
+    static constexpr int kProps = 4;
+    static const int propPrices[kProps];
+    static constexpr int kPropZ = 1;
+    static constexpr int kPropHit = 25;            // half the side of a button's touch square
+    static constexpr float kShuffleDelay = 0.5f;
     void initProps();
-    void addLimitProp();
+    engine::Node* getProp(int index);
+    // Shows the available count of prop index + 1; the second argument is not read.
+    void propNumShow(int index, int unused = 0);
+    void propNumUpdate(float dt);
+    // Bought plus limited props of index.
+    int getPropNum(int index) const;
+    // Takes one prop of index, a limited one first; false when there is none.
+    bool changePropNum(int index);
+    virtual void addLimitProp();
+    // The prop button under a point, 1..4, or 0.
     int propTouch(const engine::Vec2& p);
     void propMotion(int prop);
+    // Pays for a use of prop index + 1 and starts its effect; false when refused.
     bool propProcess(int index, const Cell& cell);
+    // Pays for one use of prop index + 1 against the balance of this moment; false (and the offer
+    // or the toast) when neither a prop nor enough diamonds are there. Saves what it took.
+    bool payProp(int index);
+
+    // ---- what the props do (StartManage_propfx.cpp)
+    static constexpr int kPickerZ = 100;
+    static constexpr int kDimmerTag = 9;
+    static constexpr int kShuffleTries = 100;      // redraws before the last one is kept
+    void bombFly(const Cell& cell);
+    void bombExplode(const Cell& cell);
     void useProp4(const Cell& cell);
+    void paintPick(const Cell& cell, int colour);
+    void paintCancel(const Cell& cell);
+    void shuffleBoard();
     void useProps(const Cell& cell);
+    void laser(const engine::Vec2& a, const engine::Vec2& b);
+    // The scale of a cell node at rest.
+    virtual float cellRestScale() const;
+
+    // ---- board effects (StartManage_effects.cpp)
     void addParticle(int column, int row, int colour, int extra = 0);
     void scoreMotion(int points, const Cell& cell);
     void spriteShow(const std::string& name, bool flag);
     void retainScoreMotion(int cells, int bonus, float seconds);
-    // The end-of-round sweep: removes every listed cell and returns its duration in seconds.
-    float collectCells(const CellList& cells);
+
+    // ---- sweep, meteor shower, bomb reward (StartManage_sweep.cpp)
+    // Clears the cells in rings from the board's centre; returns how long it lasts in seconds.
+    virtual float smallPeopleCollect(const CellList& cells);
+    // The end-of-round sweep as the rules call it.
+    float collectCells(const CellList& cells) { return smallPeopleCollect(cells); }
+    void getBoom();
+    // The meteor shower: five to nine cells of rows 0-7 are hit, lit and cleared as one group.
+    void startRain();
+    // The group score of n cells; nothing for none.
+    static int groupScore(int n) { return n > 0 ? 5 * n * n + 5 : 0; }
+
+    // ---- limited-prop offer, red packets, tutorial pages (StartManage_pending.cpp)
     void openLimitPropOffer();
     void giftBoxOfferDue();
     void setGuide();
@@ -134,6 +180,7 @@ public:
     const CellList& hint() const { return hintCells; }
     int idleTicks() const { return idleSeconds; }
     int selectedProp() const { return propMode; }
+    const CellList& selectedCells() const { return propCells; }
     engine::ClippingNode* board() const { return chessClip; }
     int boardBottomY() const { return boardBottom; }
     bool levelRewardOpened() const { return levelRewardOpened_; }
@@ -142,6 +189,8 @@ protected:
     StartManage() = default;
 
 private:
+    void launchMeteor(const engine::Vec2& from, const Cell& target, bool hit);
+    void clearRainHits(const CellList& hits);
     // ---- set-up and saving (StartManage_board.cpp)
     void initChess();
     void initData();
@@ -183,4 +232,5 @@ private:
     int boomLineY = 0;
     engine::TouchListener* listener_ = nullptr;
     bool levelRewardOpened_ = false;   // by the last passed verdict
+    int lightningSoundId = 0;
 };

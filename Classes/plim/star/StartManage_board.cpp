@@ -791,3 +791,5 @@ void StartManage::dataSave(bool save) {
     }
     data->dataSave();
 }
+
+float StartManage::cellRestScale() const { return boxscale; }

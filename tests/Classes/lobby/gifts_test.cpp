@@ -117,12 +117,14 @@ TEST_F(Gifts, FreeDiamondPopupClosesOnlyItselfAfterFourSeconds) {
     EXPECT_NE(page("tipreward"), nullptr) << "taps before 1.2 s do nothing";
     page("tipreward")->setName("");   // the popup is now anonymous to the page lookups
     engine::Node* first = popup();
+    first->retain();   // to ask it afterwards
     engine::Node* other = engine::Layer::create();
     engine::Director::getInstance()->getRunningScene()->addChild(other, 100, 100);
     first->setLocalZOrder(50);   // under the other popup, which takes the taps
     gbtest::seconds(3.1);
     EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_EQ(popup(), other);
+    first->release();
 }
 
 TEST_F(Gifts, GiftBoxAddsAndSavesWhenItOpens) {

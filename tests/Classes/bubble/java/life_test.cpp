@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "Classes/bubble/data/GameLogic.h"
 #include "Classes/bubble/map/SelectLevel.h"
@@ -107,18 +108,41 @@ TEST_F(LifeDialogs, ThePreLevelDialogIsHiddenWhileLifeLayerIsOpen) {
     EXPECT_FALSE(data()->getShow_Win());
 }
 
-TEST_F(LifeDialogs, AVideoInLifeLayerRefillsTheLives) {
-    data()->setLife(4);
-    LifeLayer* dialog = LifeLayer::CreateLife(false);
-    ASSERT_NE(dialog, nullptr);
-    map->addChild(dialog, 20);
-    gbtest::frames(1);
-    watchVideo(dialog, "Button_Life_Confirm", "0");
-    EXPECT_EQ(data()->getLife(), 5);
-    EXPECT_EQ(data()->getLastLifeTime(), javatest::kNow);
-    EXPECT_EQ(map->shownLife, 5);
-    EXPECT_EQ(map->getChildByName("LifeLayer"), nullptr);
-    EXPECT_FALSE(data()->getShow_Win());
+// The life dialog's video: watched to the end it refills the lives and closes the dialog; failed,
+// the lives stay and the dialog stays open.
+TEST_F(LifeDialogs, AVideoInLifeLayerRefillsTheLivesOnlyWhenWatched) {
+    const struct {
+        const char* answer;   // the video's answer: "0" watched, "1" failed
+        int lives;
+        int livesAfter;
+    } cases[] = {{"1", 1, 1}, {"0", 4, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("video answer ") + c.answer);
+        // each row's tap must reach a video that is ready
+        ASSERT_TRUE(gbtest::waitUntil([] { return zelto::ad::ADManager::isAdReady("add_enegy_mfzs", "video"); },
+                                      std::chrono::seconds(5), [] { gbtest::frames(1); }));
+        data()->setLife(c.lives);
+        LifeLayer* dialog = LifeLayer::CreateLife(false);
+        ASSERT_NE(dialog, nullptr);
+        map->addChild(dialog, 20);
+        gbtest::frames(1);
+        watchVideo(dialog, "Button_Life_Confirm", c.answer);
+        const bool watched = std::string(c.answer) == "0";
+        if (!watched) gbtest::seconds(1);   // nothing arrives late either
+        EXPECT_EQ(data()->getLife(), c.livesAfter);
+        if (watched) {
+            EXPECT_EQ(data()->getLastLifeTime(), javatest::kNow);
+            EXPECT_EQ(map->shownLife, 5);
+            EXPECT_EQ(map->getChildByName("LifeLayer"), nullptr);
+        } else {
+            EXPECT_EQ(map->getChildByName("LifeLayer"), dialog);
+        }
+        EXPECT_EQ(data()->getShow_Win(), !watched);
+        if (!watched) {   // closed as a player would, for the next row
+            tapWidget(dialog, "Button_Life_Exit");
+            gbtest::frames(1);
+        }
+    }
 }
 
 TEST_F(LifeDialogs, AVideoInTenLifeGivesTenOfTenAndTheMapShowsThem) {
@@ -136,19 +160,6 @@ TEST_F(LifeDialogs, AVideoInTenLifeGivesTenOfTenAndTheMapShowsThem) {
     EXPECT_EQ(map->shownLife, 10);
     EXPECT_EQ(map->getChildByName("TenLife"), nullptr);
     EXPECT_FALSE(data()->getShow_Win());
-}
-
-TEST_F(LifeDialogs, AFailedVideoLeavesTheDialogOpen) {
-    data()->setLife(1);
-    LifeLayer* dialog = LifeLayer::CreateLife(false);
-    ASSERT_NE(dialog, nullptr);
-    map->addChild(dialog, 20);
-    gbtest::frames(1);
-    watchVideo(dialog, "Button_Life_Confirm", "1");
-    gbtest::seconds(1);
-    EXPECT_EQ(data()->getLife(), 1);
-    EXPECT_EQ(map->getChildByName("LifeLayer"), dialog);
-    EXPECT_TRUE(data()->getShow_Win());
 }
 
 // The light behind the ten hearts turns once every 12 s.

@@ -1,5 +1,6 @@
 // The frame update: what runs while play is off, the staged display pools, the swap hint and the
 // booster shake timers, the rotating board's win, and the tutorial flag of construction.
+#include <functional>
 #include <set>
 
 #include "Classes/bubble/data/BUBBLESaveManage.h"
@@ -97,34 +98,41 @@ TEST_F(Play, DisplayPoolsFillInStagesAndAreDoneAtFrameCount221) {
     EXPECT_EQ(static_cast<std::size_t>(layer->m_pool_frame), full);
 }
 
-TEST_F(Play, SwapHintEveryFiveSecondsUntilTheLevelIsWon) {
-    installLevel(2, fixture("LevelData/classic.csv"));
-    GameLayer* layer = open(2);
-    ASSERT_NE(layer, nullptr);
-    layer->StartGame();
-    ASSERT_TRUE(layer->m_playing);
-    const engine::Node* hint = layer->m_shoot_ui->Image_change;
+// Two reminders that start over at a fixed period while play waits for the player, and stop for
+// good once their reason is gone: the swap hint every 5 s until the level is won, the booster
+// shake every 10 s while no booster is loaded.
+TEST_F(Play, RemindersRepeatUntilTheirReasonEnds) {
+    const struct {
+        const char* what;
+        bool winLockRain;
+        std::function<const engine::Node*(GameLayer*)> node;
+        int quietFrames;   // before the first start
+        int starts;        // in the frames up to 1250
+        std::function<void(GameLayer*)> end;
+        int lastFrames;    // for the last one to end
+        int stillFrames;   // then no start at all
+    } cases[] = {
+        {"swap hint", false, [](GameLayer* l) { return l->m_shoot_ui->Image_change; }, 299, 4,
+         [](GameLayer* l) { l->m_is_win = true; }, 150, 900},
+        {"booster shake", true, [](GameLayer* l) { return l->m_bottom_ui->Button_rainbow; }, 599, 2,
+         [](GameLayer* l) { l->m_item_selected = true; }, 300, 1300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BubbleDataManager::getInstance()->setWinLockRain(c.winLockRain);
+        installLevel(2, fixture("LevelData/classic.csv"));
+        GameLayer* layer = open(2);
+        ASSERT_NE(layer, nullptr);
+        layer->StartGame();
+        ASSERT_TRUE(layer->m_playing);
+        const engine::Node* node = c.node(layer);
 
-    EXPECT_EQ(startsOver(299, hint), 0);
-    EXPECT_EQ(startsOver(1250 - 299, hint), 4);
-    layer->m_is_win = true;
-    gbtest::frames(150);   // the last hint ends
-    EXPECT_EQ(startsOver(900, hint), 0);
-}
-
-TEST_F(Play, BoosterShakeEveryTenSecondsWhileNoBoosterIsLoaded) {
-    BubbleDataManager::getInstance()->setWinLockRain(true);
-    installLevel(2, fixture("LevelData/classic.csv"));
-    GameLayer* layer = open(2);
-    ASSERT_NE(layer, nullptr);
-    layer->StartGame();
-    const engine::Node* rainbow = layer->m_bottom_ui->Button_rainbow;
-
-    EXPECT_EQ(startsOver(599, rainbow), 0);
-    EXPECT_EQ(startsOver(1250 - 599, rainbow), 2);
-    layer->m_item_selected = true;
-    gbtest::frames(300);
-    EXPECT_EQ(startsOver(1300, rainbow), 0);
+        EXPECT_EQ(startsOver(c.quietFrames, node), 0);
+        EXPECT_EQ(startsOver(1250 - c.quietFrames, node), c.starts);
+        c.end(layer);
+        gbtest::frames(c.lastFrames);
+        EXPECT_EQ(startsOver(c.stillFrames, node), 0);
+    }
 }
 
 TEST_F(Play, TheRotatingBoardIsWonInTheFirstFrameWithFewerThanTwoBubbles) {

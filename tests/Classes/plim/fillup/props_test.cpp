@@ -135,6 +135,12 @@ TEST_F(FillUpProps, ACornerShockwaveRingsOutRecoloursToThePatternAndKeepsProps) 
     EXPECT_EQ(g->mScore, 0);
     EXPECT_TRUE(g->clockRunning());
     EXPECT_EQ(g->gameState, BaseManage::RUNNING);
+    // A host restart leaves one game and one grid alive.
+    host()->restart();
+    gbtest::frames(2);
+    EXPECT_EQ(engine::ledger::count<FillUpManage>(), 1u);
+    EXPECT_EQ(engine::ledger::count<engine::GridNode>(), 1u);
+    EXPECT_EQ(engine::ledger::count<engine::ClippingNode>(), 1u);
 }
 
 TEST_F(FillUpProps, ACornerDyeStaysInsideTheBoardAndPassesOverProps) {

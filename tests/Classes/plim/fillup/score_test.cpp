@@ -2,6 +2,8 @@
 // bare points after a continue, a filled stage, the drain's run-down and the size limit.
 #include "tests/Classes/plim/fillup/fillup_fixture.h"
 
+#include <algorithm>
+
 #include "platform/engine/Label.h"
 
 namespace filluptest {

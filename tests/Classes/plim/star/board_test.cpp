@@ -11,11 +11,7 @@ namespace {
 using startest::Board;
 using startest::Cell;
 using startest::Star;
-
-bool played(const std::string& sound) {
-    const auto calls = engine::AudioEngine::getInstance()->callLines();
-    return std::any_of(calls.begin(), calls.end(), [&](const std::string& l) { return l.find(sound) != std::string::npos; });
-}
+using startest::played;
 
 int countOf(const gbtest::LogCapture& log, const std::string& fragment) {
     const auto texts = log.texts();

@@ -2,14 +2,17 @@
 // design, the cell pictures, and boards written as a saved game, so a case starts on exactly the
 // board it shows (holes and the gift mark included). The tutorial is marked done.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "Classes/minigame/StartBox.h"
+#include "platform/engine/AudioEngine.h"
 #include "Classes/plim/star/StartManage.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/effects/Drawing.h"
+#include "platform/engine/effects/Skeleton.h"
 #include "tests/Classes/minigame/minigame_fixture.h"
 #include "tests/support/engine_steps.h"
 
@@ -32,6 +35,12 @@ inline Board rows(const std::vector<std::string>& lines) {
     return b;
 }
 
+// Whether the sound was asked of the audio engine since its calls were last cleared.
+inline bool played(const std::string& sound) {
+    const auto calls = engine::AudioEngine::getInstance()->callLines();
+    return std::any_of(calls.begin(), calls.end(), [&](const std::string& l) { return l.find(sound) != std::string::npos; });
+}
+
 // Colours 1 and 2 alternating: no two neighbours alike, so no group anywhere.
 inline int checkerColour(int column, int row) { return 1 + (column + row) % 2; }
 inline Board checker() {
@@ -50,6 +59,7 @@ protected:
             device.assets.write(std::string("animation/Start/el_") + name + "211.png", gbtest::pngHeader(64, 64));
         }
         device.assets.write("animation/Start/limitprop.png", gbtest::pngHeader(30, 30));
+        for (const char* prop : {"zd", "mb", "xz", "sd"}) skeleton(std::string("animation/spine/prop/") + prop);
         // The box's design, as its start-up sets it on this window.
         engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
             640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
@@ -57,6 +67,21 @@ protected:
         data->pieceRowY = 106;
         data->startData.guideDone = 1;
     }
+
+    // A skeleton pair (base + ".json", base + ".atlas") with the animations "01", "02" and "03".
+    void skeleton(const std::string& base) {
+        device.assets.write(base + ".json", R"({"kind": "skeleton", "size": [60, 60], "animations": [
+            {"name": "01", "duration": 0.5}, {"name": "02", "duration": 0.5}, {"name": "03", "duration": 0.5}]})");
+        device.assets.write(base + ".atlas", "\nprop.png\nsize: 64,64\n");
+    }
+    // The animation on track 0 of prop button n's skeleton, "" none.
+    std::string buttonAnimation(int n) const {
+        engine::Node* button = game->getChildByName("prop" + std::to_string(n));
+        auto* s = button ? dynamic_cast<engine::SkeletonNode*>(button->getChildByName("prop")) : nullptr;
+        engine::TrackEntry* e = s ? s->getCurrent(0) : nullptr;
+        return e ? e->getAnimationName() : "";
+    }
+    engine::Vec2 buttonAt(int n) const { return game->getChildByName("prop" + std::to_string(n))->getPosition(); }
 
     // A saved game of this board; the next host starts on it.
     static void save(const Board& board, int level = 1, int score = 0, int target = 1000, int roundStart = 0,

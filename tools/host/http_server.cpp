@@ -1,4 +1,4 @@
-#include "tests/support/http_server.h"
+#include "tools/host/http_server.h"
 
 #include <httplib.h>
 #include <zlib.h>
@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace gbtest {
+namespace host {
 
 std::string percentDecode(const std::string& text) {
     std::string out;
@@ -326,4 +326,4 @@ void LoopbackServer::clearRequests() {
     impl_->requests.clear();
 }
 
-}  // namespace gbtest
+}  // namespace host

@@ -1,0 +1,199 @@
+// The 11x13 falling-block game (host game type 0). Pieces of shapes 0-9 enter at pivot (5, 12),
+// hang two seconds and fall a row per drop tick; the player steers them or taps a landing spot
+// the path search reached. Full rows clear and score; targets raise the level, which shortens the
+// tick and from level 6 makes the board rise by a row with gaps. A blocked entry, a block settled
+// above the board or a rise under a full top row loses; the host may revive the game.
+//
+// Cells are (column, row), row 0 at the bottom; rows 13 and up are the space above the board.
+// Every delayed step is an action on the layer, so the host's restart (which removes the layer)
+// stops them all. Files: _board (pieces, falling, turning, rows), _setup (nodes, record, resume),
+// _levels (levels, rises, hold, loss, revive), _hongbao (red packet), _effects (pop-ups, bursts),
+// _pending (hints, controls and guide steps still to come).
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Classes/minigame/BaseManage.h"
+#include "Classes/minigame/GameData.h"
+#include "Classes/plim/gameconfig/PointManage.h"
+
+namespace engine {
+class ClippingNode;
+class Event;
+class Label;
+class Touch;
+class TouchListener;
+}  // namespace engine
+class BoxNode;
+class ktMenu;
+
+class SceneManage : public BaseManage {
+public:
+    static constexpr int kGameType = GameData::kFalling;
+    static constexpr int kColumns = 11;
+    static constexpr int kRows = 13;
+    static constexpr int kCell = 58;
+    static constexpr int kEntryX = 5;
+    static constexpr int kEntryY = 12;
+    static constexpr int kFirstTarget = 300;
+    static constexpr float kFirstTick = 1.1f;
+    static constexpr int kCellZ = 3;
+    static constexpr int kOverlayTag = 1000;   // + column * 13 + row
+    using Board = int[kColumns][kRows];
+    using Cell = std::pair<int, int>;
+
+    static SceneManage* create();
+    // The host makes this game for type 0 (done once at load; tests that clear the host's
+    // factories call it again).
+    static void registerType();
+    bool init() override;
+    ~SceneManage() override;
+
+    // ---- host
+    void start() override;
+    void run() override;
+    void pause() override;
+    void Resurrection() override;
+    void Rotate() override;
+
+    // ---- board, pieces, rows (SceneManage_board.cpp)
+    engine::Vec2 chessPos(int column, int row) const;
+    void pauseupdate(float dt);
+    void timeSchedule(float dt);
+    void timeUpdate(float dt);
+    void boxDropUpdate(float dt);
+    bool boxDropOneLine();
+    bool boxChange(int direction);
+    bool boxSure();
+    bool checkChess();
+    std::map<int, int> getTopHeight();
+    int getChessTop() const;
+    float rollEliminate(const std::vector<int>& rows);
+    void startDropBox();
+    void initNextBox();
+    void createNextBox();
+    void startSaveBox() {}
+    std::vector<Cell> getLevelUpBox() const;
+    void removeBox(const Cell& cell);
+    // The falling piece's cells on the board, shifted by whole cells.
+    std::vector<Cell> getBoxFill(const Cell& offset = {0, 0}) const;
+    // Searches a tucked landing spot from the falling piece (the hint pass's test).
+    bool canPutIn(const _POINT_TIP& spot);
+    static float dropInterval(int level);
+
+    // ---- set-up, record, red packet (SceneManage_setup.cpp, SceneManage_hongbao.cpp)
+    void initChess();
+    void dataSave(bool keep);
+    // A record this game can resume: colours 0-5, shape -1..9, pivot on the board, level >= 1,
+    // queue shapes 0-9.
+    static bool savedGameUsable(const _tetrisdata& saved);
+    void hongbaoClick();
+    void hongbaoFlush(float dt);
+
+    // ---- levels, rises, hold, loss, revive (SceneManage_levels.cpp)
+    static float riseInterval(int level);
+    static int targetAfter(int finishedLevel, int currentTarget);
+    bool levelUp();
+    int getScoreByLevel(int level) const;
+    void LevelUpEliminate();
+    bool levelUpReward(int rows);
+    void LevelUpMotion();
+    // Raises the board by a row with gaps; false when the top row was full and the game is lost.
+    bool riseBoard();
+    void boxSave();
+    void gameFiled();
+
+    // ---- effects (SceneManage_effects.cpp)
+    void spriteShow(const std::string& picture);
+    void addParticle(int column, int row, int colour, int kind);
+    void scoreMotion(int points, const Cell& cell);
+
+    // ---- hints, controls, guide (SceneManage_pending.cpp)
+    void boxDropTip();
+    void boxDropTip(float dt);
+    void PointTipRemove();
+    void guideChess();
+    void GameGuide();
+    void guideTip(int kind);
+    void endGuide();
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    virtual engine::Vec2 getLostTouchPos() { return lostTouchPos; }
+    virtual void setLostTouchPos(const engine::Vec2& p) { lostTouchPos = p; }
+    virtual int getmTime() { return mTime; }
+    virtual void setmTime(int t) { mTime = t; }
+    virtual bool getmBoxSave() { return mBoxSave; }
+    virtual void setmBoxSave(bool b) { mBoxSave = b; }
+
+    // ---- read by the host, the other parts and tests
+    int cellAt(int column, int row) const { return chess[column][row]; }
+    int colourAt(int column, int row) const { return chessColor[column][row]; }
+    int fallingShape() const { return boxShape; }
+    int heldShape() const { return holdShape; }
+    Cell pivot() const { return {boxX, boxY}; }
+    BoxNode* fallingNode() const;
+    engine::ClippingNode* board() const { return chessNode; }
+    bool isGuideActive() const { return guideMode; }
+    bool isRiseDue() const { return riseDue; }
+    float riseSeconds() const { return riseTime; }
+    int secondsOnTop() const { return pieceSeconds; }
+    int mode() const { return controlMode; }
+    const _tetrisdata& record() const { return saveRecord; }
+    float currentTick() const { return tickSeconds; }
+
+    std::vector<_POINT_TIP> movePath;
+    int movePathStep = 0;
+    std::vector<int> rowDrops;
+    std::map<int, std::vector<_POINT_TIP>> tipPaths;
+    std::vector<_POINT_TIP> tips;
+    std::vector<_POINT_TIP> unreachableTips;
+    int tipId = -1;
+    bool touchMoved = false;
+    bool touchActive = false;
+    float touchTime = 0;
+    int guideStep = 0;
+    int guideDropCount = 0;
+
+protected:
+    SceneManage() = default;
+
+private:
+    void after(float seconds, std::function<void()> step);
+    void setCell(int column, int row, int colour);
+    engine::Node* addBlock(int column, int row);
+    bool pieceCollides(const std::vector<Cell>& cells) const;
+    void scheduleDrop(float seconds);
+    void playPraise(int lines);
+    void startPiece();
+    void hongbaoSwing(bool on);
+
+    engine::Vec2 lostTouchPos;
+    int mTime = 0;
+    bool mBoxSave = true;
+    int boxShape = -1;
+    int holdShape = -1;
+    bool resumePending = false;
+    _tetrisdata saveRecord;
+    int boxX = kEntryX;
+    int boxY = kEntryY;
+    int chess[kColumns][kRows] = {};
+    int chessColor[kColumns][kRows] = {};
+    engine::ClippingNode* chessNode = nullptr;
+    int controlMode = 0;
+    engine::TouchListener* touchListener = nullptr;
+    engine::Layer* tipLayer = nullptr;
+    std::map<int, int> columnTops;
+    float riseTime = 0;
+    bool riseDue = false;
+    int chessBottom = 0;
+    int pieceSeconds = 0;
+    bool guideMode = false;
+    engine::Label* hongbaoTipLabel = nullptr;
+    Cell lastLandCell{0, 0};
+    float tickSeconds = kFirstTick;
+};

@@ -1,0 +1,260 @@
+// The hex puzzle, headless on the sample assets (assets/plim/).
+//   BM_BoxJudge: AngleManage::BoxJudge for its three candidates (the rhombus, the long diagonal,
+//     the bent four: none fits, so all 81 anchors are tried) on a board of isolated holes.
+//     Goal: at most 5 µs.
+//   BM_ChessCheck: AngleManage::chessCheck on the same board: all 27 lines are walked, none is
+//     full. Goal: at most 2 µs.
+//   BM_ClearFrame: one frame of the main loop while a move clears row 4 and up-left line 4 (17
+//     cells, one removal every 0.05 s) under the host. Goal: at most 80 µs.
+//   BM_LightningFrame: one frame of the main loop while the lightning strikes the 40 cells of one
+//     colour (a strike and a laser every 0.1 s, the shake and the overlay). Goal: at most 80 µs.
+//   BM_Moves200: a headless game of 200 moves through the touch dispatch (a new game whenever one
+//     is lost); reports the process's peak resident memory. Goal: at most 64 MB.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Classes/minigame/GameData.h"
+#include "Classes/minigame/GameScene.h"
+#include "Classes/plim/hex/AngleManage.h"
+#include "core/FileUtils.h"
+#include "platform/android/log.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Director.h"
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Scene.h"
+#include "platform/random.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+void setUp() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    android::setStderrLevel(android::LOG_FATAL + 1);
+    const char* tmp = std::getenv("TMPDIR");
+    static std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-hex-XXXXXX";
+    static char* folder = &pattern[0];
+    if (!mkdtemp(folder)) return;
+    if (chdir(folder) != 0) return;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    });
+    zelto::FileUtils::getInstance();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setWritablePath(std::string(folder) + "/");
+    files->addSearchPath(std::string(GAMEBOX_SOURCE_DIR) + "/assets/plim/");
+    engine::Director* d = engine::Director::getInstance();
+    if (!d->getOpenGLView()) d->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 720, 1280)));
+    d->getOpenGLView()->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
+    GameData* data = GameData::getInstance();
+    data->dataReset();
+    data->angleData.guideDone = 1;
+    data->pieceRowY = 106;
+    data->soundOn = false;
+    platform::random::seed(7);
+}
+
+void frames(int n) {
+    for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(kFrame);
+}
+
+void runScene(engine::Scene* scene) {
+    engine::Director* d = engine::Director::getInstance();
+    if (d->getRunningScene()) d->replaceScene(scene);
+    else d->runWithScene(scene);
+    frames(2);
+}
+
+template <class Kind>
+void saveGame(Kind kind, const int types[3]) {
+    _angledate& s = GameData::getInstance()->angleData;
+    s.hasSave = 1;
+    for (int q = 0; q < 9; ++q)
+        for (int r = 0; r < 9; ++r) s.board[q][r] = AngleManage::onBoard(q, r) ? kind(q, r) : 0;
+    s.savedLevel = 1;
+    s.savedScore = 10;
+    s.savedTarget = 2000000000;
+    for (int i = 0; i < 3; ++i) s.savedSlotKinds[i] = types[i];
+}
+
+int isolatedHoles(int q, int r) { return (q + r) % 3 == 0 ? 0 : 4; }
+
+AngleManage* hostedGame() {
+    GameData::getInstance()->gameType = AngleManage::kGameType;
+    runScene(GameScene::createScene());
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    auto* host = running ? dynamic_cast<GameScene*>(running->getChildByTag(GameScene::kTag)) : nullptr;
+    frames(150);   // the pieces slide in, the banner passes
+    return host ? dynamic_cast<AngleManage*>(host->manage()) : nullptr;
+}
+
+void BM_BoxJudge(benchmark::State& state) {
+    setUp();
+    const int types[3] = {15, 9, 12};
+    saveGame(isolatedHoles, types);
+    AngleManage* game = hostedGame();
+    if (!game || !game->slotPiece(2)) {
+        state.SkipWithError("no game");
+        return;
+    }
+    int fits = 0;
+    for (auto _ : state) {
+        for (int slot = 0; slot < 3; ++slot) fits += game->BoxJudge(game->slotPiece(slot));
+        benchmark::DoNotOptimize(fits);
+    }
+    if (fits != 0) state.SkipWithError("a candidate fits: the board is not the worst case");
+}
+BENCHMARK(BM_BoxJudge)->Unit(benchmark::kMicrosecond);
+
+void BM_ChessCheck(benchmark::State& state) {
+    setUp();
+    const int types[3] = {1, 1, 1};
+    saveGame(isolatedHoles, types);
+    AngleManage* game = hostedGame();
+    if (!game) {
+        state.SkipWithError("no game");
+        return;
+    }
+    int full = 0;
+    for (auto _ : state) {
+        full += game->chessCheck();
+        benchmark::DoNotOptimize(full);
+    }
+    if (full != 0) state.SkipWithError("a line was full");
+}
+BENCHMARK(BM_ChessCheck)->Unit(benchmark::kMicrosecond);
+
+void BM_ClearFrame(benchmark::State& state) {
+    setUp();
+    const int types[3] = {1, 1, 1};
+    saveGame([](int, int) { return 0; }, types);
+    AngleManage* game = hostedGame();
+    if (!game) {
+        state.SkipWithError("no game");
+        return;
+    }
+    AngleManage::Cells lines;
+    for (int k = 0; k < 9; ++k) {
+        if (k == 4) continue;
+        lines.emplace_back(k, 4);
+        lines.emplace_back(4, k);
+    }
+    int frameOfClear = 0, clears = 0;
+    for (auto _ : state) {
+        if (frameOfClear == 0) {
+            state.PauseTiming();
+            frames(30);   // the last clear's end of move
+            if (game->filledCount() == 0) ++clears;
+            game->chessFill(1, lines);
+            game->chessFill(1, {{4, 4}});
+            game->chessCheck();
+            state.ResumeTiming();
+        }
+        engine::Director::getInstance()->mainLoop(kFrame);
+        if (++frameOfClear == 45) frameOfClear = 0;   // 0.75 s of removals
+    }
+    if (state.iterations() > 90 && clears == 0) state.SkipWithError("the lines were never cleared");
+    state.counters["clears"] = clears;
+}
+BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_LightningFrame(benchmark::State& state) {
+    setUp();
+    const int types[3] = {1, 1, 1};
+    saveGame(isolatedHoles, types);
+    AngleManage* game = hostedGame();
+    if (!game) {
+        state.SkipWithError("no game");
+        return;
+    }
+    AngleManage::Cells colour;
+    for (int q = 0; q < 9; ++q)
+        for (int r = 0; r < 9; ++r)
+            if (game->kindAt(q, r) != 0 && colour.size() < 40) colour.emplace_back(q, r);
+    int strikes = 0;
+    for (auto _ : state) {
+        if (game->gameState == BaseManage::RUNNING) {
+            state.PauseTiming();
+            frames(2);
+            game->chessFill(4, colour);   // refills what the last strike took
+            GameData::getInstance()->diamondCount = 1000;
+            game->propTap(1);
+            game->useProp2(colour.front());
+            ++strikes;
+            state.ResumeTiming();
+        }
+        engine::Director::getInstance()->mainLoop(kFrame);
+    }
+    state.counters["strikes"] = strikes;
+}
+BENCHMARK(BM_LightningFrame)->Unit(benchmark::kMicrosecond);
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void dragOnto(AngleManage* game, int slot, const AngleManage::Cell& cell) {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    const engine::Vec2 start(static_cast<float>(AngleManage::kSlotX + AngleManage::kSlotStep * slot), game->baseY() / 2.0f);
+    engine::Vec2 s = view->designToScreen(start);
+    engine::lifecycle::touchDown(s.x, s.y, 0);
+    AngleNode* piece = game->slotPiece(slot);
+    const engine::Vec2 probe(300, 300);
+    const engine::Vec2 offset = piece->getCenterAnPointX(probe) - probe + engine::Vec2(0, AngleManage::kHeldLift);
+    s = view->designToScreen(game->posToposition(cell) - offset);
+    engine::lifecycle::touchMove(s.x, s.y, 0);
+    engine::lifecycle::touchUp(s.x, s.y, 0);
+}
+
+void BM_Moves200(benchmark::State& state) {
+    setUp();
+    GameData::getInstance()->angleData.hasSave = 0;
+    int games = 0;
+    for (auto _ : state) {
+        AngleManage* game = hostedGame();
+        ++games;
+        for (int move = 0; move < 200 && game; ++move) {
+            if (game->gameState == BaseManage::FAILED) {
+                GameData::getInstance()->angleData.hasSave = 0;
+                game = hostedGame();
+                ++games;
+                if (!game) break;
+            }
+            bool moved = false;
+            for (int slot = 0; slot < 3 && !moved; ++slot) {
+                AngleNode* piece = game->slotPiece(slot);
+                if (!piece || piece->look != 1) continue;
+                for (int q = 0; q < 9 && !moved; ++q)
+                    for (int r = 0; r < 9 && !moved; ++r) {
+                        if (game->fitAt(piece->pieceType, {q, r}).empty()) continue;
+                        dragOnto(game, slot, {q, r});
+                        moved = true;
+                    }
+            }
+            frames(2);
+            for (int f = 0; f < 400 && game->getTouchState() != TOUCH_OPEN && game->gameState != BaseManage::FAILED; ++f)
+                frames(1);
+            if (game->gameState != BaseManage::RUNNING) frames(60);
+            engine::AutoreleasePool::getInstance()->drain();
+        }
+    }
+    state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
+    state.counters["games"] = games;
+}
+BENCHMARK(BM_Moves200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,29 @@
+// Falling-block boards drawn as text for the search and rule tests: rows from the top down, one
+// character a column, '.' empty, '1'..'5' a colour. Rows not drawn are empty; lines are aligned
+// with the bottom row.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace falltest {
+
+template <int Columns, int Rows>
+struct Board {
+    int cells[Columns][Rows] = {};
+};
+
+template <int Columns, int Rows>
+Board<Columns, Rows> board(const std::vector<std::string>& lines) {
+    Board<Columns, Rows> b;
+    const int n = static_cast<int>(lines.size());
+    for (int i = 0; i < n && i < Rows; ++i) {
+        const int row = n - 1 - i;
+        for (int c = 0; c < Columns && c < static_cast<int>(lines[i].size()); ++c) {
+            const char ch = lines[i][c];
+            b.cells[c][row] = (ch >= '1' && ch <= '9') ? ch - '0' : 0;
+        }
+    }
+    return b;
+}
+
+}  // namespace falltest

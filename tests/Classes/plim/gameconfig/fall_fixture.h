@@ -1,0 +1,95 @@
+// The 11x13 game's tests: the mini-game host's device on the box's 640-wide design, the board's
+// pictures, saved games written so a case starts on exactly the board it shows, and stepped time.
+// The guide is marked done and control mode 2 (the lobby's) is set unless a case changes them.
+#pragma once
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Classes/minigame/BoxNode.h"
+#include "Classes/plim/gameconfig/SceneManage.h"
+#include "platform/engine/AudioEngine.h"
+#include "platform/engine/GLView.h"
+#include "platform/random.h"
+#include "tests/Classes/minigame/minigame_fixture.h"
+#include "tests/Classes/plim/gameconfig/fall_boards.h"
+#include "tests/support/engine_steps.h"
+
+namespace falltest {
+
+using Board11 = Board<11, 13>;
+inline Board11 rows(const std::vector<std::string>& lines) { return board<11, 13>(lines); }
+
+class Fall : public minitest::Mini {
+protected:
+    void SetUp() override {
+        Mini::SetUp();
+        static const char* const kNames[] = {"blue", "green", "pink", "purple", "yellow"};
+        for (const char* name : kNames)
+            device.assets.write(std::string("animation/Start/el_") + name + "21.png", gbtest::pngHeader(64, 64));
+        device.assets.write("animation/start/fk.png", gbtest::pngHeader(66, 66));
+        device.assets.write("animation/Start/chessdi.png", gbtest::pngHeader(42, 42));
+        device.assets.write("animation/tupian/hb.png", gbtest::pngHeader(80, 80));
+        device.assets.write("animation/line.png", gbtest::pngHeader(60, 6));
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+            640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
+        GameData* data = GameData::getInstance();
+        data->pieceRowY = 106;
+        data->controlMode = 2;
+        data->tetrisData.guideDone = 1;
+        data->skipLevelAd = true;
+        SceneManage::registerType();
+        engine::AudioEngine::getInstance()->clearCalls();
+    }
+    void TearDown() override {
+        platform::testing::clearRandomScript();
+        Mini::TearDown();
+    }
+
+    // A saved game on this board; the next game resumes it.
+    static void save(const Board11& b, int shape = -1, int x = 5, int y = 12, int level = 1, int score = 0,
+                     int target = 300, std::array<int, 3> next = {0, 1, 2}) {
+        _tetrisdata& s = GameData::getInstance()->tetrisData;
+        s.hasSave = 1;
+        for (int c = 0; c < 11; ++c)
+            for (int r = 0; r < 13; ++r) s.savedChess[c][r] = b.cells[c][r];
+        s.savedLevel = level;
+        s.savedScore = score;
+        s.savedTarget = target;
+        s.savedShape = shape;
+        s.savedX = x;
+        s.savedY = y;
+        for (int i = 0; i < 3; ++i) s.savedNextKinds[i] = next[static_cast<std::size_t>(i)];
+    }
+
+    // The host on the 11x13 game; the first piece enters 1.1 s later.
+    SceneManage* enterFall() {
+        gbtest::endEarlierCaseScene();
+        GameData::getInstance()->gameType = SceneManage::kGameType;
+        gbtest::enterScene(GameScene::createScene());
+        GameScene* h = host();
+        game = h ? dynamic_cast<SceneManage*>(h->manage()) : nullptr;
+        return game;
+    }
+
+    static bool played(const std::string& file) {
+        for (const auto& call : engine::AudioEngine::getInstance()->calls())
+            if (call.op == "playEffect" && call.path == file) return true;
+        return false;
+    }
+
+    std::string savedFile() const {
+        std::ifstream in(device.writable.path() + "/savadata.dat", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static std::int32_t intAt(const std::string& bytes, std::size_t off) {
+        std::uint32_t u = 0;
+        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(off + i))) << (8 * i);
+        return static_cast<std::int32_t>(u);
+    }
+
+    SceneManage* game = nullptr;
+};
+
+}  // namespace falltest

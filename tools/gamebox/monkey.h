@@ -1,0 +1,93 @@
+// The runner's monkey: random steps of a player who taps whatever is there, drags, presses back,
+// leaves the app and comes back days later, and gets ad, payment and share results at odd times.
+// Each step is a play-script command, so the steps of a run written out (--monkey-log) replay
+// it. One seed fixes every choice. What the run must leave intact (the log, memory at each
+// return to a start screen, the saved state, rewards) is checked by MonkeyChecks; the runner
+// runs the commands.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tools/gamebox/finger.h"
+#include "tools/gamebox/script.h"
+
+namespace runner {
+
+struct MonkeyStep {
+    Command command;
+    std::string label;              // what the trace names it by ("tap Panel_root/Button_exit")
+    bool repeatsResult = false;     // a second result for an ad already answered
+};
+
+// What the monkey sees before a step.
+struct MonkeyView {
+    std::vector<TouchTarget> targets;    // in draw order
+    float width = 0, height = 0;         // the window in screen pixels
+    std::vector<std::string> games;      // flags of the game list
+    std::vector<int> miniGames;          // registered mini-game types
+    bool entered = false;                // a game was entered through the runner
+    int lastAdId = -1;                   // the item of the last ad opened, -1: none yet
+};
+
+class Monkey {
+public:
+    explicit Monkey(std::uint64_t seed) : random_(seed) {}
+    MonkeyStep next(const MonkeyView& view);
+
+private:
+    double uniform(double lo, double hi);
+    int below(int n);   // 0..n-1
+    MonkeyStep make(const std::string& text, const std::string& label);
+
+    std::mt19937_64 random_;
+    bool inBackground_ = false;
+};
+
+// The script text of a command, as parseScript reads it back.
+std::string commandText(const Command& c);
+
+// Error-level log lines the system writes on purpose, where the player's own moves or the
+// device's answers lead (see monkey.cpp); any other one fails a monkey run.
+bool expectedErrorLine(const std::string& tag, const std::string& text);
+
+// Resident memory of this process in kB (0 when it cannot be read).
+long residentKb();
+
+// Figures of one return to a start screen.
+struct MonkeyVisit {
+    int step = 0;
+    std::string screen;
+    std::size_t ledger = 0;
+    long rssKb = 0;
+};
+
+// The checks between steps. Each returns an empty text when all is well, else what broke.
+class MonkeyChecks {
+public:
+    // The ledger and RSS at a return to a start screen, against the first return to it after
+    // its first visit (which fills the caches): growth beyond the bounds fails.
+    std::string visit(const MonkeyVisit& v);
+    // Values that only grow must not drop; the state's own problems fail.
+    std::string saved(const std::map<std::string, long long>& rising, const std::vector<std::string>& problems);
+    // Balances around a second result of one ad: a rise is a reward granted twice.
+    static std::string once(const std::map<std::string, long long>& before, const std::map<std::string, long long>& after);
+
+    const std::vector<MonkeyVisit>& visits() const { return visits_; }
+    // Off in the sanitizer builds, whose allocators hold freed memory back for a while.
+    void checkRss(bool on) { checkRss_ = on; }
+
+    static constexpr std::size_t kLedgerSlack = 1500;   // objects
+    static constexpr long kRssSlackKb = 96 * 1024;
+
+private:
+    std::vector<MonkeyVisit> visits_;
+    std::map<std::string, int> seen_;                 // visits per screen
+    std::map<std::string, MonkeyVisit> baseline_;     // the second visit of each screen
+    std::map<std::string, long long> highest_;
+    bool checkRss_ = true;
+};
+
+}  // namespace runner
