@@ -20,6 +20,7 @@
 #include "Classes/minigame/GameScene.h"
 #include "Classes/plim/gameconfig/PointManage.h"
 #include "Classes/plim/gameconfig/SceneManage.h"
+#include "bench/bench_support.h"
 #include "core/FileUtils.h"
 #include "platform/android/log.h"
 #include "platform/engine/Director.h"
@@ -31,41 +32,19 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using bench::frames;
+using bench::kFrame;
+using bench::runScene;
 
 void setUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    android::setStderrLevel(android::LOG_FATAL + 1);
-    const char* tmp = std::getenv("TMPDIR");
-    static std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-falling-XXXXXX";
-    static char* folder = &pattern[0];
-    if (!mkdtemp(folder)) return;
-    if (chdir(folder) != 0) return;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
-    zelto::FileUtils::getInstance();
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePath(std::string(folder) + "/");
-    files->addSearchPath(std::string(GAMEBOX_SOURCE_DIR) + "/assets/plim/");
-    engine::Director* d = engine::Director::getInstance();
-    if (!d->getOpenGLView()) d->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 720, 1280)));
-    d->getOpenGLView()->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
+    if (!bench::boardGame("falling")) return;
     GameData* data = GameData::getInstance();
-    data->dataReset();
     data->tetrisData.guideDone = 1;
     data->controlMode = 2;
-    data->pieceRowY = 106;
-    data->soundOn = false;
     data->skipLevelAd = true;
-    platform::random::seed(7);
-}
-
-void frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(kFrame);
 }
 
 // A saved game whose rows 0..full-1 are full and the rows above up to `high` hold a hole each.
@@ -85,12 +64,8 @@ void saveBoard(int full, int high) {
 
 SceneManage* hostedGame() {
     GameData::getInstance()->gameType = SceneManage::kGameType;
-    engine::Director* d = engine::Director::getInstance();
-    engine::Scene* scene = GameScene::createScene();
-    if (d->getRunningScene()) d->replaceScene(scene);
-    else d->runWithScene(scene);
-    frames(2);
-    engine::Scene* running = d->getRunningScene();
+    runScene(GameScene::createScene());
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     auto* host = running ? dynamic_cast<GameScene*>(running->getChildByTag(GameScene::kTag)) : nullptr;
     return host ? dynamic_cast<SceneManage*>(host->manage()) : nullptr;
 }

@@ -23,6 +23,7 @@
 #include "Classes/minigame/GameData.h"
 #include "Classes/minigame/GameScene.h"
 #include "Classes/plim/fillup/FillUpManage.h"
+#include "bench/bench_support.h"
 #include "core/FileUtils.h"
 #include "platform/android/log.h"
 #include "platform/engine/Director.h"
@@ -37,28 +38,15 @@ namespace {
 constexpr int kColumns = 7;
 constexpr int kRows = 25;
 constexpr int kCells = kColumns * kRows;
-constexpr float kFrame = 1.0f / 60;
+using bench::kFrame;
 
 void setUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    android::setStderrLevel(android::LOG_FATAL + 1);
-    const char* tmp = std::getenv("TMPDIR");
-    static std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-fillup-XXXXXX";
-    static char* folder = &pattern[0];
-    if (!mkdtemp(folder)) return;
-    if (chdir(folder) != 0) return;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
-    zelto::FileUtils::getInstance();
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePath(std::string(folder) + "/");
-    files->addSearchPath(std::string(GAMEBOX_SOURCE_DIR) + "/assets/plim/");
-    engine::Director* d = engine::Director::getInstance();
-    if (!d->getOpenGLView()) d->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 720, 1280)));
+    bench::quiet();
+    if (!bench::sampleFiles("fillup")) return;
+    bench::window();
     GameData* data = GameData::getInstance();
     data->configInit();
     // The largest board the record keeps.

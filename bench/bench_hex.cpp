@@ -23,6 +23,7 @@
 #include "Classes/minigame/GameData.h"
 #include "Classes/minigame/GameScene.h"
 #include "Classes/plim/hex/AngleManage.h"
+#include "bench/bench_support.h"
 #include "core/FileUtils.h"
 #include "platform/android/log.h"
 #include "platform/engine/Application.h"
@@ -35,46 +36,16 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using bench::frames;
+using bench::kFrame;
+using bench::runScene;
 
 void setUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    android::setStderrLevel(android::LOG_FATAL + 1);
-    const char* tmp = std::getenv("TMPDIR");
-    static std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-hex-XXXXXX";
-    static char* folder = &pattern[0];
-    if (!mkdtemp(folder)) return;
-    if (chdir(folder) != 0) return;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
-    zelto::FileUtils::getInstance();
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePath(std::string(folder) + "/");
-    files->addSearchPath(std::string(GAMEBOX_SOURCE_DIR) + "/assets/plim/");
-    engine::Director* d = engine::Director::getInstance();
-    if (!d->getOpenGLView()) d->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 720, 1280)));
-    d->getOpenGLView()->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
-    GameData* data = GameData::getInstance();
-    data->dataReset();
-    data->angleData.guideDone = 1;
-    data->pieceRowY = 106;
-    data->soundOn = false;
-    platform::random::seed(7);
-}
-
-void frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(kFrame);
-}
-
-void runScene(engine::Scene* scene) {
-    engine::Director* d = engine::Director::getInstance();
-    if (d->getRunningScene()) d->replaceScene(scene);
-    else d->runWithScene(scene);
-    frames(2);
+    if (!bench::boardGame("hex")) return;
+    GameData::getInstance()->angleData.guideDone = 1;
 }
 
 template <class Kind>

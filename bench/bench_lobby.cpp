@@ -16,6 +16,7 @@
 #include "Classes/lobby/MainScene.h"
 #include "Classes/lobby/PayScene.h"
 #include "Classes/minigame/GameData.h"
+#include "bench/bench_support.h"
 #include "core/FileUtils.h"
 #include "platform/android/log.h"
 #include "platform/engine/AudioEngine.h"
@@ -31,23 +32,10 @@ void setUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    android::setStderrLevel(android::LOG_FATAL + 1);
-    const char* tmp = std::getenv("TMPDIR");
-    static std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-lobby-XXXXXX";
-    static char* folder = &pattern[0];
-    if (!mkdtemp(folder)) return;
-    if (chdir(folder) != 0) return;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
-    zelto::FileUtils::getInstance();   // the kit's file layer first: the engine's paths go to it
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->setWritablePath(std::string(folder) + "/");
-    files->addSearchPath(std::string(GAMEBOX_SOURCE_DIR) + "/assets/plim/");
-    files->addSearchPath(std::string(GAMEBOX_SOURCE_DIR) + "/assets/");
-    engine::Director* d = engine::Director::getInstance();
-    if (!d->getOpenGLView()) d->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 720, 1280)));
+    bench::quiet();
+    if (!bench::sampleFiles("lobby")) return;
+    engine::FileUtils::getInstance()->addSearchPath(std::string(GAMEBOX_SOURCE_DIR) + "/assets/");
+    bench::window();
     GameData* data = GameData::getInstance();
     data->dataReset();
     data->lobbyEntries = 1;   // a return from a game: no sign-in prompt

@@ -28,6 +28,7 @@
 #include "Classes/minigame/GameScene.h"
 #include "Classes/minigame/kt.h"
 #include "Classes/minigame/ktTTFLabel.h"
+#include "bench/bench_support.h"
 #include "core/FileUtils.h"
 #include "core/Thread.h"
 #include "platform/android/log.h"
@@ -43,21 +44,13 @@ void setUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    android::setStderrLevel(android::LOG_FATAL + 1);
+    bench::quiet();
     // TMPDIR picks the file system the record is timed on (the writeback a rename over a file
     // starts on ext4 shows in the real time of BM_DataSave).
-    const char* tmp = std::getenv("TMPDIR");
-    static std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-minigame-XXXXXX";
-    static char* folder = &pattern[0];
-    if (!mkdtemp(folder)) return;
-    if (chdir(folder) != 0) return;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
+    const char* folder = bench::tempFolder("minigame");
+    if (!folder) return;
     engine::FileUtils::getInstance()->setWritablePath(std::string(folder) + "/");
-    engine::Director* d = engine::Director::getInstance();
-    if (!d->getOpenGLView()) d->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 720, 1280)));
+    bench::window();
 }
 
 void BM_DataSave(benchmark::State& state) {

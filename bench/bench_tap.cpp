@@ -13,6 +13,7 @@
 
 #include "Classes/minigame/GameData.h"
 #include "Classes/plim/star/StartManage.h"
+#include "bench/bench_support.h"
 #include "platform/android/log.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
@@ -26,18 +27,11 @@ void setUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    android::setStderrLevel(android::LOG_FATAL + 1);
-    const char* tmp = std::getenv("TMPDIR");
-    static std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench-tap-XXXXXX";
-    static char* folder = &pattern[0];
-    if (!mkdtemp(folder)) return;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    });
+    bench::quiet();
+    const char* folder = bench::tempFolder("tap", false);
+    if (!folder) return;
     engine::FileUtils::getInstance()->setWritablePath(std::string(folder) + "/");
-    engine::Director* d = engine::Director::getInstance();
-    if (!d->getOpenGLView()) d->setOpenGLView(engine::GLView::createWithRect("bench", engine::Rect(0, 0, 720, 1280)));
+    bench::window();
 }
 
 // A manager dealt from a saved board of the kind asked for.

@@ -317,7 +317,8 @@ TEST(Runner, ServicesAreStoodInOnLoopbackUnlessRealOnesAreAsked) {
     for (const std::string& led : {"[http] GET " + base + "/xyx/config?value=", "[http] POST " + base + "/adconfig/v1",
                                    "[http] POST " + base + "/eventpostpoint/v1"})
         EXPECT_NE(r.output.find(led, switches), std::string::npos) << led << "\n" << r.output;
-    expectInOrder(r.output, {"[cmd] wait 1.5", "getServerData : " + orderText.str() + "\n",
+    // One worker fetches the order, logs what it stored, then fetches the lock.
+    expectInOrder(r.output, {"[http] GET " + base + "/buttonOrder?pid=", "getServerData : " + orderText.str() + "\n",
                              "[http] GET " + base + "/buttonLock?pid="});
     EXPECT_NE(r.output.find("ZeltoUmengTJ.event(pv_mmc_parse_success)"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("ZeltoUmengTJ.event(ad_cfg_get_new)"), std::string::npos) << r.output;

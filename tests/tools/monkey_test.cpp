@@ -125,7 +125,12 @@ TEST(Monkey, AShortRunOverTheFinishedGamesLeavesTheBoxIntact) {
     std::vector<runner::Command> steps;
     std::string error;
     ASSERT_TRUE(runner::parseScript(text.str(), &steps, &error)) << error;
-    EXPECT_EQ(steps.size(), static_cast<std::size_t>(kShortRun) + 2);   // the seed, the start-up wait, the steps
+    // the seed, the start-up wait, the steps, and a frame for the device's answers before each
+    // repeated ad result
+    std::size_t repeats = 0;
+    for (std::size_t at = run.output.find(" result again\n"); at != std::string::npos; at = run.output.find(" result again\n", at + 1))
+        ++repeats;
+    EXPECT_EQ(steps.size(), static_cast<std::size_t>(kShortRun) + 2 + repeats);
     EXPECT_EQ(steps[0].verb, "seed");
     EXPECT_EQ(steps[0].args, std::vector<std::string>{"7"});
 }

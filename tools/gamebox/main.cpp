@@ -582,13 +582,23 @@ int main(int argc, char** argv) {
             view.lastAdId = lastAdId;
             const runner::MonkeyStep step = monkey.next(view);
             std::printf("[monkey] %ld %s\n", k, step.label.c_str());
+            std::map<std::string, long long> before;
+            if (step.repeatsResult) {
+                // The device's own answer to the open goes first (its thread, then a frame), so
+                // that what the repeat does is all that changes the balances.
+                host::settleDevice();
+                runner::Command settle;
+                settle.verb = "wait";
+                settle.args = {"0.0167"};
+                if (log.is_open()) log << runner::commandText(settle) << "   # " << k << " the device's answers first\n";
+                execute(settle);
+                before = runner::readBalances();
+            }
             if (log.is_open()) log << runner::commandText(step.command) << "   # " << k << " " << step.label << "\n";
-            const auto before = step.repeatsResult ? runner::readBalances() : std::map<std::string, long long>();
             const int status = execute(step.command);
             if (status >= 0) return fail(k, "the step stopped the runner (status " + std::to_string(status) + ")");
             done = k;
             if (step.repeatsResult) {
-                runFrames(1);
                 const std::string twice = runner::MonkeyChecks::once(before, runner::readBalances());
                 if (!twice.empty()) return fail(k, twice);
             }

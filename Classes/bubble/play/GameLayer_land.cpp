@@ -218,7 +218,15 @@ void GameLayer::Check_After_shoot() {
 
     if (m_level_data.mode != LevelMode::Wheel) check_target();
 
-    // Everything this shot killed is off the board map now.
+    // Everything this shot killed is off the board map now. A root that died with it (a centre
+    // bubble of the rotating board pushed into a wall) leaves the roots before it is freed, or the
+    // next drop search would start from freed memory.
+    m_root_vt.erase(std::remove_if(m_root_vt.begin(), m_root_vt.end(),
+                                   [this](Bubble* root) {
+                                       auto it = m_bubble_map.find(keyOf(root->m_pos));
+                                       return it == m_bubble_map.end() || it->second != root;
+                                   }),
+                    m_root_vt.end());
     m_erasr_keep_vt.clear();
 }
 

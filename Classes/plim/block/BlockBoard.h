@@ -36,4 +36,15 @@ Mask settled(Mask board);
 // The filled cells, columns outer, rows inner.
 Cells filledCells(Mask board);
 
+// The first dealt piece of the three slots that `match` accepts, or null; Manager is either of
+// the 8x8 puzzles' managers (slotFull, slotPiece).
+template <class Manager, class Match>
+auto findDealt(const Manager& manager, Match match) -> decltype(manager.slotPiece(0)) {
+    for (int slot = 0; slot < 3; ++slot) {
+        auto* piece = manager.slotFull(slot) ? manager.slotPiece(slot) : nullptr;
+        if (piece && match(piece)) return piece;
+    }
+    return nullptr;
+}
+
 }  // namespace block

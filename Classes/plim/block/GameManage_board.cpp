@@ -103,19 +103,13 @@ void GameManage::BoxFillJudge() {
 }
 
 bool GameManage::selectBoxExit(int shape, int rotation) const {
-    for (int slot = 0; slot < 3; ++slot) {
-        BoxNode* piece = slotOccupied[slot] ? slotPiece(slot) : nullptr;
-        if (piece && piece->getShape() == shape && piece->getAngle() == rotation) return true;
-    }
-    return false;
+    return block::findDealt(*this, [&](BoxNode* piece) {
+        return piece->getShape() == shape && piece->getAngle() == rotation;
+    }) != nullptr;
 }
 
 bool GameManage::anyNormal() const {
-    for (int slot = 0; slot < 3; ++slot) {
-        BoxNode* piece = slotOccupied[slot] ? slotPiece(slot) : nullptr;
-        if (piece && piece->getState() == kPieceNormal) return true;
-    }
-    return false;
+    return block::findDealt(*this, [](BoxNode* piece) { return piece->getState() == kPieceNormal; }) != nullptr;
 }
 
 // ---- touch

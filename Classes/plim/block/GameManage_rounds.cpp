@@ -39,13 +39,7 @@ engine::Size visibleSize() { return engine::Director::getInstance()->getVisibleS
 
 GameManage* GameManage::create() {
     auto* game = new (std::nothrow) GameManage();
-    if (!game) return nullptr;
-    if (!game->init()) {
-        delete game;
-        return nullptr;
-    }
-    game->autorelease();
-    return game;
+    return game ? engine::initAutoreleased(game) : nullptr;
 }
 
 GameManage::~GameManage() {

@@ -73,13 +73,7 @@ const char* colourPicture(int shape) { return kCellPictures[((shape % 5) + 5) % 
 
 OneZeroManager* OneZeroManager::create() {
     auto* game = new (std::nothrow) OneZeroManager();
-    if (!game) return nullptr;
-    if (!game->init()) {
-        delete game;
-        return nullptr;
-    }
-    game->autorelease();
-    return game;
+    return game ? engine::initAutoreleased(game) : nullptr;
 }
 
 OneZeroManager::~OneZeroManager() {
@@ -337,19 +331,13 @@ void OneZeroManager::BoxFillJudge() {
 }
 
 bool OneZeroManager::selectBoxExit(int shape, int rotation) const {
-    for (int slot = 0; slot < 3; ++slot) {
-        BoxNode* piece = slotOccupied[slot] ? slotPiece(slot) : nullptr;
-        if (piece && piece->getShape() == shape && piece->getAngle() == rotation) return true;
-    }
-    return false;
+    return block::findDealt(*this, [&](BoxNode* piece) {
+        return piece->getShape() == shape && piece->getAngle() == rotation;
+    }) != nullptr;
 }
 
 bool OneZeroManager::anyNormal() const {
-    for (int slot = 0; slot < 3; ++slot) {
-        BoxNode* piece = slotOccupied[slot] ? slotPiece(slot) : nullptr;
-        if (piece && piece->getState() == kPieceNormal) return true;
-    }
-    return false;
+    return block::findDealt(*this, [](BoxNode* piece) { return piece->getState() == kPieceNormal; }) != nullptr;
 }
 
 // ---- touch

@@ -51,13 +51,7 @@ constexpr int FillUpManage::kClickBoost[3];
 
 FillUpManage* FillUpManage::create() {
     auto* game = new (std::nothrow) FillUpManage();
-    if (!game) return nullptr;
-    if (!game->init()) {
-        delete game;
-        return nullptr;
-    }
-    game->autorelease();
-    return game;
+    return game ? engine::initAutoreleased(game) : nullptr;
 }
 
 FillUpManage::~FillUpManage() {

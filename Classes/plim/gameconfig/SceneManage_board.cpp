@@ -41,13 +41,7 @@ void SceneManage::registerType() {
 
 SceneManage* SceneManage::create() {
     auto* game = new (std::nothrow) SceneManage();
-    if (!game) return nullptr;
-    if (!game->init()) {
-        delete game;
-        return nullptr;
-    }
-    game->autorelease();
-    return game;
+    return game ? engine::initAutoreleased(game) : nullptr;
 }
 
 void SceneManage::after(float seconds, std::function<void()> step) {

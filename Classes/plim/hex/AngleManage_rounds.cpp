@@ -41,13 +41,7 @@ engine::Size visibleSize() { return engine::Director::getInstance()->getVisibleS
 
 AngleManage* AngleManage::create() {
     auto* game = new (std::nothrow) AngleManage();
-    if (!game) return nullptr;
-    if (!game->init()) {
-        delete game;
-        return nullptr;
-    }
-    game->autorelease();
-    return game;
+    return game ? engine::initAutoreleased(game) : nullptr;
 }
 
 AngleManage::~AngleManage() {

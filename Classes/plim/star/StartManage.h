@@ -160,8 +160,9 @@ public:
     // The group score of n cells; nothing for none.
     static int groupScore(int n) { return n > 0 ? 5 * n * n + 5 : 0; }
 
-    // ---- limited-prop offer, red packets, tutorial pages (StartManage_pending.cpp)
+    // The limited-prop page (LimitPropLayer) over the board (StartManage_props.cpp).
     void openLimitPropOffer();
+    // ---- gift-box offer, red packets, tutorial pages (StartManage_pending.cpp)
     void giftBoxOfferDue();
     void setGuide();
     void setGuide1();

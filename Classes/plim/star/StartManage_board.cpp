@@ -58,13 +58,7 @@ bool contains(const StartManage::CellList& list, const StartManage::Cell& cell) 
 
 StartManage* StartManage::create() {
     auto* game = new (std::nothrow) StartManage();
-    if (!game) return nullptr;
-    if (!game->init()) {
-        delete game;
-        return nullptr;
-    }
-    game->autorelease();
-    return game;
+    return game ? engine::initAutoreleased(game) : nullptr;
 }
 
 StartManage::~StartManage() {

@@ -1,10 +1,8 @@
-// The tap-to-pop game's steps that belong to its limited-prop offer page, red packets and
-// tutorial pages. Until those land each body does the least the rules need and logs that it was
+// The tap-to-pop game's steps that belong to its gift-box offer, red packets and tutorial
+// pages. Until those land each body does the least the rules need and logs that it was
 // asked.
 #include "Classes/plim/star/StartManage.h"
 #include "platform/engine/Log.h"
-
-void StartManage::openLimitPropOffer() { engine::log("StartManage: limited-prop offer (pending)"); }
 
 void StartManage::giftBoxOfferDue() { engine::log("StartManage: gift-box offer due (not shown; the game goes on)"); }
 

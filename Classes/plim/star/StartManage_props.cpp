@@ -11,6 +11,7 @@
 #include "Classes/minigame/Toast.h"
 #include "Classes/minigame/kt.h"
 #include "Classes/minigame/ktTTFLabel.h"
+#include "Classes/plim/star/LimitPropLayer.h"
 #include "Classes/plim/star/StartManage.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -215,4 +216,9 @@ void StartManage::addLimitProp() {
     if (!listed) return;
     if (static_cast<int>(platform::random::next() % 100) < gift.chances.front())
         limitPropCell = static_cast<int>(platform::random::next() % 100);
+}
+
+void StartManage::openLimitPropOffer() {
+    // A page that cannot be made loses the gift; the game goes on.
+    if (LimitPropLayer* page = LimitPropLayer::create()) addChild(page, LimitPropLayer::kPageZ);
 }
