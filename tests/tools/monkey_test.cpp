@@ -3,6 +3,7 @@
 // are kept here as the fewest steps that showed them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>

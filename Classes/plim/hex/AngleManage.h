@@ -97,6 +97,7 @@ public:
     // ---- rounds (AngleManage_rounds.cpp)
     void initData();
     void startNewRound(int mode);
+    using BaseManage::Rotate;
     void Rotate(int mode);
     bool faildJudge();
     bool levelUp();

@@ -16,6 +16,7 @@ public:
     static constexpr int kGreyTag = 100;   // + cell sprite tag
 
     static AngleNode* createNode(int type);
+    using engine::Node::init;
     bool init(int type);
     ~AngleNode() override = default;
 
