@@ -99,13 +99,13 @@ def samples():
     return out
 
 
-def write_level(number, spec):
-    column_offset, row_offset = spec["offsets"]
+def write_level(number, level):
+    column_offset, row_offset = level["offsets"]
     lines = ["level",
-             "%d,%d,%d,%d,1000,2000,3000,%d,%d" % (spec["mode"], spec["shots"], spec["colours"],
-                                                  spec["target"], column_offset, row_offset),
+             "%d,%d,%d,%d,1000,2000,3000,%d,%d" % (level["mode"], level["shots"], level["colours"],
+                                                  level["target"], column_offset, row_offset),
              "0,0,0,0"]
-    for kind, column, row, attribute in sorted(spec["cells"], key=lambda c: (c[2], c[1])):
+    for kind, column, row, attribute in sorted(level["cells"], key=lambda c: (c[2], c[1])):
         lines.append("%d,%d,%d,%d" % (kind, column, row, attribute))
     path = os.path.join(LEVELS, "Level_%03d.csv" % number)
     with open(path, "w") as f:
@@ -119,8 +119,8 @@ def write_headers(levels):
     except (OSError, ValueError):
         entries = []
     by_id = {e["id"]: e for e in entries if isinstance(e, dict) and "id" in e}
-    for number, spec in levels.items():
-        by_id[number] = {"id": number, "levelHeader": {"gameData": MODE_NAMES[spec["mode"]]}}
+    for number, level in levels.items():
+        by_id[number] = {"id": number, "levelHeader": {"gameData": MODE_NAMES[level["mode"]]}}
     with open(HEADERS, "w") as f:
         json.dump({"levelHeaders": [by_id[k] for k in sorted(by_id)]}, f, indent=0)
         f.write("\n")
@@ -129,8 +129,8 @@ def write_headers(levels):
 def main():
     os.makedirs(LEVELS, exist_ok=True)
     levels = samples()
-    for number, spec in levels.items():
-        write_level(number, spec)
+    for number, level in levels.items():
+        write_level(number, level)
     write_headers(levels)
 
 

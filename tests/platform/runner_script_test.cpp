@@ -140,7 +140,7 @@ TEST(RunnerTap, AFingerHitsTheTopMostUncoveredNodeOfTheName) {
     Screen s = winPageOverTheMap();
     const engine::GLView& view = *engine::Director::getInstance()->getOpenGLView();
     struct Case {
-        const char* spec;
+        const char* name;
         engine::Node* expected;
         const char* warning;   // "" for none
     } cases[] = {
@@ -152,8 +152,8 @@ TEST(RunnerTap, AFingerHitsTheTopMostUncoveredNodeOfTheName) {
         {"Button_share", nullptr, "names 2 visible nodes"},        // the one outside is no candidate
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.spec);
-        const runner::TapPick pick = runner::pickTapTarget(s.scene, c.spec, view);
+        SCOPED_TRACE(c.name);
+        const runner::TapPick pick = runner::pickTapTarget(s.scene, c.name, view);
         EXPECT_TRUE(pick.error.empty()) << pick.error;
         if (c.expected) {
             EXPECT_EQ(pick.node, c.expected);
@@ -259,7 +259,7 @@ TEST(RunnerTap, NamesThatHitNothingSayWhy) {
     s.cornerExit->getParent()->setVisible(false);
     const engine::GLView& view = *engine::Director::getInstance()->getOpenGLView();
     struct Case {
-        const char* spec;
+        const char* name;
         const char* error;
     } cases[] = {
         {"Button_nothing", "no node named \"Button_nothing\""},
@@ -271,9 +271,9 @@ TEST(RunnerTap, NamesThatHitNothingSayWhy) {
         {"page//Button_exit", "empty name"},
     };
     for (const Case& c : cases) {
-        const runner::TapPick pick = runner::pickTapTarget(s.scene, c.spec, view);
-        EXPECT_EQ(pick.node, nullptr) << c.spec;
-        EXPECT_NE(pick.error.find(c.error), std::string::npos) << c.spec << ": " << pick.error;
+        const runner::TapPick pick = runner::pickTapTarget(s.scene, c.name, view);
+        EXPECT_EQ(pick.node, nullptr) << c.name;
+        EXPECT_NE(pick.error.find(c.error), std::string::npos) << c.name << ": " << pick.error;
     }
 }
 

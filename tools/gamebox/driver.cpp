@@ -53,13 +53,13 @@ public:
     void press(float x, float y) override { engine::lifecycle::touchDown(x, y); }
     void move(float x, float y) override { engine::lifecycle::touchMove(x, y); }
     void release(float x, float y) override { engine::lifecycle::touchUp(x, y); }
-    bool tap(const std::string& spec, TapPick* pick) override {
+    bool tap(const std::string& target, TapPick* pick) override {
         auto* d = engine::Director::getInstance();
         if (!d->getOpenGLView()) {
             pick->error = "no view to tap on";
             return false;
         }
-        *pick = pickTapTarget(d->getRunningScene(), spec, *d->getOpenGLView());
+        *pick = pickTapTarget(d->getRunningScene(), target, *d->getOpenGLView());
         if (!pick->node) return false;
         touch(pick->screen.x, pick->screen.y);
         return true;

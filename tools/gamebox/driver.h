@@ -18,7 +18,7 @@ public:
     virtual void release(float x, float y) = 0;
     // Presses a named node where a finger would (see finger.h); false when there is none to press
     // (pick->error says why). A warning (ambiguous name, covered node) does not stop the tap.
-    virtual bool tap(const std::string& spec, TapPick* pick) = 0;
+    virtual bool tap(const std::string& target, TapPick* pick) = 0;
     virtual void back() = 0;                   // the back key
     virtual void background() = 0;
     virtual void foreground() = 0;

@@ -111,26 +111,26 @@ std::string namedPath(const engine::Node* scene, const engine::Node* node) {
 
 }  // namespace
 
-TapPick pickTapTarget(engine::Node* scene, const std::string& spec, const engine::GLView& view) {
+TapPick pickTapTarget(engine::Node* scene, const std::string& target, const engine::GLView& view) {
     TapPick pick;
-    std::string path = spec;
+    std::string path = target;
     int wanted = 0;   // 0: the top-most one
-    const std::size_t at = spec.rfind('@');
+    const std::size_t at = target.rfind('@');
     if (at != std::string::npos) {
-        const std::string k = spec.substr(at + 1);
+        const std::string k = target.substr(at + 1);
         char* end = nullptr;
         const long v = std::strtol(k.c_str(), &end, 10);
         if (k.empty() || *end != '\0' || v < 1) {
-            pick.error = "\"" + spec + "\": @ needs a number from 1";
+            pick.error = "\"" + target + "\": @ needs a number from 1";
             return pick;
         }
         wanted = static_cast<int>(v);
-        path = spec.substr(0, at);
+        path = target.substr(0, at);
     }
     const std::vector<std::string> steps = split(path, '/');
     for (const std::string& s : steps)
         if (s.empty()) {
-            pick.error = "\"" + spec + "\": empty name in the path";
+            pick.error = "\"" + target + "\": empty name in the path";
             return pick;
         }
     if (!scene) {
@@ -184,7 +184,7 @@ TapPick pickTapTarget(engine::Node* scene, const std::string& spec, const engine
         return pick;
     }
     if (wanted > static_cast<int>(visible.size())) {
-        pick.error = "\"" + spec + "\": only " + std::to_string(visible.size()) + " visible node(s) of that name";
+        pick.error = "\"" + target + "\": only " + std::to_string(visible.size()) + " visible node(s) of that name";
         return pick;
     }
 
@@ -220,7 +220,7 @@ TapPick pickTapTarget(engine::Node* scene, const std::string& spec, const engine
     const Candidate& c = visible[chosen];
     const engine::Node* over = c.coveredBy ? c.coveredBy : c.under;
     if (over)
-        pick.warning += (pick.warning.empty() ? "" : "; ") + ("\"" + spec + "\" at " + point(c.screen) + " lies under " +
+        pick.warning += (pick.warning.empty() ? "" : "; ") + ("\"" + target + "\" at " + point(c.screen) + " lies under " +
                                                                 describe(over));
     pick.node = c.node;
     pick.screen = c.screen;

@@ -24,7 +24,7 @@ struct TapPick {
     std::string error;              // why nothing is tapped
 };
 
-TapPick pickTapTarget(engine::Node* scene, const std::string& spec, const engine::GLView& view);
+TapPick pickTapTarget(engine::Node* scene, const std::string& target, const engine::GLView& view);
 
 // A node a finger could press: an enabled, touch-taking widget or an enabled menu item in an
 // enabled menu, shown with every ancestor, whose centre lies in the window.
