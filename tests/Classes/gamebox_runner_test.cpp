@@ -216,7 +216,7 @@ TEST(Runner, ModesPlayWinsTheSampleLevelsInARow) {
     gbtest::LoopbackServer server;
     const PlayRun run = play(server, "modes.play");
     std::vector<std::string> lines;
-    for (int level = 1; level <= 4; ++level) {
+    for (int level = 1; level <= 6; ++level) {
         lines.push_back("PlyGame::trackPage(StartLevel, " + std::to_string(level) + ")");
         lines.push_back("[java] com/libTJ/DataTJManagerNative.eventMap(GameWin, {level=" + std::to_string(level) + "})");
     }

@@ -239,9 +239,16 @@ TEST(RunnerTap, TouchTargetsAreThePressableNodesAndMenusCoverOnlyTheirItems) {
     engine::Menu* menu = engine::Menu::create(item, ghost);
     menu->setPosition(engine::Vec2(0, 0));
     scene->addChild(menu, 5);
-    engine::Layer* page = modal(scene, 10);
-    page->setContentSize(engine::Size(200, 200));   // over "item" only
+    // A touch-taking node that is no layer blocks inside its box only: over "item", not "low".
+    engine::Node* page = engine::Node::create();
+    page->setName("page");
+    page->setContentSize(engine::Size(200, 200));
     page->setPosition(engine::Vec2(450, 550));
+    auto* listener = engine::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addListener(listener, page);
+    scene->addChild(page, 10);
     widget("top", 600, 1000, 20);
     gbtest::enterScene(scene);
     const engine::GLView& view = *engine::Director::getInstance()->getOpenGLView();
@@ -252,6 +259,28 @@ TEST(RunnerTap, TouchTargetsAreThePressableNodesAndMenusCoverOnlyTheirItems) {
     EXPECT_EQ(names, (std::vector<std::string>{"low", "item covered", "top"}));
     const runner::TapPick low = runner::pickTapTarget(scene, "low", view);
     EXPECT_EQ(low.warning, "");
+}
+
+// A blocking layer's listener sees every touch wherever the layer sits: a popup's blocker placed
+// at the window's centre still keeps the finger off the start dialog's button below it.
+TEST(RunnerTap, AShiftedBlockingLayerStillCoversTheWholeWindow) {
+    gbtest::ensureView();
+    engine::Scene* scene = engine::Scene::create();
+    engine::ui::Widget* below = engine::ui::Widget::create();
+    below->setName("star_button");
+    below->setContentSize(engine::Size(80, 80));
+    below->setPosition(engine::Vec2(100, 300));
+    below->setTouchEnabled(true);
+    scene->addChild(below, 0);
+    engine::Layer* blocker = modal(scene, 10);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    blocker->setContentSize(win);
+    blocker->setPosition(engine::Vec2(win.width / 2, win.height / 2));   // its box misses the button
+    gbtest::enterScene(scene);
+    const engine::GLView& view = *engine::Director::getInstance()->getOpenGLView();
+    const runner::TapPick pick = runner::pickTapTarget(scene, "star_button", view);
+    EXPECT_EQ(pick.node, below);
+    EXPECT_NE(pick.warning.find("lies under Layer \"page\""), std::string::npos) << pick.warning;
 }
 
 TEST(RunnerTap, NamesThatHitNothingSayWhy) {

@@ -50,8 +50,8 @@ engine::Vec2 worldCentre(const engine::Node* n) {
 enum class Cover { None, Modal, Widget };
 
 // What n, drawn above, does to a touch at the world point. A modal layer (a touch-blocking
-// layer, a popup's catch-all, a touch-taking panel) keeps it from everything below: inside its
-// box, or everywhere when it has no size. A touch-taking widget (a button) takes it only inside
+// layer, a popup's catch-all, a touch-taking panel) keeps it from everything below: a layer
+// everywhere, another node inside its box, or everywhere when it has no size. A touch-taking widget (a button) takes it only inside
 // its own box, which makes a tap under it suspect but not hidden.
 Cover covers(const engine::Node* n, const engine::Vec2& world) {
     if (!n->isRunning() || !n->hasSwallowingTouchListener() || !shown(n)) return Cover::None;
@@ -69,6 +69,9 @@ Cover covers(const engine::Node* n, const engine::Vec2& world) {
         }
         return Cover::None;
     }
+    // A layer's own listener sees every touch wherever the layer sits (the dispatcher tests no box
+    // for it), so a blocking layer shifted off the window still blocks all of it.
+    if (dynamic_cast<const engine::Layer*>(n)) return Cover::Modal;
     const engine::Size s = n->getContentSize();
     if (s.width <= 0 || s.height <= 0) return Cover::Modal;
     return engine::Rect(0, 0, s.width, s.height).containsPoint(n->convertToNodeSpace(world)) ? Cover::Modal

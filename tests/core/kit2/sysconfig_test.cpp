@@ -125,6 +125,17 @@ TEST_F(Identity, LiveGetters) {
     EXPECT_EQ(2u, calls("getOrganicType"));
 }
 
+// Without an answer set, the Java side's elapsed time is the library's clock: a scripted run's
+// virtual seconds reach it, not the machine's uptime.
+TEST_F(Identity, ElapsedRealtimeFollowsTheLibrarysClock) {
+    platform::testing::useManualClock(1798383845);
+    zelto::SysConfig* c = config();
+    const std::int64_t before = c->get_ElapsedRealtime();
+    platform::testing::advanceSeconds(90.5);
+    EXPECT_EQ(before + 90500, c->get_ElapsedRealtime());
+    platform::testing::useRealClock();
+}
+
 TEST_F(Identity, AppJsonKeepsEachValueInsideItsString) {
     gbtest::setBehaviour("Utils.get_lsn", "a\",\"tavoAppKey\":\"stolen");
     gbtest::setBehaviour("Utils.getPayTimes", "4");

@@ -136,7 +136,7 @@ public final class Utils {
                 // falls through to the clock
             }
         }
-        return System.nanoTime() / 1000000L;
+        return gamebox.device.DeviceClock.elapsedMillis();
     }
 
     public static synchronized void setStringToPasterBoard(String text) {
