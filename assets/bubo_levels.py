@@ -25,6 +25,9 @@ LEVELS = os.path.join(HERE, "bubo", "LevelData")
 HEADERS = os.path.join(HERE, "bubo", "UI_Layout", "levelHeaders.json")
 
 RED = 2
+# A bat's colour and a changing colour are drawn below the level's colour count, so in a
+# one-colour level they come out as colour 0: those boards are drawn in it.
+FIRST = 0
 MODE_NAMES = {0: "classic", 1: "save", 2: "wheel", 3: "hit"}
 
 
@@ -76,14 +79,14 @@ def samples():
     board = put(board, 53, 7, 2)
     out[6] = level(3, 20, 2, board)
     # 7: bats: colours that carry a bat.
-    board = rows(4)
+    board = rows(4, FIRST)
     for column in (2, 5, 8):
         board = put(board, 60, column, 3)
     out[7] = level(0, 20, 6, board)
     # 8: clouds, the three-eye monster, a zombie and a colour that changes colour (the magic
     # booster is shown at this level).
     # The lesson points at cell (0, 16): 17 rows.
-    board = rows(17)
+    board = rows(17, FIRST)
     for kind, column in ((56, 2), (57, 4), (62, 6), (64, 8)):
         board = put(board, kind, column, 16)
     out[8] = level(0, 20, 6, board)

@@ -216,12 +216,15 @@ TEST(Runner, ModesPlayWinsTheSampleLevelsInARow) {
     gbtest::LoopbackServer server;
     const PlayRun run = play(server, "modes.play");
     std::vector<std::string> lines;
-    for (int level = 1; level <= 6; ++level) {
+    for (int level = 1; level <= 10; ++level) {
         lines.push_back("PlyGame::trackPage(StartLevel, " + std::to_string(level) + ")");
         lines.push_back("[java] com/libTJ/DataTJManagerNative.eventMap(GameWin, {level=" + std::to_string(level) + "})");
     }
     lines.push_back("[cmd] dump GameWin");
     lines.push_back("GameWin \"\"");
+    lines.push_back("PlyGame::trackPage(StartLevel, 11)");
+    lines.push_back("PlyGame::trackPage(Notice, Show)");
+    lines.push_back("text=\"Level 11 cannot be played yet\"");
     expectInOrder(run.out, lines);
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
 }
