@@ -13,7 +13,7 @@ changes colour. Modes: 0 classic, 1 save the animals, 2 rotating board, 3 boss.
 
 Each sample board is a few rows of one colour that hang from the top, so one shot into them pops
 the lot and whatever special cells lie among them react; the play scripts in assets/ win the ones
-they reach that way. A level whose lesson points at a board cell is deep enough for that cell. Levels 11 to 34 are left out on purpose: the map then shows the
+they reach that way. A level whose lesson points at a board cell is deep enough for that cell. Levels 12 to 34 are left out on purpose: the map then shows the
 notice of a level that cannot be played. The files are written every time (they are this script's
 own); levelHeaders.json keeps the entries of the levels this script does not write.
 """
@@ -97,6 +97,12 @@ def samples():
     out[9] = level(1, 20, 1, board)
     # 10: classic, few shots: lost unless the first shot goes home.
     out[10] = level(0, 3, 6, rows(4))
+    # 11: classic, one shot into eight rows striped in two colours (the level keeps its file's
+    # colours): no shot can clear it, so it is lost, and the revive offer's video brings five more.
+    board = []
+    for r in range(8):
+        board += rows(1, RED if r % 2 else FIRST, r)
+    out[11] = level(0, 1, 6, board, colours=2)
     # 35: the first level with potions.
     out[35] = level(0, 20, 6, rows(4))
     return out

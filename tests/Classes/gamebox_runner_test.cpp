@@ -222,9 +222,17 @@ TEST(Runner, ModesPlayWinsTheSampleLevelsInARow) {
     }
     lines.push_back("[cmd] dump GameWin");
     lines.push_back("GameWin \"\"");
+    // level 11 is lost, revived by the video the device answers; the second offer comes only once
+    // the five shots it gave are spent
     lines.push_back("PlyGame::trackPage(StartLevel, 11)");
-    lines.push_back("PlyGame::trackPage(Notice, Show)");
-    lines.push_back("text=\"Level 11 cannot be played yet\"");
+    lines.push_back("PlyGame::trackPage(GameBuy, )");
+    lines.push_back("[cmd] tap Button_Buy");
+    lines.push_back("ADManagerNative.openAd(type=video");
+    lines.push_back("PlyGame::trackPage(GameBuy, )");
+    lines.push_back("[cmd] tap Button_close");
+    lines.push_back("eventMap(GameFail, {level=11})");
+    lines.push_back("[cmd] dump GameOver");
+    lines.push_back("GameOver \"gameover\"");
     expectInOrder(run.out, lines);
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
 }
