@@ -9,6 +9,7 @@
 #include "Classes/SceneManger.h"
 #include "Classes/jsbHelper.h"
 #include "core/FileUtils.h"
+#include "core/Preferences.h"
 #include "core/Thread.h"
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/Director.h"
@@ -98,6 +99,8 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // The modules' inits each flush what they set; the preference file is written once, at the end.
+    zelto::Preferences::Batch oneWrite;
     engine::Director* director = engine::Director::getInstance();
     if (!director->getOpenGLView()) {
         engine::GLView* view = engine::GLView::createWithRect("qnm", engine::Rect(0, 0, 640, 1136), 1.0f);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the bubble shooter's small sample files (pictures, sprite sheets, armatures, skeletons,
-bitmap fonts, particles, sounds) into assets/bubo/ from the table assets/bubo_samples.txt.
+bitmap fonts, particles, sounds, tile maps) into assets/bubo/ from the table assets/bubo_samples.txt.
 
 Pictures hold real pixels (sample_pictures.py: a flat tint of the table row with a border, bubbles
 as discs in their colours, buttons as rounded panels) at the sizes of the table, which are what
@@ -154,6 +154,46 @@ def fnt(page, line_height, advance):
     return ("\n".join(lines) + "\n").encode()
 
 
+# Tile ids of the candy levels' maps and the colours the game deals for them.
+CANDY_IDS = [1, 2, 9, 5, 6]   # blue, green, pink, purple, yellow
+
+
+def candy_level(level):
+    """The 10 x 10 tile ids of a candy level, row by row from the map's top row. Level 1 is two
+    rows of pink over two of blue: one tap on each clears it. Later levels fill more rows with
+    more colours (a small fixed generator, so every run writes the same maps) and leave a few holes
+    under coloured tiles."""
+    rows = [[0] * 10 for _ in range(10)]
+    if level == 1:
+        for y in (6, 7):
+            rows[y] = [9] * 10
+        for y in (8, 9):
+            rows[y] = [1] * 10
+        return rows
+    state = level * 2654435761 % 4294967296
+    def draw(n):
+        nonlocal state
+        state = (state * 1103515245 + 12345) % 2147483648
+        return (state >> 8) % n
+    filled = min(10, 4 + level // 12)
+    colours = min(5, 2 + level // 15)
+    for y in range(10 - filled, 10):
+        for x in range(10):
+            rows[y][x] = CANDY_IDS[draw(colours)]
+            if level > 20 and y < 9 and draw(40) == 0:
+                rows[y][x] = 3   # a hole: no candy here
+    return rows
+
+
+def tmx(rows):
+    body = ",\n".join(",".join(str(v) for v in row) for row in rows)
+    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<map version=\"1.0\" orientation=\"orthogonal\" width=\"10\" height=\"10\" tilewidth=\"64\" tileheight=\"64\">\n"
+            " <tileset firstgid=\"1\" name=\"candy\" tilewidth=\"64\" tileheight=\"64\"/>\n"
+            " <layer name=\"layer 1\" width=\"10\" height=\"10\">\n"
+            "  <data encoding=\"csv\">\n" + body + "\n  </data>\n </layer>\n</map>\n").encode()
+
+
 def entries(table):
     with open(table, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -205,6 +245,10 @@ def main():
                 files[e[1]] = particle_plist(extra.get("duration", "-1"))
             elif kind == "sound":
                 files[e[1]] = b"ID3\x03\x00\x00\x00\x00\x00\x00"
+            elif kind == "tmx":
+                # tmx PATTERN FIRST LAST: the candy levels' maps, PATTERN printed with each level
+                for level in range(int(e[2]), int(e[3]) + 1):
+                    files[e[1] % level] = tmx(candy_level(level))
             else:
                 raise ValueError("unknown kind " + kind)
         except (IndexError, ValueError) as why:

@@ -13,9 +13,10 @@
 //   BM_ShotFrame/board/frame: the frames of a shot on a board of 700 bubbles, board 0 the classic
 //     one (66 full rows) and board 1 the comb of BM_OpenFaceSearch: frame 0 the touch-down (aim
 //     line drawn, searches run), 1 the release (the shot leaves), 2 the landing without a pop,
-//     3 the landing with a pop of 3 (two bubbles and the shot), 4 with a pop of 12. Each
-//     iteration times one such frame on a freshly opened board. Goal: under 167 µs (1 % of a
-//     frame).
+//     3 the landing with a pop of 3 (two bubbles and the shot), 4 with a pop of 12, 5 the
+//     touch-down after the landing of frame 2 (the board changed, so both searches run anew, as
+//     at every aim after a shot). Each iteration times one such frame on a freshly opened board.
+//     Goal: under 167 µs (1 % of a frame).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -43,9 +44,15 @@
 
 namespace {
 
+// The checkout, from the build (a compiler cache may shorten __FILE__ to a relative path, which
+// would leave the sample pictures and fonts unfound and time a frame that draws nothing).
 std::string sourceDir() {
+#ifdef GAMEBOX_SOURCE_DIR
+    return GAMEBOX_SOURCE_DIR;
+#else
     std::string file = __FILE__;
     return file.substr(0, file.rfind("/bench/"));
+#endif
 }
 
 // The sample assets and a folder of generated level files on the search path, once.
@@ -127,7 +134,7 @@ void BM_OpenFaceSearch(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        layer->m_side_board_valid = false;   // the search itself, not the kept result
+        layer->forgetKeptOpenFace();   // the search itself, not the kept result
         layer->Check_Side_Vt();
         benchmark::DoNotOptimize(layer->m_side_vt.data());
     }
@@ -155,8 +162,8 @@ void BM_AimRetraceWheel700(benchmark::State& state) {
     }
     layer->prepareDropSearch();
     layer->check_drop();
-    layer->m_aim_kind = 1;
-    layer->m_shoot_dir = engine::Vec2(0.2f, 1).getNormalized();
+    layer->setAimKind(1);
+    layer->setAimDirection(engine::Vec2(0.2f, 1).getNormalized());
     for (auto _ : state) {
         layer->m_lineNode->initLine(layer, engine::Vec2());
         benchmark::DoNotOptimize(layer->m_aim_target);
@@ -366,7 +373,7 @@ Landing landingOf(int board, int pop) {
 void BM_ShotFrame(benchmark::State& state) {
     const int board = static_cast<int>(state.range(0));
     const int frame = static_cast<int>(state.range(1));
-    const int pop = frame == 3 ? 3 : frame == 4 ? 12 : 0;
+    const int pop = frame == 3 ? 3 : frame == 4 ? 12 : 0;   // frame 5 lands as frame 2
     const engine::Vec2 aim(300, 1000);
     engine::Director* d = engine::Director::getInstance();
     double worst = 0;
@@ -380,6 +387,10 @@ void BM_ShotFrame(benchmark::State& state) {
         }
         for (int i = 0; i < 60 * 15 && !layer->m_pool_done; ++i) d->mainLoop(1.0f / 60);
         for (int i = 0; i < 60 * 10; ++i) d->mainLoop(1.0f / 60);   // the opening has run its course
+        if (layer->m_ClearScore_vt.empty()) {
+            state.SkipWithError("the sample fonts were not found");
+            return;
+        }
         layer->m_playing = true;
         layer->m_touch_enable = true;
         layer->m_shootCoolTime = 1;
@@ -415,7 +426,7 @@ void BM_ShotFrame(benchmark::State& state) {
             shot->scheduleUpdate();
             shot->shoot(engine::Vec2(0, 1));
             layer->m_is_shooting = true;
-            layer->m_aim_kind = kind;
+            layer->setAimKind(kind);
             const std::size_t before = layer->m_bubble_map.size();
             // Frames until the shot has settled and the after-shot sequence has run; the worst.
             for (int i = 0; i < 30 && (layer->m_is_shooting || i < 2); ++i) {
@@ -425,6 +436,19 @@ void BM_ShotFrame(benchmark::State& state) {
             }
             popped = static_cast<int>(before + 1 - layer->m_bubble_map.size());
             if (layer->m_is_shooting) state.SkipWithError("the shot did not land");
+            if (frame == 5) {
+                // The next aim: the launcher is ready again and the finger comes down.
+                for (int i = 0; i < 60; ++i) d->mainLoop(1.0f / 60);
+                layer->m_touch_enable = true;
+                layer->m_shootCoolTime = 1;
+                const auto start = Clock::now();
+                touchAt(0, aim);
+                d->mainLoop(1.0f / 60);
+                t = secondsOf(start);
+                layer->m_touch_cancel_once = true;
+                touchAt(1, aim);
+                if (layer->m_side_vt.empty()) state.SkipWithError("no open face after the landing");
+            }
         }
         worst = std::max(worst, t);
         state.SetIterationTime(t);
@@ -434,7 +458,7 @@ void BM_ShotFrame(benchmark::State& state) {
     if (frame >= 2) state.counters["popped"] = popped;
 }
 BENCHMARK(BM_ShotFrame)
-    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4, 5}})
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMicrosecond);

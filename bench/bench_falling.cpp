@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/random.h"
+#include "tests/Classes/plim/gameconfig/fall_boards.h"
 
 namespace {
 
@@ -157,5 +159,198 @@ void BM_HeadlessGame(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_HeadlessGame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- landing hints, tap-to-place and the controls (11x13)
+//   BM_HintPass: the hint pass for one piece (an L, four turns) on the worst-case fixture
+//     hints_worst.txt: every column's scan runs up through overhangs, and every tucked spot no
+//     known unreachable one slides to gets its capped search. Goal: at most 0.5 ms.
+//   BM_PointTipRemove: the pruning at a drop tick with 38 hints standing (an L on an empty
+//     board), none removed. Goal: at most 20 us.
+//   BM_PathWalkFrame: one frame of the main loop while a piece walks a ten-place path into a
+//     tunnel. Goal: at most 80 us.
+
+falltest::Board<11, 13> hintBoard(const char* name) {
+    return falltest::boardFile<11, 13>(std::string(GAMEBOX_SOURCE_DIR) + "/tests/Classes/plim/gameconfig/fixtures/" + name);
+}
+
+// The saved board resumed with `shape` entering at (x, 12); the piece has entered.
+SceneManage* resumedGame(const falltest::Board<11, 13>& b, int shape, int x = 5) {
+    _tetrisdata& s = GameData::getInstance()->tetrisData;
+    saveBoard(0, 0);
+    for (int c = 0; c < 11; ++c)
+        for (int r = 0; r < 13; ++r) s.savedChess[c][r] = b.cells[c][r];
+    s.savedShape = shape;
+    s.savedX = x;
+    s.savedY = 12;
+    SceneManage* game = hostedGame();
+    frames(70);
+    return game && game->fallingShape() == shape ? game : nullptr;
+}
+
+void BM_HintPass(benchmark::State& state) {
+    setUp();
+    SceneManage* game = resumedGame(hintBoard("hints_worst.txt"), 0);
+    if (!game) {
+        state.SkipWithError("no falling piece");
+        return;
+    }
+    int searches = 0;
+    int passes = 0;
+    for (auto _ : state) {
+        const int before = game->searchesRun;
+        game->boxDropTip();
+        searches += game->searchesRun - before;
+        ++passes;
+    }
+    state.counters["hints"] = static_cast<double>(game->tips.size());
+    state.counters["tucked_hints"] = static_cast<double>(game->tipPaths.size());
+    state.counters["searches"] = passes ? static_cast<double>(searches) / passes : 0;
+    state.counters["unreachable"] = static_cast<double>(game->unreachableTips.size());
+}
+BENCHMARK(BM_HintPass)->Unit(benchmark::kMicrosecond);
+
+void BM_PointTipRemove(benchmark::State& state) {
+    setUp();
+    SceneManage* game = resumedGame(falltest::Board<11, 13>{}, 0);
+    if (!game) {
+        state.SkipWithError("no falling piece");
+        return;
+    }
+    for (auto _ : state) game->PointTipRemove();
+    state.counters["hints"] = static_cast<double>(game->tipOrder.size());
+}
+BENCHMARK(BM_PointTipRemove)->Unit(benchmark::kMicrosecond);
+
+void BM_PathWalkFrame(benchmark::State& state) {
+    setUp();
+    const falltest::Board<11, 13> tunnelBoard = hintBoard("tunnel.txt");
+    const _POINT_TIP deep{8, 0, 9, 0};
+    SceneManage* game = nullptr;
+    int walks = 0;
+    for (auto _ : state) {
+        if (!game || game->movePathStep >= static_cast<int>(game->movePath.size())) {
+            state.PauseTiming();
+            game = resumedGame(tunnelBoard, 8);
+            const auto it = game ? std::find(game->tips.begin(), game->tips.end(), deep) : std::vector<_POINT_TIP>::iterator();
+            if (!game || it == game->tips.end()) {
+                state.SkipWithError("no hint in the tunnel");
+                return;
+            }
+            game->moveBoxToId(static_cast<int>(it - game->tips.begin()));
+            frames(4);   // to the tunnel's open end, where the walk begins
+            engine::AutoreleasePool::getInstance()->drain();
+            ++walks;
+            state.ResumeTiming();
+        }
+        engine::Director::getInstance()->mainLoop(kFrame);
+    }
+    state.counters["walks"] = walks;
+    state.counters["path"] = game ? static_cast<double>(game->movePath.size()) : 0;
+}
+// Each walk needs a new game (untimed, a few ms), so the frames are counted out rather than timed out.
+BENCHMARK(BM_PathWalkFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+}  // namespace
+
+// ---- the 10x20 game in its own scene (Classes/plim/tetris)
+//   BM_TetrisFrame: one frame of the main loop of the 10x20 scene on a nearly full board; every
+//     frame rebuilds the next-piece preview. Goal: at most 80 us.
+//   BM_TetrisDropTick: one drop tick of the 10x20 game in which the piece falls a row, with its
+//     save (the whole save file). Goal: at most 0.3 ms.
+//   BM_TetrisHeadlessGame: ten minutes of the 10x20 scene left to itself (a lost game starts a
+//     new scene); reports the peak resident memory. Goal: at most 64 MB.
+#include "Classes/plim/tetris/TGameScene/TMainLayer.h"
+#include "Classes/plim/tetris/TGameScene/TSceneManage.h"
+
+namespace {
+
+// Rows 0..high-1 hold a hole each (no row clears); the next pieces are single cells.
+void saveTetrisBoard(int high) {
+    _tetrismodeldata& s = GameData::getInstance()->tetrisModelData;
+    s.hasSave = 1;
+    s.guideDone = 1;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 20; ++r) s.savedChess[c][r] = r < high && c != r % 10 ? 1 + (c + r) % 5 : 0;
+    s.savedLevel = 1;
+    s.savedScore = 0;
+    s.savedTarget = 100000000;
+    s.savedShape = -1;
+    s.savedX = 5;
+    s.savedY = 19;
+    for (int& k : s.savedNextKinds) k = 8;
+}
+
+TSceneManage* tetrisScene() {
+    runScene(TMainLayer::createScene());
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    auto* layer = running ? dynamic_cast<TMainLayer*>(running->getChildByName("mainlayer")) : nullptr;
+    return layer ? layer->getGameLayer() : nullptr;
+}
+
+void BM_TetrisFrame(benchmark::State& state) {
+    setUp();
+    int frame = 0;
+    int scenes = 0;
+    for (auto _ : state) {
+        if (frame == 0) {
+            state.PauseTiming();
+            saveTetrisBoard(16);
+            if (tetrisScene()) ++scenes;
+            frames(110);   // the piece is in
+            engine::AutoreleasePool::getInstance()->drain();
+            state.ResumeTiming();
+        }
+        engine::Director::getInstance()->mainLoop(kFrame);
+        if (++frame == 120) frame = 0;
+    }
+    state.counters["scenes"] = scenes;
+}
+BENCHMARK(BM_TetrisFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_TetrisDropTick(benchmark::State& state) {
+    setUp();
+    saveTetrisBoard(0);
+    TSceneManage* game = tetrisScene();
+    frames(110);
+    if (!game || game->fallingShape() < 0) {
+        state.SkipWithError("no falling piece");
+        return;
+    }
+    int ticks = 0;
+    for (auto _ : state) {
+        if (game->pivot().second == 0) {
+            state.PauseTiming();
+            game->restart();   // back at the top of an empty board
+            state.ResumeTiming();
+        }
+        game->boxDropUpdate(0);
+        ++ticks;
+    }
+    state.counters["ticks"] = ticks;
+}
+BENCHMARK(BM_TetrisDropTick)->Unit(benchmark::kMicrosecond);
+
+void BM_TetrisHeadlessGame(benchmark::State& state) {
+    setUp();
+    int games = 0;
+    for (auto _ : state) {
+        GameData::getInstance()->tetrisModelData.hasSave = 0;
+        GameData::getInstance()->tetrisModelData.guideDone = 1;
+        TSceneManage* game = tetrisScene();
+        ++games;
+        for (int i = 0; i < 600 * 60; ++i) {
+            frames(1);
+            if (game && game->gameState == BaseManage::FAILED) {
+                game = tetrisScene();
+                ++games;
+            }
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["games"] = games;
+}
+BENCHMARK(BM_TetrisHeadlessGame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

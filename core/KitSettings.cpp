@@ -32,6 +32,13 @@ const char* builtIn(const std::string& name) {
     if (name == KitSettings::kRealNameService) return "https://realname.zelto.com";
     if (name == KitSettings::kTavoAdService) return "http://ad.tavo.zelto.com:8080";
     if (name == KitSettings::kGameService) return "http://game.zelto.com:6502";
+    if (name == KitSettings::kGameServerRoot) return "https://game.zelto.com:8998/";
+    if (name == KitSettings::kUserServer) return "http://user.zelto.com:8998";
+    if (name == KitSettings::kPresenceServer) return "http://chat.zelto.com:9090";
+    if (name == KitSettings::kRankServer) return "http://rank.zelto.com:8998";
+    if (name == KitSettings::kRankMaxReply) return "1048576";
+    if (name == KitSettings::kRankMaxAvatar) return "1048576";
+    if (name == KitSettings::kRankMaxRows) return "1000";
     if (name == KitSettings::kHttpMaxBody) return "16777216";
     if (name == KitSettings::kAdConfigMaxReply) return "1048576";
     if (name == KitSettings::kChannelMaxReply) return "1048576";

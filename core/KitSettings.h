@@ -25,8 +25,19 @@ public:
     // The pay service's own ad network ("Tavo"): base address of its ad endpoint, plain HTTP as
     // that network's SDK expects; the ad bridge adds the path.
     static constexpr const char* kTavoAdService = "tavo.ad.service";
-    // The game server (the lobby's button order and lock data): base address, no trailing "/".
+    // The game server (the lobby's button order and lock data; the ranking's pay-server calls
+    // "/MmChnl" and "/redPoint"): base address, no trailing "/".
     static constexpr const char* kGameService = "game.service";
+    // The ranking's servers. The game-server root ends with "/" (its servlet names follow it);
+    // the others are base addresses without a trailing "/". Contact details go to the game
+    // server only when its root is HTTPS.
+    static constexpr const char* kGameServerRoot = "rank.game.server";   // score, share, exchange
+    static constexpr const char* kUserServer = "rank.user.server";       // user name, updates, advice
+    static constexpr const char* kPresenceServer = "rank.presence.server";   // a chat server's presence
+    static constexpr const char* kRankServer = "rank.board.server";      // the ranking boards
+    static constexpr const char* kRankMaxReply = "rank.max.reply";       // a board reply: 1 MiB
+    static constexpr const char* kRankMaxAvatar = "rank.max.avatar";     // an avatar picture: 1 MiB
+    static constexpr const char* kRankMaxRows = "rank.max.rows";         // rows a board keeps: 1000
 
     // Byte bounds on what outside input may cost (decimal numbers of bytes).
     static constexpr const char* kHttpMaxBody = "http.max.body";   // a reply body, unpacked: 16 MiB

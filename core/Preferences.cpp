@@ -20,6 +20,10 @@ namespace pt = boost::property_tree;
 
 const char* kFileName = "ZeltoPrefs.xml";
 
+// This thread's open batches, and whether a flush was asked for inside them.
+thread_local int t_batchDepth = 0;
+thread_local bool t_flushDue = false;
+
 pt::ptree::path_type treePath(const std::string& path) { return pt::ptree::path_type(path, '.'); }
 
 template <typename T>
@@ -242,8 +246,24 @@ bool Preferences::setValue(const std::string& key, T value) {
     }
 }
 
+Preferences::Batch::Batch() { ++t_batchDepth; }
+
+Preferences::Batch::~Batch() {
+    if (--t_batchDepth > 0 || !t_flushDue) return;
+    t_flushDue = false;
+    Preferences::getInstance()->flush();
+}
+
 bool Preferences::flush() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (t_batchDepth > 0) {
+        t_flushDue = true;
+        return ensureLoaded();
+    }
+    return write();
+}
+
+bool Preferences::write() {
     if (!ensureLoaded()) {
         log("preferences not written: %s could not be read yet", filePath_.c_str());
         return false;

@@ -38,7 +38,20 @@ public:
     // Writes the whole tree beside the file and renames it over, so the previous file stays
     // intact until a complete new one replaces it. False (and a log line) when that failed, or
     // while the file on disk could not be read yet.
+    // Inside a Batch on this thread, only notes that a write is due (false while the file could
+    // not be read yet, as the write would be).
     bool flush();
+
+    // Holds this thread's flushes back until the outermost batch ends, which writes the file once
+    // when any was asked for: start-up's modules each flush what they set, and one write serves
+    // them all. Flushes on other threads are not held (each writes the whole tree anyway).
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
 
     const std::string& getFilePath() const { return filePath_; }
 
@@ -48,6 +61,7 @@ private:
     FileState readFile(boost::property_tree::ptree& into) const;
     void setAside();
     bool ensureLoaded();
+    bool write();
 
     std::recursive_mutex mutex_;
     std::string filePath_;

@@ -36,7 +36,7 @@ XYXManager::XYXManager() : fileUtils(FileUtils::getInstance()) {
 void XYXManager::setStoragePath(const std::string& path) {
     std::string p = path;
     if (!p.empty() && p.back() != '/') p += '/';
-    fileUtils->createDirectory(p);
+    // Made when the first file goes in (a launch that downloads nothing makes no folder).
     storagePath = p;
 }
 
@@ -139,6 +139,8 @@ void XYXManager::downloadRemoteConfig(const std::string& url) {
             return;
         }
         std::string().swap(r.body);
+        // The folder of the cached file, fixed at construction (storagePath may change meanwhile).
+        fileUtils->createDirectory(cachedConfigPath.substr(0, cachedConfigPath.rfind('/') + 1));
         fileUtils->writeStringToFile(parsed->data, cachedConfigPath);
         Thread::runOnAppMainThread([this, parsed] { remoteConfigArrived(*parsed); });
     });

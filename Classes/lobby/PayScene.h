@@ -1,9 +1,11 @@
 // The page builders of the lobby and of the games' pop-ups: sign-in and reward popup, help and
-// small pages, reward animations, free-diamond and gift pages; the shop, level-pass, start and
-// wheel pages are logged until the shop brings them. One instance (PayScene::getInstance()).
+// small pages, reward animations, free-diamond and gift pages, the shop and gift packs, the
+// level pass, the timed game's start page and the prize wheel. One instance
+// (PayScene::getInstance()).
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Types.h"
 
@@ -54,7 +56,14 @@ public:
     void openTip() {}
     void closeTip() {}
 
-    // Shop pages and ordering.
+    // Shop pages and ordering. A buy button orders its page id's pay id (page ids 2..5 order pay
+    // ids 1..4, every other page id itself); the kit's pay-result handler grants the goods.
+    static int payIdOfPage(int pageId);
+    // The default fee table's price of the pay id as "Y.FF" when the table holds it, else the
+    // fallback: a page never shows a price other than the one charged.
+    static std::string priceText(int payId, const std::string& fallback);
+    // The channel's "giftSequence" as integers (blanks and bad entries end the list).
+    static std::vector<int> giftSequence();
     void payPage1();
     void payPage2();
     void payPageTwo1();
@@ -63,14 +72,19 @@ public:
     void payPage4();
     void paysuccess(int pageId);
 
-    // Level-pass and special gifts.
+    // Level-pass and special gifts. The values the five cards not picked show, in card order, on
+    // a pay type after a prize of d diamonds.
+    static std::vector<int> levelCardValues(int payType, int prize);
     void levelReward();
     void specialGiftPage(int payId);
 
     // Timed tap game's start page.
     void fillupProp();
 
-    // Prize wheel.
+    // Prize wheel. Spins a day, and the sector a draw r (0..99) stops on: the first whose running
+    // sum of weights exceeds r, else sector 0.
+    static constexpr int kWheelSpinsADay = 20;
+    static int wheelStopOf(int r);
     void turnTable();
     void tableCallBack(engine::Node* root);
     void menuchange();
@@ -100,8 +114,20 @@ public:
     // there is none), at z with tag 100.
     static engine::LayerColor* addFrame(int alpha, int z, const std::string& name);
 
+    // The wheel's highlight and the sector nodes of the page last opened; a card page allows one
+    // pick.
+    int currentSector = 0;
+    engine::Node* sectorNodes[8] = {};
+    bool levelCardPickable = false;
+    bool wheelSpinning() const { return spinning_; }
+
 private:
     PayScene() = default;
+    void wheelButtons(engine::Node* page, engine::Node* csb);
+    // True while the wheel page last opened stands on the running scene (its sector nodes live).
+    bool wheelOpen() const;
+    engine::Node* wheelPage_ = nullptr;   // not owned; compared, never followed
+    bool spinning_ = false;   // from a spin's tap to its reward, its failure or a new page
     void flyDiamonds(engine::Node* layer, int count, const engine::Vec2& target, int form,
                      std::function<void(const std::string&)> show);
 };

@@ -21,6 +21,12 @@ void GameData::configInit() {
             if (i == 2) continue;   // the sector's picture name
             cells.push_back(std::atoi(row.second[i].c_str()));
         }
+        // The wheel reads kind, smallest, largest and weight: a row short of them, or whose
+        // largest amount is below its smallest, would draw out of range.
+        if (cells.size() < 5 || cells[3] < cells[2]) {
+            engine::log("GameData: wheel row %d refused", row.first);
+            continue;
+        }
         wheelSectorTable[row.first] = cells;
     }
 }

@@ -1,6 +1,8 @@
 #include "platform/engine/EventDispatcher.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/android/log.h"
 #include "platform/engine/Director.h"
@@ -171,6 +173,44 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
 
 namespace {
 
+// The place of a node in the draw order as a key that compares like that order: one entry per
+// ancestor below the scene (the child's index among its parent's children, one more past the
+// children with z < 0, where the parent itself is drawn), then where the node draws among its
+// own children. kOutside when the node is not in the scene, kUnlisted when a parent does not list
+// it among its children (a container that shows another node's children). `work` counts the
+// children looked at.
+enum KeyResult { kPlaced, kOutside, kUnlisted };
+KeyResult drawOrderKey(Node* node, Scene* scene, std::vector<int>& key, std::size_t& work) {
+    key.clear();
+    auto ownSlot = [&work](const Node* n) {
+        const auto& children = n->getChildren();
+        int below = 0;
+        while (below < static_cast<int>(children.size()) && children.at(static_cast<std::size_t>(below))->getLocalZOrder() < 0)
+            ++below;
+        work += static_cast<std::size_t>(below) + 1;
+        return below;
+    };
+    key.push_back(ownSlot(node));
+    Node* n = node;
+    while (n != scene) {
+        Node* parent = n->getParent();
+        if (!parent) return kOutside;
+        const auto& siblings = parent->getChildren();
+        int index = -1;
+        for (std::size_t i = 0; i < siblings.size(); ++i)
+            if (siblings.at(i) == n) {
+                index = static_cast<int>(i);
+                break;
+            }
+        work += static_cast<std::size_t>(index < 0 ? siblings.size() : static_cast<std::size_t>(index) + 1);
+        if (index < 0) return kUnlisted;
+        key.push_back(index < ownSlot(parent) ? index : index + 1);
+        n = parent;
+    }
+    std::reverse(key.begin(), key.end());
+    return kPlaced;
+}
+
 // Draw order: children with z < 0, the node, then children with z >= 0 (children are sorted).
 void visitInDrawOrder(Node* n, int& counter, std::uint64_t pass, void (*mark)(Node*, int, std::uint64_t)) {
     const auto& children = n->getChildren();
@@ -189,12 +229,40 @@ void EventDispatcher::rebuild() {
     builtGraph_ = Node::graphVersion();
     builtScene_ = scene;
     ++traversal_;
-    int counter = 0;
-    if (scene)
+    // The listeners' nodes are placed by their paths from the scene, which is cheap however large
+    // the scene; when a path cannot be read off the parents, or the paths would cost more than a
+    // walk of a mid-sized scene (many listeners among many siblings), the scene is walked instead.
+    constexpr std::size_t kWalkCost = 4096;
+    bool walk = false;
+    {
+        std::vector<std::pair<std::vector<int>, Node*>> placed;
+        std::vector<int> key;
+        std::size_t work = 0;
+        for (auto* l : listeners_) {
+            if (!l || !l->node_ || l->node_->eventOrderPass_ == traversal_) continue;
+            if (!scene) break;
+            const KeyResult where = drawOrderKey(l->node_, scene, key, work);
+            if (where == kOutside) continue;   // not in the running scene: not dispatched to
+            if (where == kUnlisted || work > kWalkCost) {
+                walk = true;
+                break;
+            }
+            l->node_->eventOrderPass_ = traversal_;
+            placed.emplace_back(key, l->node_);
+        }
+        if (!walk) {
+            std::sort(placed.begin(), placed.end());
+            for (std::size_t i = 0; i < placed.size(); ++i) placed[i].second->eventOrder_ = static_cast<int>(i);
+        }
+    }
+    if (walk) {
+        ++traversal_;
+        int counter = 0;
         visitInDrawOrder(scene, counter, traversal_, [](Node* n, int order, std::uint64_t pass) {
             n->eventOrder_ = order;
             n->eventOrderPass_ = pass;
         });
+    }
     for (auto& v : ordered_) v.clear();
     for (auto* l : listeners_) {
         if (!l) continue;

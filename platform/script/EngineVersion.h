@@ -4,7 +4,10 @@
 #pragma once
 #include <js-config.h>
 #include <js/ErrorReport.h>
+#include <js/Initialization.h>
 #include <jsapi.h>
+
+#include <string>
 
 #if MOZJS_MAJOR_VERSION != 102 && MOZJS_MAJOR_VERSION != 128
 #error "the script host is written for SpiderMonkey 102 or 128"
@@ -38,6 +41,19 @@ inline const char* reportFilename(const JSErrorReport& report) {
 #else
     return report.filename;
 #endif
+}
+
+// The engine's version as its library reports it, with the headers' version this was built with
+// (a cache of the engine's compiled code is only good for the same engine).
+inline std::string engineVersionText() {
+    return std::string(JS_GetImplementationVersion()) + " (headers " + std::to_string(MOZJS_MAJOR_VERSION) + "." +
+           std::to_string(MOZJS_MINOR_VERSION) + ")";
+}
+
+// The built-in code from a compiled form an earlier start wrote (empty: parse it), the writer
+// called with the parse's compiled form. The same in 102 and 128.
+inline bool initSelfHosted(JSContext* cx, JS::SelfHostedCache cache, JS::SelfHostedWriter writer) {
+    return JS::InitSelfHostedCode(cx, cache, writer);
 }
 
 }  // namespace script

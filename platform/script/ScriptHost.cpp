@@ -25,6 +25,7 @@
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Ref.h"
 #include "platform/script/EngineVersion.h"
+#include "platform/script/SelfHostedCache.h"
 
 namespace engine {
 namespace script {
@@ -230,7 +231,8 @@ bool ScriptHost::start() {
         return false;
     }
     JS_SetNativeStackQuota(cx, stackQuota());
-    if (!JS::InitSelfHostedCode(cx)) {
+    // The built-in code from the compiled form an earlier launch left in the writable folder.
+    if (!initSelfHostedCode(cx, FileUtils::getInstance()->getWritablePath())) {
         android::logPrint(android::LOG_ERROR, kTag, "script engine's built-in code failed to load");
         JS_DestroyContext(cx);
         return false;

@@ -1,6 +1,9 @@
 // Start-up as the phone runs it: the engine's lifecycle calls the application object, which wires
 // the kit to the main thread, starts the service modules and the script host, reads the game list
 // and shows the splash, from which the main game is entered.
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -162,6 +165,33 @@ TEST_F(Launch, BackgroundThenForegroundPausesAndResumesOnce) {
     for (std::size_t i = before; i < audio->calls().size(); ++i) ops.push_back(audio->calls()[i].op);
     EXPECT_EQ(ops, (std::vector<std::string>{"pauseBackgroundMusic", "pauseAllEffects", "resumeBackgroundMusic",
                                              "resumeAllEffects"}));
+}
+
+// The modules' inits each set preference values on a first launch (the day counters, the gift
+// control's start, the cross-promotion's daily count); the file is written once for all of them,
+// and the cross-promotion's folder waits for its first file.
+TEST_F(Launch, AFirstLaunchWritesThePreferenceFileOnceAndMakesNoEmptyFolder) {
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, device.writable.path().c_str(), IN_MOVED_TO | IN_CREATE), 0);
+    ASSERT_TRUE(engine::lifecycle::launch());
+    int writes = 0;
+    std::vector<std::string> made;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            const std::string name = event->len ? event->name : "";
+            if ((event->mask & IN_MOVED_TO) && name == "ZeltoPrefs.xml") ++writes;
+            if ((event->mask & IN_CREATE) && (event->mask & IN_ISDIR)) made.push_back(name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    EXPECT_EQ(1, writes);
+    EXPECT_TRUE(made.empty()) << made.front();
+    const std::string prefs = device.writable.read("ZeltoPrefs.xml");
+    for (const char* key : {"TotalDays", "VideoDay", "GiftCtrlStartTimeMills", "XYX_PrevDay"})
+        EXPECT_NE(std::string::npos, prefs.find(std::string("<") + key + ">")) << key << "\n" << prefs;
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/Base64.h"
 #include "tests/support/harness.h"
 #include "tests/support/http_server.h"
 
@@ -22,15 +24,17 @@ struct PlayRun {
 
 // Plays a script of the sample assets with every service the sample reaches answered by the
 // case's server (the runner's own stand-ins are off: the configured addresses are the server's).
-PlayRun play(gbtest::LoopbackServer& server, const std::string& script, const std::string& buttonOrder = "[1,2]") {
+PlayRun play(gbtest::LoopbackServer& server, const std::string& script, const std::string& buttonOrder = "[1,2]",
+             const std::string& moreEnvironment = "") {
     server.route("/buttonOrder", gbtest::reply(200, buttonOrder));
     server.route("/buttonLock", gbtest::reply(200, "{}"));
     PlayRun run;
     run.base = server.url("/");
     run.base.pop_back();
-    std::string env;
+    std::string env = moreEnvironment;
     for (const char* name : {"ZELTO_GAME_SERVICE", "ZELTO_CONFIG_SERVICE", "ZELTO_CONFIG_SERVICE_OVERSEAS",
-                             "ZELTO_DATA_SERVICE", "ZELTO_CASH_SERVICE"})
+                             "ZELTO_DATA_SERVICE", "ZELTO_CASH_SERVICE", "ZELTO_RANK_GAME_SERVER", "ZELTO_RANK_USER_SERVER",
+                             "ZELTO_RANK_PRESENCE_SERVER", "ZELTO_RANK_BOARD_SERVER"})
         env += std::string(name) + "=" + gbtest::shellQuote(run.base) + " ";
     const std::string assets = gbtest::sourceDir() + "/assets";
     const gbtest::ProgramRun r =
@@ -168,6 +172,39 @@ TEST(Runner, LobbyPlayReachesTheLobbyAndItsPages) {
     expectInOrder(early.out, {"[cmd] lobby", "[error] line 1: lobby needs a game entered first"});
 }
 
+// The shop's play: with the pay keys on, every page is reached and each buy button orders its
+// pay id at the fee table's price; the paid goods arrive, the wheel's video spin ends in a saved
+// reward and the boosts' choice is kept.
+TEST(Runner, ShopPlayReachesEveryShopPageAndOrdersItsPayIds) {
+    gbtest::LoopbackServer server;
+    const PlayRun run = play(server, "shop.play", "[1,2,3,4,5]", "ZELTO_MINIGAME_PAY_KEYS=1 ");
+    expectInOrder(run.out, {"[lobby] entered", "(dailypage/csb/diamondnum/add)", "text=\"6.00\"", "(Layer/sure)",
+                            "payId=1, payPrice=600", "(mainlayer/csb/Button_shop)", "(Layer/node/Node_2/buy)",
+                            "payId=1, payPrice=600", "Pay_Success", "(Layer/node/Node_1/buy)", "payId=9, payPrice=100",
+                            "Label \"diamondcount\"", "(mainlayer/csb/Button_xs)", "payId=6, payPrice=2900",
+                            "(mainlayer/csb/Button_new)", "text=\"0.1\"", "payId=7, payPrice=10",
+                            "(mainlayer/csb/Button_turn)", "(colorlay/csb/mfcj/menu_1)", "[cmd] wait 7",
+                            "[file] savadata.dat", "[cmd] dump turnshow",
+                            "[page] fillupProp", "LayerColor \"FILLUPPROP\" tag=100", "[page] levelReward",
+                            "(Layer/Card3/Out/Button_out)", "payId=8, payPrice=2900", "[page] specialGiftPage",
+                            "payId=15, payPrice=1200", "[page] payPageTwo1", "payId=4, payPrice=2900",
+                            "[page] payPageTwo3", "[cmd] dump\n"});
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("[warn]"), std::string::npos) << run.out;
+    // The boosts' page: prop 2 chosen and kept, prop 3 chosen and taken back.
+    const std::size_t page = run.out.find("LayerColor \"FILLUPPROP\"");
+    const std::string tree = run.out.substr(page, run.out.find("[cmd]", page) - page);
+    EXPECT_NE(tree.find("prop2.png\" touch\n        Sprite \"huise\" tag=-1 pos=(75,75) size=(150x150) visible"),
+              std::string::npos) << tree;
+    EXPECT_NE(tree.find("prop3.png\" touch\n        Sprite \"huise\" tag=-1 pos=(75,75) size=(150x150) hidden"),
+              std::string::npos) << tree;
+    // Every page the script opened has gone again.
+    const std::string end = run.out.substr(run.out.rfind("[cmd] dump\n"));
+    EXPECT_EQ(end.find("LayerColor"), std::string::npos) << end;
+    const PlayRun early = playLines(server, "page fillupProp\n");
+    expectInOrder(early.out, {"[cmd] page fillupProp", "[error] line 1: page needs a game entered first"});
+}
+
 // A drag is one press on its first point, a move each frame, the last on its end, one release.
 TEST(Runner, DragPressesMovesEachFrameAndReleasesOnItsEnd) {
     gbtest::LoopbackServer server;
@@ -291,6 +328,33 @@ TEST(Runner, FillUpPlayRunsTheTutorialAGameAContinueAndGoesHome) {
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
 }
 
+// The tap-to-pop game's first run: the tutorial's steps, its end and restart, a normal round
+// tapped to a lost verdict, the fail and settle pages and home.
+TEST(Runner, TapPopPlayRunsTheTutorialARoundToItsFailPageAndGoesHome) {
+    gbtest::LoopbackServer server;
+    const PlayRun run = play(server, "tappop.play");
+    expectInOrder(run.out, {"[scene] Scene#3 GameScene", "Node \"zi_2\"", "[cmd] touch 134.4 253.2",
+                            "(mainlayer/manage/prop1)", "Layer \"paintpicker\"", "(mainlayer/manage/prop3)",
+                            "(mainlayer/manage/prop4)", "[file] savadata.dat", "DataTJManagerNative.startLevel(1_plim)",
+                            "StartManage \"manage\"", "Layer \"faildlayer\"", "(faildlayer/Layer/cha)",
+                            "(settlelayer/Layer/Button_fhzy)", "MainScene \"mainlayer\""});
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+}
+
+// The candy level game from its flag: the list with level 1 turning, level 1 cleared in two taps,
+// the win page, the lobby, and the list over it with level 2 turning; its close leaves the lobby.
+TEST(Runner, CandyPlayClearsLevelOneAndComesBackToTheListWithLevelTwoTurning) {
+    gbtest::LoopbackServer server;
+    const PlayRun run = play(server, "candy.play");
+    expectInOrder(run.out, {"[scene] Scene#3 TgLevel", "SkeletonNode \"fanpai\" tag=-1 pos=(75,75)",
+                            "(mainlayer/Layer/node/ListView/Item/node_1)", "[scene] Scene#4 GameScene",
+                            "TgLevelScene \"manage\"", "[cmd] touch 19.2 598.8", "Layer \"winlayer\"",
+                            "(winlayer/Layer/Button_fhzy)", "MainScene", "(mainlayer/csb/Button_sorb)",
+                            "SkeletonNode \"fanpai\" tag=-1 pos=(225,75)", "(Layer/Button_cha)",
+                            "MainScene \"mainlayer\""});
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+}
+
 // Without --services the runner answers every online service itself on loopback, from the sample
 // replies: the channel switches arrive (their addresses lead to the ad configuration, the
 // cross-promotion list and the red-packet report), the button data is stored as sent. With
@@ -347,6 +411,31 @@ TEST(Runner, ServicesAreStoodInOnLoopbackUnlessRealOnesAreAsked) {
     EXPECT_NE(wrong.output.find("--services needs \"stand-in\" or \"real\", not \"fake\""), std::string::npos) << wrong.output;
 }
 
+// The ranking from the lobby: the page waits for both boards, shows their rows and the own row,
+// switches tabs and closes back to the lobby.
+TEST(Runner, RankPlayOpensTheRankingPageFromTheLobby) {
+    gbtest::LoopbackServer server;
+    server.route("/DerEdurTopServlet",
+                 gbtest::reply(200, "{\"currList\":[{\"id\":\"14\",\"score\":\"800\",\"nickname\":\"Me\",\"imei\":\"me\"}],"
+                                    "\"list\":[{\"id\":\"1\",\"score\":\"900\",\"nickname\":\"Mia\",\"imei\":\"a\"}]}"));
+    const PlayRun run = play(server, "rank.play", "[1,2,3,4,5]");
+    expectInOrder(run.out, {"[lobby] entered", "(mainlayer/csb/Button_hpb)", "[cmd] dump ranklay",
+                            "LayerColor \"ranklay\" tag=100", "Label \"tip\"", "[cmd] dump ranklay",
+                            "ext::ScrollView \"sview\"", "text=\"Mia\"", "Node \"ziji\"", "text=\"Me\"",
+                            "(ranklay/backcsb/Button_Cha)", "[cmd] dump mainlayer", "MainScene \"mainlayer\""});
+    // One request per board (their workers race), its Base64 value as the server reads it.
+    std::vector<std::string> boards;
+    const std::string request = "[http] GET " + run.base + "/DerEdurTopServlet?value=";
+    for (std::size_t at = run.out.find(request); at != std::string::npos; at = run.out.find(request, at + 1)) {
+        const std::size_t from = at + request.size();
+        const std::string value = zelto::base64_decode(run.out.substr(from, run.out.find('\n', from) - from));
+        boards.push_back(value.substr(value.find("&topType=") + 9));
+    }
+    std::sort(boards.begin(), boards.end());
+    EXPECT_EQ(boards, (std::vector<std::string>{"101", "102"})) << run.out;
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+}
+
 // An asset folder's own replies that cannot all be served stop the runner before it starts.
 TEST(Runner, ServiceRepliesThatCannotBeServedStopTheRunner) {
     const struct {
@@ -366,6 +455,69 @@ TEST(Runner, ServiceRepliesThatCannotBeServedStopTheRunner) {
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("[start]"), std::string::npos) << r.output;
     }
+}
+
+// The 8x8 puzzle as a new player meets it: the two guided drops, the level-up, the red packet
+// claimed after its three minutes (the congratulation at tag 100), a loss, the continue paid with
+// the packet's diamonds, home.
+TEST(Runner, Block8PlayRunsTheGuideALevelUpTheRedPacketALossAndAContinue) {
+    gbtest::LoopbackServer server;
+    const PlayRun run = play(server, "block8.play");
+    expectInOrder(run.out, {"[cmd] enter quboxxx", "GameManage \"manage\"", "finishLevel(1_quboxxx",
+                            "startLevel(2_quboxxx", "event(ButtonClick, tuodong_qhb)", "LayerColor \"gxhd\" tag=100",
+                            "Layer \"faildlayer\"", "(faildlayer/Layer/Button_jxtg)", "challenge_relive",
+                            "[file] savadata.dat", "[lobby] entered"});
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+}
+
+// The hex puzzle as a new player meets it: the three guided drops under the overlay, the refresh
+// with no diamonds (the free-diamond offer, closed), moves on to a loss and its fail page.
+TEST(Runner, HexPlayRunsTheGuideTheRefreshOfferAndALoss) {
+    gbtest::LoopbackServer server;
+    const PlayRun run = play(server, "hex.play");
+    expectInOrder(run.out, {"[minigame] gameType 3", "AngleManage \"manage\"", "Layer \"bclayer\"",
+                            "event(ButtonClick, tap_mfzs)", "(secondlayer/Layer/cha)", "Layer \"faildlayer\""});
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+}
+
+// The 10x20 game as a new player meets it: its own scene through the flag, the guide's overlays
+// left by a touch and the rotate, right and hard-drop buttons, the buttons, the pause page, a stack
+// topped out, the fail page's countdown to the settle page with the best score submitted, and play
+// again.
+TEST(Runner, Fall10PlayRunsTheButtonsThePauseALossTheSettlePageAndPlayAgain) {
+    gbtest::LoopbackServer server;
+    const PlayRun run = play(server, "fall10.play");
+    expectInOrder(run.out, {"[cmd] enter rowl", "TMainLayer", "startLevel(1_rowl)", "Layer \"bclayer\"",
+                            "ktMenu \"guideskip\"", "(mainlayer/backcsb/Button_flush)", "(mainlayer/backcsb/Button_right)",
+                            "(mainlayer/backcsb/Button_downdown)", "[file] savadata.dat",
+                            "(mainlayer/backcsb/Button_left)", "(pauselayer/Layer/Button_jx)", "failLevel(1_rowl",
+                            "Layer \"faildlayer\" tag=100", "sumbitScore", "(Layer/Button_zlyc)",
+                            "TSceneManage \"manage\""});
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+}
+
+// The 11x13 game as a new player meets it with landing hints: the guide's two overlays left by taps
+// on their spots (the second clears two rows), taps on the next pieces' outlines, the level-up page
+// closed, and the pieces landing by themselves until the host's fail page.
+TEST(Runner, Fall11PlayRunsTheGuideTheHintsAndALossOnTheHostsFailPage) {
+    gbtest::LoopbackServer server;
+    const PlayRun run = play(server, "fall11.play");
+    expectInOrder(run.out, {"[minigame] gameType 0 controlMode 2", "Layer \"bclayer\"", "spriteShow zan.png",
+                            "SceneManage \"manage\"", "Layer \"pointtiplayer\"", "BoxLine",
+                            "(levelWinLayer/Layer/Button_gb)", "failLevel(2_quboxxx", "Layer \"faildlayer\" tag=100"});
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+}
+
+// The second 8x8 puzzle's own scene: its guide's overlay, the first puzzle's guide (which ends both),
+// moves to a loss, the second fail page and its restart.
+TEST(Runner, OneZeroPlayRunsTheSceneToALossOnTheSecondFailPageAndARestart) {
+    gbtest::LoopbackServer server;
+    const PlayRun run = play(server, "onezero.play");
+    expectInOrder(run.out, {"[minigame] onezero scene", "[scene] Scene#", "OneZeroScene", "Layer \"bclayer\"",
+                            "[minigame] gameType 1", "[minigame] onezero scene", "OneZeroScene \"onezero\"",
+                            "failLevel(", "Layer \"faildlayer\" tag=100", "Button \"Button_cxks\" tag=2",
+                            "(faildlayer/Layer/Button_cxks)", "OneZeroScene \"onezero\""});
+    EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
 }
 
 }  // namespace

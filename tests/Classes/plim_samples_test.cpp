@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -202,6 +203,16 @@ TEST(PlimSamples, EveryRowOfTheTableHasItsFileWithTheTablesSize) {
         ++rows;
         SCOPED_TRACE(line);
         ASSERT_GE(w.size(), 2u);
+        if (w[0] == "tmx") {
+            // One map per level of the range, named by the pattern.
+            ASSERT_EQ(w.size(), 4u);
+            for (int level = std::stoi(w[2]); level <= std::stoi(w[3]); ++level) {
+                char name[64];
+                std::snprintf(name, sizeof name, w[1].c_str(), level);
+                EXPECT_TRUE(std::filesystem::is_regular_file(plim() + "/" + name)) << name;
+            }
+            continue;
+        }
         const std::string file = plim() + "/" + w[1];
         ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
         if (w[0] == "png" || w[0] == "jpg") {

@@ -43,7 +43,7 @@ TEST(RunnerScript, ParsesCommandsAndRejectsBadLines) {
                {"enter", "wrong number"}, {"enter quboxxx rowl", "wrong number"},
                {"minigame", "wrong number"}, {"minigame zero", "needs numbers"}, {"minigame -1", "needs numbers"},
                {"seed", "wrong number"}, {"seed x", "needs numbers"}, {"seed 5 6", "wrong number"},
-               {"lobby now", "wrong number"},
+               {"lobby now", "wrong number"}, {"page", "wrong number"}, {"page specialGiftPage 14 15", "wrong number"},
                {"drag 1 2 3", "wrong number"}, {"drag 1 2 3 4 5 6", "wrong number"},
                {"drag 1 2 x 4", "needs numbers"}, {"drag 1 2 3 4 fast", "needs numbers"},
                {"monkey", "wrong number"}, {"monkey 10 2 3", "wrong number"}, {"monkey many", "needs numbers"},

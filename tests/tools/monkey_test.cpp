@@ -151,3 +151,21 @@ TEST(Monkey, TheOnlineGiftOpensInTheWindowAndItsCloseButtonClosesIt) {
 }
 
 }  // namespace
+
+// Found by the monkey: the game list's "demo" row is a script game whose start script shows no
+// scene of its own, so entering it left the main game's start screen running under the demo's
+// search paths and design size, and the next screen could not find its pictures. It now hands
+// the screen back to the main game.
+TEST(Monkey, EnteringTheDemoRowLeavesTheMainGameUsable) {
+    gbtest::TempDir dir;
+    const gbtest::ProgramRun run = gamebox(
+        {"--log", "W", "--script", dir.write("demo.play", "wait 1.5\nenter demo\nwait 2\ntap Button_start\nwait 2\n")});
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::size_t entered = run.output.find("[cmd] enter demo");
+    ASSERT_NE(entered, std::string::npos) << run.output;
+    const std::string after = run.output.substr(entered);
+    EXPECT_NE(after.find(" StartLayer\n"), std::string::npos) << "the main game's start screen again\n" << after;
+    EXPECT_NE(after.find(" SelectLevel\n"), std::string::npos) << after;
+    for (const char* missing : {"cannot load", "cannot read", "missing"})
+        EXPECT_EQ(after.find(missing), std::string::npos) << missing << "\n" << after;
+}

@@ -1,5 +1,6 @@
 #include "tools/gamebox/games.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -11,9 +12,11 @@
 #ifdef GAMEBOX_RUNNER_GAMES
 #include "Classes/SceneManger.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
+#include "Classes/lobby/PayScene.h"
 #include "Classes/minigame/GameData.h"
 #include "Classes/minigame/GameScene.h"
 #include "Classes/minigame/kt.h"
+#include "Classes/plim/block/OneZeroScene.h"
 #include "platform/engine/Director.h"
 #endif
 
@@ -51,6 +54,22 @@ bool startMiniGame(int type, std::string* state, std::string* error) {
     }
     engine::Director::getInstance()->replaceScene(scene);
     if (state) *state = "gameType " + std::to_string(data->gameType) + " controlMode " + std::to_string(data->controlMode);
+    return true;
+}
+
+bool startMiniGameWord(const std::string& word, std::string* state, std::string* error) {
+    if (word != "onezero") return startMiniGame(std::atoi(word.c_str()), state, error);
+    if (!entered) {
+        if (error) *error = "minigame needs a game entered first (enter FLAG)";
+        return false;
+    }
+    engine::Scene* scene = OneZeroScene::createScene();
+    if (!scene) {
+        if (error) *error = "the second 8x8 puzzle's scene failed to build";
+        return false;
+    }
+    engine::Director::getInstance()->replaceScene(scene);
+    if (state) *state = "onezero scene";
     return true;
 }
 
@@ -129,6 +148,31 @@ bool enterLobby(std::string* error) {
     return true;
 }
 
+bool openPage(const std::string& name, const std::string& arg, std::string* error) {
+    if (!entered) {
+        if (error) *error = "page needs a game entered first (enter FLAG)";
+        return false;
+    }
+    PayScene* pages = PayScene::getInstance();
+    static const std::map<std::string, void (PayScene::*)()> plain = {
+        {"payPage1", &PayScene::payPage1},       {"payPage2", &PayScene::payPage2},
+        {"payPage3", &PayScene::payPage3},       {"payPage4", &PayScene::payPage4},
+        {"payPageTwo1", &PayScene::payPageTwo1}, {"payPageTwo3", &PayScene::payPageTwo3},
+        {"levelReward", &PayScene::levelReward}, {"fillupProp", &PayScene::fillupProp},
+        {"turnTable", &PayScene::turnTable}};
+    const auto it = plain.find(name);
+    if (it != plain.end() && arg.empty()) {
+        (pages->*(it->second))();
+        return true;
+    }
+    if (name == "specialGiftPage" && !arg.empty()) {
+        pages->specialGiftPage(std::atoi(arg.c_str()));
+        return true;
+    }
+    if (error) *error = "no page \"" + name + (arg.empty() ? "" : " " + arg) + "\"";
+    return false;
+}
+
 #else
 
 bool enterGame(const std::string&, std::string* error) {
@@ -141,7 +185,17 @@ bool startMiniGame(int, std::string*, std::string* error) {
     return false;
 }
 
+bool startMiniGameWord(const std::string&, std::string*, std::string* error) {
+    if (error) *error = "this build has no game layer";
+    return false;
+}
+
 bool enterLobby(std::string* error) {
+    if (error) *error = "this build has no game layer";
+    return false;
+}
+
+bool openPage(const std::string&, const std::string&, std::string* error) {
     if (error) *error = "this build has no game layer";
     return false;
 }

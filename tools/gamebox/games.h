@@ -13,9 +13,16 @@ bool enterGame(const std::string& flag, std::string* error);
 // 11x13 falling game, its landing-hint control) written to the record, then the host scene.
 // Needs a game entered first. On success *state tells what the record holds then.
 bool startMiniGame(int type, std::string* state, std::string* error);
+// The minigame command's word: a game type as above, or "onezero", the second 8x8 puzzle's own
+// scene (no lobby button leads there). Needs a game entered first.
+bool startMiniGameWord(const std::string& word, std::string* state, std::string* error);
 // Returns to the mini-games' lobby as a game's home button does (kt::backToMain). Needs a game
 // entered first.
 bool enterLobby(std::string* error);
+// Opens a page of the lobby's page builders by name, also the ones no button opens: payPage1,
+// payPage2, payPage3, payPage4, payPageTwo1, payPageTwo3, levelReward, fillupProp, turnTable,
+// specialGiftPage N. Needs a game entered first.
+bool openPage(const std::string& name, const std::string& arg, std::string* error);
 // Seeds the one random source that every draw of the game goes through.
 void seedRandom(unsigned int seed);
 

@@ -68,7 +68,7 @@ void usage() {
         "  --assets DIR        packaged assets (default: the sample assets)\n"
         "  --script FILE       play script (wait S, touch X Y, tap NAME, back, background,\n"
         "                      foreground, java CLASS METHOD ARGS..., dump, enter FLAG,\n"
-        "                      minigame TYPE, lobby, drag X1 Y1 X2 Y2 [S], seed N, shot FILE.png)\n"
+        "                      minigame TYPE, lobby, page NAME [N], drag X1 Y1 X2 Y2 [S], seed N, shot FILE.png)\n"
         "  --frames N          run N frames after the script (default 120 without a script)\n"
         "  --seconds S         run S seconds of virtual time after the script\n"
         "  --real-time         pace frames at 1/60 s of wall time\n"
@@ -424,7 +424,12 @@ int main(int argc, char** argv) {
         if (c.verb == "monkey")
             return runMonkey(std::strtol(c.args[0].c_str(), nullptr, 10),
                              c.args.size() > 1 ? std::strtoull(c.args[1].c_str(), nullptr, 10) : o.monkeySeed);
-        if (c.verb == "wait") runFrames(std::lround(std::atof(c.args[0].c_str()) * 60.0));
+        if (c.verb == "wait") {
+            // The device's answers to what came before (a video's or a payment's result) arrive
+            // within a wait's seconds, as on a phone, not at whatever frame the host's pace gives.
+            host::settleDevice();
+            runFrames(std::lround(std::atof(c.args[0].c_str()) * 60.0));
+        }
         else if (c.verb == "touch") driver->touch(std::strtof(c.args[0].c_str(), nullptr), std::strtof(c.args[1].c_str(), nullptr));
         else if (c.verb == "tap") {
             runner::TapPick pick;
@@ -462,10 +467,13 @@ int main(int argc, char** argv) {
             if (!runner::enterGame(c.args[0], &error)) std::printf("[error] line %d: %s\n", c.line, error.c_str());
         } else if (c.verb == "minigame") {
             std::string state;
-            if (runner::startMiniGame(std::atoi(c.args[0].c_str()), &state, &error)) std::printf("[minigame] %s\n", state.c_str());
+            if (runner::startMiniGameWord(c.args[0], &state, &error)) std::printf("[minigame] %s\n", state.c_str());
             else std::printf("[error] line %d: %s\n", c.line, error.c_str());
         } else if (c.verb == "lobby") {
             if (runner::enterLobby(&error)) std::printf("[lobby] entered\n");
+            else std::printf("[error] line %d: %s\n", c.line, error.c_str());
+        } else if (c.verb == "page") {
+            if (runner::openPage(c.args[0], c.args.size() > 1 ? c.args[1] : "", &error)) std::printf("[page] %s\n", c.args[0].c_str());
             else std::printf("[error] line %d: %s\n", c.line, error.c_str());
         } else if (c.verb == "seed") runner::seedRandom(static_cast<unsigned int>(std::strtoul(c.args[0].c_str(), nullptr, 10)));
         else if (c.verb == "drag") {
@@ -613,8 +621,10 @@ int main(int argc, char** argv) {
                 lastScene = serial;
                 for (const char* screen : {"StartLayer", "MainScene"})
                     if (scene.find(std::string(" ") + screen) != std::string::npos) {
+                        const long javaKb = runner::collectJavaGarbage();
                         const runner::MonkeyVisit v{static_cast<int>(k), screen, engine::ledger::total(), runner::residentKb()};
-                        std::printf("[monkey] %ld return %s ledger %zu rss %ld kB\n", k, screen, v.ledger, v.rssKb);
+                        std::printf("[monkey] %ld return %s ledger %zu rss %ld kB heap %ld kB java %ld kB\n", k, screen, v.ledger,
+                                    v.rssKb, runner::nativeHeapKb(), javaKb);
                         const std::string grew = checks.visit(v);
                         if (!grew.empty()) return fail(k, grew);
                     }

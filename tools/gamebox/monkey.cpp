@@ -1,11 +1,15 @@
 #include "tools/gamebox/monkey.h"
 
+#include <jni.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+
+#include "tools/host/jvm_host.h"
 
 namespace runner {
 namespace {
@@ -162,6 +166,36 @@ long residentKb() {
     long pages = 0, resident = 0;
     if (!(in >> pages >> resident)) return 0;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long collectJavaGarbage() {
+    JNIEnv* e = host::env();
+    if (!e) return -1;
+    jclass system = e->FindClass("java/lang/System");
+    jclass runtimeClass = e->FindClass("java/lang/Runtime");
+    if (!system || !runtimeClass) {
+        e->ExceptionClear();
+        return -1;
+    }
+    e->CallStaticVoidMethod(system, e->GetStaticMethodID(system, "gc", "()V"));
+    jobject runtime =
+        e->CallStaticObjectMethod(runtimeClass, e->GetStaticMethodID(runtimeClass, "getRuntime", "()Ljava/lang/Runtime;"));
+    long used = -1;
+    if (runtime) {
+        const jlong total = e->CallLongMethod(runtime, e->GetMethodID(runtimeClass, "totalMemory", "()J"));
+        const jlong free = e->CallLongMethod(runtime, e->GetMethodID(runtimeClass, "freeMemory", "()J"));
+        used = static_cast<long>((total - free) / 1024);
+        e->DeleteLocalRef(runtime);
+    }
+    if (e->ExceptionCheck()) e->ExceptionClear();
+    e->DeleteLocalRef(system);
+    e->DeleteLocalRef(runtimeClass);
+    return used;
+}
+
+long nativeHeapKb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 std::string MonkeyChecks::visit(const MonkeyVisit& v) {

@@ -55,6 +55,14 @@ bool expectedErrorLine(const std::string& tag, const std::string& text);
 
 // Resident memory of this process in kB (0 when it cannot be read).
 long residentKb();
+// What the C and C++ code of this process holds allocated from malloc, in kB (the JVM's heap and
+// the script engine's own pages are not in it). Shown beside RSS, which counts them all.
+long nativeHeapKb();
+// A full collection of the JVM's heap, so that the RSS read next counts what is kept, not the
+// garbage of the Java side's calls waiting for a collection (with the JVM's large default heap
+// the first one comes late, and RSS rises by what the steps' calls allocate until then). The Java
+// heap in use after it, in kB; -1 without a JVM.
+long collectJavaGarbage();
 
 // Figures of one return to a start screen.
 struct MonkeyVisit {

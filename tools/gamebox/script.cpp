@@ -15,7 +15,7 @@ bool parseScript(const std::string& text, std::vector<Command>* out, std::string
         {"wait", {1, 1}},       {"touch", {2, 2}},      {"tap", {1, 1}},  {"back", {0, 0}},
         {"background", {0, 0}}, {"foreground", {0, 0}}, {"java", {2, -1}}, {"dump", {0, 1}},
         {"enter", {1, 1}},      {"minigame", {1, 1}},   {"seed", {1, 1}}, {"drag", {4, 5}},
-        {"away", {1, 1}},       {"lobby", {0, 0}},
+        {"away", {1, 1}},       {"lobby", {0, 0}},      {"page", {1, 2}},
         {"shot", {1, 1}},       {"monkey", {1, 2}},
     };
     std::istringstream in(text);
@@ -59,7 +59,8 @@ bool parseScript(const std::string& text, std::vector<Command>* out, std::string
         if (((c.verb == "wait" || c.verb == "away") && !(isNumber(c.args[0]) && std::strtod(c.args[0].c_str(), nullptr) >= 0)) ||
             (c.verb == "touch" && (!isNumber(c.args[0]) || !isNumber(c.args[1]))) ||
             (c.verb == "drag" && !allNumbers) ||
-            ((c.verb == "seed" || c.verb == "minigame") && !isWhole(c.args[0])) ||
+            (c.verb == "seed" && !isWhole(c.args[0])) ||
+            (c.verb == "minigame" && !isWhole(c.args[0]) && c.args[0] != "onezero") ||
             (c.verb == "monkey" && (!isWhole(c.args[0]) || (c.args.size() > 1 && !isWhole(c.args[1]))))) {
             if (error) *error = "line " + std::to_string(number) + ": " + c.verb + " needs numbers";
             return false;

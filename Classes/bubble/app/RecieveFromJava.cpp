@@ -256,7 +256,7 @@ void RecieveFromJava::grantBooster(int index) {
     }
     GameLayer* play = playLayer(this);
     if (!play) return;
-    if (play->m_bottom_ui) play->m_bottom_ui->update_item_number();
+    if (play->bottomBar()) play->bottomBar()->update_item_number();
     play->Item_Buy_action(index);
     if (auto* offer = play->getChildByName<ItemBuy*>("ItemBuy")) offer->GetGold_animation();
 }
@@ -284,7 +284,7 @@ void RecieveFromJava::Share_back_Online() {
     GameLayer* play = playLayer(this);
     if (!play && !levelMap(this)) return;
     if (auto* gift = getParent()->getChildByName<onlineLayer*>("onlineLayer")) gift->getProps();
-    if (play && play->m_bottom_ui) play->m_bottom_ui->update_item_number();
+    if (play && play->bottomBar()) play->bottomBar()->update_item_number();
     if (Node* offer = getParent()->getChildByName("OnlineBuy")) offer->removeFromParent();
 }
 

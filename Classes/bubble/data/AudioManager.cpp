@@ -13,11 +13,12 @@ struct Track {
     const char* file;
     bool loop;
 };
+// In MusicId order.
 const Track kTracks[4] = {
-    {"music/Game_Win_FXH2_DEF.mp3", false},
-    {"music/Game_Lost_FXH2_DEF.mp3", false},
-    {"music/Game_TongYong.mp3", true},
-    {"music/Game_scene.mp3", true},
+    {"music/Game_Win_FXH2_DEF.mp3", false},   // MusicId::Win
+    {"music/Game_Lost_FXH2_DEF.mp3", false},  // MusicId::Loss
+    {"music/Game_TongYong.mp3", true},        // MusicId::Play
+    {"music/Game_scene.mp3", true},           // MusicId::Map
 };
 
 }  // namespace
@@ -98,12 +99,12 @@ void AudioManager::startTrack(int id) {
 void AudioManager::playMusicByID(int id) {
     if (id == musicId_ && musicPlaying_) return;
     musicId_ = id;
-    if (id >= 0 && id <= 3 && musicOn_) startTrack(id);
+    if (id >= MusicId::Win && id <= MusicId::Map && musicOn_) startTrack(id);
 }
 
 void AudioManager::resumeMusic() {
     if (!musicOn_) return;
-    const int wanted = BubbleDataManager::getInstance()->inGame ? 2 : 3;
+    const int wanted = BubbleDataManager::getInstance()->inGame ? MusicId::Play : MusicId::Map;
     if (wanted == musicId_ && musicPlaying_) return;
     musicId_ = wanted;
     startTrack(wanted);

@@ -67,6 +67,16 @@ enum : int {
 };
 }  // namespace SoundTag
 
+// Background tracks by id (playMusicByID): the two jingles that end a level, then the two loops.
+namespace MusicId {
+enum : int {
+    Win = 0,    // a level is won (played once)
+    Loss = 1,   // a level is lost (played once)
+    Play = 2,   // the loop of a level in play
+    Map = 3,    // the loop of the start screen and the level map
+};
+}  // namespace MusicId
+
 class AudioManager {
 public:
     static constexpr unsigned int kNoEffect = 1000;   // a tag that has not played yet
@@ -116,5 +126,5 @@ private:
     bool effectsOn_ = true;
     bool musicOn_ = false;
     bool musicPlaying_ = false;
-    int musicId_ = 0;
+    int musicId_ = MusicId::Win;
 };

@@ -30,6 +30,8 @@ void LevelHeaders::readJsonText(const std::string& text) {
     if (doc.HasParseError() || !doc.IsObject()) return;
     auto list = doc.FindMember("levelHeaders");
     if (list == doc.MemberEnd() || !list->value.IsArray()) return;
+    // The list read replaces the one before: the start screen reads the file at every visit.
+    std::vector<LevelData> read;
     for (const auto& entry : list->value.GetArray()) {
         if (!entry.IsObject()) continue;
         auto id = entry.FindMember("id");
@@ -46,6 +48,7 @@ void LevelHeaders::readJsonText(const std::string& text) {
         else if (name == "wheel") mode = 2;
         else if (name == "hit") mode = 3;
         if (mode < 0) continue;
-        levels.push_back({id->value.GetInt(), mode});
+        read.push_back({id->value.GetInt(), mode});
     }
+    levels.swap(read);
 }

@@ -96,7 +96,7 @@ void SelectLevel::SelectLevelInit() {
     if (engine::Node* receiver = bubble::dispatch::newReceiver()) addChild(receiver, 9999);
     setName("SelectLevel");
     buttonCell = Size(67, 58);
-    AudioManager::GetInstance()->playMusicByID(3);
+    AudioManager::GetInstance()->playMusicByID(MusicId::Map);
     platform::random::seed(static_cast<unsigned>(BubbleDataManager::getCurrentTime()));
 
     layoutRoot = editor::LegacyLayoutLoader::load("UI_Layout/MapLevel_1.json");

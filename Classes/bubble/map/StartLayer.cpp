@@ -101,7 +101,7 @@ void StartLayer::init_loding() {
 
     layoutRoot = editor::LegacyLayoutLoader::load("UI_Layout/Main_1.json");
     if (layoutRoot) addChild(layoutRoot, 2);
-    AudioManager::GetInstance()->playMusicByID(3);
+    AudioManager::GetInstance()->playMusicByID(MusicId::Map);
     setName("StartLayer");
 
     if (layoutRoot) {

@@ -251,12 +251,12 @@ void BatControl::init_bat(Vec2 from) {
 
 void BatControl::add_box(Node* bat) {
     auto* layer = dynamic_cast<GameLayer*>(getParent());
-    if (layer && layer->m_box2d) layer->m_box2d->add_box(bat);
+    if (layer && layer->physics()) layer->physics()->add_box(bat);
 }
 
 void BatControl::bat_fly() {
     auto* layer = dynamic_cast<GameLayer*>(getParent());
-    GameBox2d* box2d = layer ? layer->m_box2d : nullptr;
+    GameBox2d* box2d = layer ? layer->physics() : nullptr;
     if (m_bats.empty() || !box2d || box2d->m_bat_body_vt.empty()) return;
 
     Bat* oldest = m_bats.front();

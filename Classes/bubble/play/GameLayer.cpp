@@ -388,7 +388,7 @@ void GameLayer::onKeyReleased(engine::EventKeyboard::KeyCode, engine::Event*) {}
 
 void GameLayer::setTouch(bool on) { m_touch_enable = on; }
 
-void GameLayer::playBGmusic() { AudioManager::GetInstance()->playMusicByID(2); }
+void GameLayer::playBGmusic() { AudioManager::GetInstance()->playMusicByID(MusicId::Play); }
 
 void GameLayer::init_data(int level) {
     BubbleDataManager::getInstance()->Readm_propslist(level);

@@ -7,6 +7,8 @@
 // parent for board bubbles, the layer for queued shots); the board map and the queue only hold
 // plain pointers to them and are emptied at teardown. Pool entries hold one reference each.
 #pragma once
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +50,51 @@ class PauseLayer;
 // Board cells as map keys: (column, row), compared column first, then row.
 using BubbleKey = std::pair<int, int>;
 using BubbleMap = std::map<BubbleKey, Bubble*>;
+
+// Board cells with a value each, kept in key order in one array: the open-face search enters
+// hundreds of cells per search, which a tree would allocate one node at a time. Reads like the
+// map it stands for (iteration in key order, count, operator[]).
+template <class V>
+class CellTable {
+public:
+    using value_type = std::pair<BubbleKey, V>;
+    using const_iterator = typename std::vector<value_type>::const_iterator;
+
+    const_iterator begin() const { return cells_.begin(); }
+    const_iterator end() const { return cells_.end(); }
+    std::size_t size() const { return cells_.size(); }
+    bool empty() const { return cells_.empty(); }
+    void clear() { cells_.clear(); }
+    std::size_t count(const BubbleKey& k) const {
+        auto it = lowerBound(k);
+        return it != cells_.end() && it->first == k ? 1 : 0;
+    }
+    V& operator[](const BubbleKey& k) {
+        auto it = lowerBound(k);
+        if (it == cells_.end() || it->first != k) it = cells_.insert(it, value_type(k, V()));
+        return it->second;
+    }
+    // Enters the cells of a list in key order that are not here yet; those here keep their value.
+    void merge(const std::vector<value_type>& sorted) {
+        if (sorted.empty()) return;
+        std::vector<value_type> all;
+        all.reserve(cells_.size() + sorted.size());
+        std::set_union(cells_.begin(), cells_.end(), sorted.begin(), sorted.end(), std::back_inserter(all),
+                       [](const value_type& a, const value_type& b) { return a.first < b.first; });
+        cells_.swap(all);
+    }
+
+private:
+    typename std::vector<value_type>::iterator lowerBound(const BubbleKey& k) {
+        return std::lower_bound(cells_.begin(), cells_.end(), k,
+                                [](const value_type& a, const BubbleKey& b) { return a.first < b; });
+    }
+    typename std::vector<value_type>::const_iterator lowerBound(const BubbleKey& k) const {
+        return std::lower_bound(cells_.begin(), cells_.end(), k,
+                                [](const value_type& a, const BubbleKey& b) { return a.first < b; });
+    }
+    std::vector<value_type> cells_;
+};
 
 // The board map's key of a grid cell, and of the cell a bubble sits in.
 inline BubbleKey keyOf(const engine::Vec2& cell) { return BubbleKey(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
@@ -169,7 +216,7 @@ public:
 
     // ==== open face and unsupported bubbles: what no longer holds (GameLayer_detach.cpp)
     void Check_Side_Vt();
-    void check_first_layer(std::map<BubbleKey, bool> seeds);
+    void check_first_layer(CellTable<bool> seeds);
     void Check_round_enpty(std::map<BubbleKey, bool> cells);
     void check_drop();
     void drop_round(Bubble* b);
@@ -399,13 +446,88 @@ public:
     void Bat_fly_sound();
     bool Check_bat_fly_out(Vec2 cell);
 
+    // ==== what the aim line, the heads-up layers, the bats and the Java receiver read and set
+    float visibleWidth() const { return m_visibleWidth; }
+    float visibleHeight() const { return m_visibleHeight; }
+    Node* boardNode() const { return m_bubble_parent; }
+    BubbleMap& board() { return m_bubble_map; }
+    const BubbleMap& board() const { return m_bubble_map; }
+    const std::vector<Bubble*>& shotQueue() const { return m_shoot_ball_vt; }
+    // The bubbles held up from the roots (the rotating board's aim candidates) and the open face
+    // (every other board's), as the last searches found them.
+    const std::vector<Bubble*>& heldUp() const { return m_connect_vt; }
+    const std::vector<Bubble*>& openFace() const { return m_side_vt; }
+    const Normal_Data& levelData() const { return m_level_data; }
+    bool playing() const { return m_playing; }
+    // The aim: its direction, the kind of the loaded shot, how far the line reaches, whether the
+    // third-shot potion lights it, the bubble it ends on and the row lit for a magic shot.
+    Vec2 aimDirection() const { return m_shoot_dir; }
+    void setAimDirection(const Vec2& direction) { m_shoot_dir = direction; }
+    int aimKind() const { return m_aim_kind; }
+    void setAimKind(int kind) { m_aim_kind = kind; }
+    float aimReach() const { return m_hit_dist; }
+    bool aimLit() const { return m_potion_3; }
+    void setAimTarget(Bubble* target) {
+        m_aim_target = target;
+        m_aim_target_it = target ? m_bubble_map.find(keyOf(target)) : m_bubble_map.end();
+    }
+    int litRow() const { return m_light_row; }
+    void setLitRow(int row) { m_light_row = row; }
+    Shoot_ui* shooterDisplay() const { return m_shoot_ui; }
+    GameBottom_ui* bottomBar() const { return m_bottom_ui; }
+    GameBox2d* physics() const { return m_box2d; }
+    // The pre-level props chosen for this attempt (or unlocked in it): ten more shots, lava
+    // shots, the butterfly elf.
+    bool tenMoreProp() const { return m_prop_addTen; }
+    bool lavaProp() const { return m_prop_lava; }
+    bool elfProp() const { return m_prop_butterfly; }
+    int score() const { return m_score; }
+    int starsCollected() const { return m_star_num; }
+    int scorePercent() const { return m_score_percent; }
+    void setScorePercent(int percent) { m_score_percent = percent; }
+    // The next open-face search runs in full even on the board it last searched.
+    void forgetKeptOpenFace() { m_side_board_valid = false; }
+
+    // ==== state the tests read (the layer alone writes it)
+    const std::vector<engine::Sprite*>& roofStars() const { return m_roofStars_vt; }
+    const std::vector<int>& boardColours() const { return m_color_vt; }
+    bool aimsUp() const { return m_aimUp; }
+    int boosterToBuy() const { return m_buy_item_kind; }
+    bool checksWalls() const { return m_check_hitwall; }
+    const Vec2& hitPoint() const { return m_hit_pos; }
+    bool itemShot() const { return m_item_shoot; }
+    bool afterShot() const { return m_after_shoot; }
+    bool poppedThisShot() const { return m_pop_this_shot; }
+    float scrollDelay() const { return m_poplayer_delay; }
+    bool allBlack() const { return m_all_black; }
+    bool skipsNextTouch() const { return m_skip_next_touch; }
+    float changeTipTime() const { return m_change_tip_time; }
+    float itemShakeTime() const { return m_item_shake_time; }
+    int frameTick() const { return m_frame_tick; }
+    bool comboFree() const { return m_comb_free; }
+    bool bossWrongHit() const { return m_boss_wrong_hit; }
+    int blackTopCount() const { return m_black_top_count; }
+    int fallTick() const { return m_fall_tick; }
+    bool scoreShaking() const { return m_is_shake; }
+    bool fastFireRainUsed() const { return m_fireRain_fast_used; }
+    int lavaCycle() const { return m_lava_cycle; }
+    const std::vector<Bubble*>& fireRainTargets() const { return m_fireRain_vt; }
+    int fireRainIndex() const { return m_fireRain_index; }
+    const Vec2& addBallOrigin() const { return m_addBall_from; }
+    bool gameOverShown() const { return m_gameover_shown; }
+    const BubbleNum& lossCounts() const { return m_lose_bubbleNum; }
+    bool shotAllBalls() const { return m_has_shoot_allBall; }
+    const std::vector<Bubble*>& animalCells() const { return m_animal_cell_vt; }
+    Armature* witch() const { return m_witch; }
+    engine::Sprite* blackBottom() const { return m_black_bottom; }
+    engine::Sprite* blackTop() const { return m_black_top; }
+    const std::map<BubbleKey, Bubble*>& batRiders() const { return m_batFly_map; }
+
     // ==== fields
-    // Fields are shared with the heads-up layers, the creatures and the pages of play, which read
-    // and write them directly.
+    // The fields below are still read and written directly by the tests; the play code outside
+    // the GameLayer_*.cpp files goes through the accessors above.
 
     // Screen
-    float m_visibleWidth = 0;
-    float m_visibleHeight = 0;
 
     // Board
     Node* m_bubble_parent = nullptr;
@@ -418,17 +540,8 @@ public:
     std::vector<Bubble*> m_gear_vt;
     std::vector<Bubble*> m_bat_vt;
     std::vector<Vec2> m_batFly_pos_vt;
-    std::map<BubbleKey, Bubble*> m_batFly_map;
     int m_bottom_row = 0;
-    std::vector<engine::Sprite*> m_roofStars_vt;
-    std::vector<int> m_color_vt;
-    std::map<BubbleKey, bool> m_side_map;
-    std::map<BubbleKey, Bubble*> m_side_bubble_map;
-    // What the open face above was found for (the board's cells and the seed row): the touch-down
-    // and the shot search the same board, the second one is skipped.
-    std::vector<std::pair<BubbleKey, Bubble*>> m_side_board;
-    int m_side_board_seed[3] = {0, 0, 0};   // seed row, grid parity, level mode
-    bool m_side_board_valid = false;
+    CellTable<bool> m_side_map;                 // the empty cells the open-face search reached
     std::vector<Bubble*> m_round_vt;
     std::vector<Bubble*> m_pop_vt;
     std::vector<Vec2> m_erasr_vt;
@@ -436,9 +549,6 @@ public:
 
     // Shots
     std::vector<Bubble*> m_shoot_ball_vt;
-    Vec2 m_shoot_dir;
-    bool m_aimUp = false;
-    int m_aim_kind = 0;
     bool m_is_shooting = false;
     bool m_was_shooting = false;
     Bubble* m_last_shoot_ball = nullptr;
@@ -447,62 +557,37 @@ public:
     bool m_can_change_ball = true;
     bool m_touch_enable = false;
     int m_touch_count = 0;
-    float m_hit_dist = 0;
     Bubble* m_aim_target = nullptr;
-    BubbleMap::iterator m_aim_target_it;
-    int m_light_row = -100;
-    int m_buy_item_kind = 0;
     int m_shoot_item_index = -1;
-    bool m_check_hitwall = false;
-    Vec2 m_hit_pos;
     Vec2 m_landing_pos;
 
     // After-shot sequence
-    bool m_item_shoot = false;
-    bool m_after_shoot = false;
-    bool m_pop_this_shot = false;
-    float m_poplayer_delay = 0;
     bool m_recolor_added = false;
 
     // Level and choices
     Normal_Data m_level_data;
-    bool m_potion_3 = false;
-    bool m_prop_addTen = false;
-    bool m_prop_lava = false;
-    bool m_prop_butterfly = false;
     bool m_has_guide = false;
     int m_score = 0;
-    int m_score_percent = 0;
     std::vector<int> m_bubbleNum_vt;
 
     // State flags and timers
     bool m_playing = false;
     bool m_is_win = false;
     bool m_adding_ball = false;
-    bool m_all_black = false;
     bool m_item_selected = false;
     bool m_touch_cancel_once = false;
-    bool m_skip_next_touch = false;
-    float m_change_tip_time = 0;
-    float m_item_shake_time = 0;
     int m_bat_sound_tick = 0;
     int m_wall_sound_tick = 0;
-    int m_frame_tick = 0;
     int m_water_tick = 0;
     std::vector<int> m_comb_tag_vt;
-    bool m_comb_free = true;
     int m_comb_num = 0;
     bool m_comb_added = false;
-    bool m_boss_wrong_hit = false;
     int m_pool_frame = 0;
     bool m_pool_done = false;
     int m_black_bottom_count = 0;
-    int m_black_top_count = 0;
 
     // Falling bubbles and pots
     bool m_pot_double = false;
-    int m_fall_tick = 0;
-    bool m_is_shake = false;
 
     // Specials
     std::vector<Bubble*> m_lava_vt;
@@ -514,19 +599,13 @@ public:
     // Targets
     int m_target_progress = 0;
     bool m_target_done = false;
-    int m_star_num = 0;
 
     // Board scrolling
     int m_poplayer_time = 600;
-    bool m_fireRain_fast_used = false;
 
     // Props and added shots
-    int m_lava_cycle = -1;
     bool m_lava_shift = false;
-    std::vector<Bubble*> m_fireRain_vt;
-    int m_fireRain_index = 0;
     int m_butterfly_row = 0;
-    Vec2 m_addBall_from;
     int m_addBall_left = 0;
 
     // Boosters
@@ -535,13 +614,9 @@ public:
 
     // Cut-scenes and the end of a level
     bool m_win_end = false;
-    bool m_gameover_shown = false;
-    BubbleNum m_lose_bubbleNum;
     bool m_cutscene_playing = false;
-    bool m_has_shoot_allBall = false;
 
     // Animals and gears
-    std::vector<Bubble*> m_animal_cell_vt;
     std::vector<std::vector<Bubble*>> m_animal_group_vt;
     std::vector<engine::Sprite*> m_animal_sprite_vt;
     std::vector<Bubble*> m_animal_drop_vt;
@@ -560,13 +635,9 @@ public:
     GameBox2d* m_box2d = nullptr;
     Shoot_ui* m_shoot_ui = nullptr;
     GameTop_ui* m_top_ui = nullptr;
-    GameBottom_ui* m_bottom_ui = nullptr;
     GamePotBefore_ui* m_potBefore_ui = nullptr;
     GamePotAfter_ui* m_potAfter_ui = nullptr;
-    Armature* m_witch = nullptr;
     Node* m_shoot_lizi = nullptr;
-    engine::Sprite* m_black_bottom = nullptr;
-    engine::Sprite* m_black_top = nullptr;
     std::vector<engine::Label*> m_dropScore_vt;
     std::vector<engine::Label*> m_ClearScore_vt;
     std::vector<engine::Label*> m_YellowClearScore_vt;
@@ -587,6 +658,59 @@ private:
     engine::Node* slotNode(int slot) const;
 
     // Play state no other class reads: written only by the GameLayer_*.cpp files.
+    std::map<BubbleKey, Bubble*> m_batFly_map;
+    std::vector<engine::Sprite*> m_roofStars_vt;
+    std::vector<int> m_color_vt;
+    bool m_aimUp = false;
+    int m_buy_item_kind = 0;
+    bool m_check_hitwall = false;
+    Vec2 m_hit_pos;
+    bool m_item_shoot = false;
+    bool m_after_shoot = false;
+    bool m_pop_this_shot = false;
+    float m_poplayer_delay = 0;
+    bool m_all_black = false;
+    bool m_skip_next_touch = false;
+    float m_change_tip_time = 0;
+    float m_item_shake_time = 0;
+    int m_frame_tick = 0;
+    bool m_comb_free = true;
+    bool m_boss_wrong_hit = false;
+    int m_black_top_count = 0;
+    int m_fall_tick = 0;
+    bool m_is_shake = false;
+    bool m_fireRain_fast_used = false;
+    int m_lava_cycle = -1;
+    std::vector<Bubble*> m_fireRain_vt;
+    int m_fireRain_index = 0;
+    Vec2 m_addBall_from;
+    bool m_gameover_shown = false;
+    BubbleNum m_lose_bubbleNum;
+    bool m_has_shoot_allBall = false;
+    std::vector<Bubble*> m_animal_cell_vt;
+    Armature* m_witch = nullptr;
+    engine::Sprite* m_black_bottom = nullptr;
+    engine::Sprite* m_black_top = nullptr;
+    float m_visibleWidth = 0;
+    float m_visibleHeight = 0;
+    CellTable<Bubble*> m_side_bubble_map;       // the open-face bubbles it found
+    // What the open face above was found for (the board's cells and the seed row): the touch-down
+    // and the shot search the same board, the second one is skipped.
+    std::vector<std::pair<BubbleKey, Bubble*>> m_side_board;
+    int m_side_board_seed[3] = {0, 0, 0};   // seed row, grid parity, level mode
+    bool m_side_board_valid = false;
+    Vec2 m_shoot_dir;
+    int m_aim_kind = 0;
+    float m_hit_dist = 0;
+    BubbleMap::iterator m_aim_target_it;
+    int m_light_row = -100;
+    bool m_potion_3 = false;
+    bool m_prop_addTen = false;
+    bool m_prop_lava = false;
+    bool m_prop_butterfly = false;
+    int m_score_percent = 0;
+    int m_star_num = 0;
+    GameBottom_ui* m_bottom_ui = nullptr;
     engine::Size m_visibleSize;
     std::vector<Bubble*> m_canSee_bubble_vt;
     std::vector<Bubble*> m_checked_vt;

@@ -183,7 +183,7 @@ void GameLayer::Item_Buy_action_use(Node* node) {
 // ---------------------------------------------------------------- unlocks at the start of a level
 
 void GameLayer::Check_has_guide() {
-    AudioManager::GetInstance()->playMusicByID(2);
+    AudioManager::GetInstance()->playMusicByID(MusicId::Play);
     m_side_vt = m_connect_vt;
 
     BubbleDataManager* data = BubbleDataManager::getInstance();

@@ -1,6 +1,7 @@
 // The open face of the cluster (the bubbles a shot can reach from below) and the drop search
 // (the bubbles still held up by the roots; every other live bubble falls).
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <utility>
 
@@ -44,6 +45,11 @@ struct BoardGrid {
     int users = 0;
 
     void build(const BubbleMap& board, int minColumn, int minRow, int maxColumn, int maxRow) {
+        build(board, board, minColumn, minRow, maxColumn, maxRow);
+    }
+    // The same from a list of the board's entries (a copy of it already made).
+    template <class Entries>
+    void build(const BubbleMap& board, const Entries& entries, int minColumn, int minRow, int maxColumn, int maxRow) {
         map = &board;
         c0 = minColumn;
         r0 = minRow;
@@ -53,7 +59,7 @@ struct BoardGrid {
         cells.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), nullptr);
         seen.assign(cells.size(), 0);
         face.clear();
-        for (const auto& entry : board) {
+        for (const auto& entry : entries) {
             const int i = index(entry.first);
             if (i >= 0) cells[static_cast<std::size_t>(i)] = entry.second;
         }
@@ -81,25 +87,77 @@ BoardGrid& dropGrid() {
     return grid;
 }
 
-// The rectangle of the whole board; none (map lookups) for a board too sparse to copy.
+// The rectangle of the whole board; none (map lookups) for a board too sparse to copy. One walk
+// of the map: its entries are listed first, then placed.
 void buildWholeBoard(BoardGrid& grid, const BubbleMap& board) {
-    if (board.empty()) {
+    static std::vector<std::pair<BubbleKey, Bubble*>> entries;
+    entries.assign(board.begin(), board.end());
+    if (entries.empty()) {
         grid.build(board, 0, 0, -1, -1);
         return;
     }
-    int minC = board.begin()->first.first, maxC = board.rbegin()->first.first;
-    int minR = board.begin()->first.second, maxR = minR;
-    for (const auto& entry : board) {
+    int minC = entries.front().first.first, maxC = entries.back().first.first;
+    int minR = entries.front().first.second, maxR = minR;
+    for (const auto& entry : entries) {
         minR = std::min(minR, entry.first.second);
         maxR = std::max(maxR, entry.first.second);
     }
     const long area = static_cast<long>(maxC - minC + 3) * static_cast<long>(maxR - minR + 3);
-    if (area > 16 * static_cast<long>(board.size()) + 1024) {
+    if (area > 16 * static_cast<long>(entries.size()) + 1024) {
         grid.build(board, 0, 0, -1, -1);
-    } else {
-        grid.build(board, minC - 1, minR - 1, maxC + 1, maxR + 1);
+        return;
     }
+    grid.map = &board;
+    grid.c0 = minC - 1;
+    grid.r0 = minR - 1;
+    grid.w = maxC - minC + 3;
+    grid.h = maxR - minR + 3;
+    grid.cells.assign(static_cast<std::size_t>(grid.w) * static_cast<std::size_t>(grid.h), nullptr);
+    grid.seen.assign(grid.cells.size(), 0);
+    grid.face.clear();
+    for (const auto& entry : entries) grid.cells[static_cast<std::size_t>(grid.index(entry.first))] = entry.second;
 }
+
+// The neighbours of a cell as Algorithm::GetRoundPosVt gives them, in its order, for a search
+// that reads the grid's parity and mode once: cells on whole columns and rows are worked out in
+// integers, any other cell (and the rotating board) goes through GetRoundPosVt itself.
+struct RingMaker {
+    bool wheel = false;
+    int shortParity = 0;   // a row is short when its parity (0 even, 1 odd) is this
+
+    RingMaker() {
+        BubbleDataManager* data = BubbleDataManager::getInstance();
+        wheel = data->levelMode == LevelMode::Wheel;
+        shortParity = data->getbubbleposPY() == 1 ? 1 : 0;
+    }
+    // Algorithm::Check_is_outWorld of a whole cell.
+    bool outWorld(const BubbleKey& k) const {
+        if (wheel) return false;
+        if (k.second < 0 || k.first < 0) return true;
+        return k.first >= (shortRow(k.second) ? 10 : 11);
+    }
+    bool shortRow(int r) const { return static_cast<int>(std::abs(static_cast<long>(r)) % 2) == shortParity; }
+    // Writes up to six neighbour keys; returns how many.
+    int keys(const Vec2& p, BubbleKey* out) const {
+        const int c = static_cast<int>(p.x), r = static_cast<int>(p.y);
+        if (wheel || static_cast<float>(c) != p.x || static_cast<float>(r) != p.y) {
+            const CellRing ring = Algorithm::GetRoundPosVt(p);
+            for (int i = 0; i < ring.count; ++i) out[i] = keyOf(ring.cells[i]);
+            return ring.count;
+        }
+        static constexpr int kShort[6][2] = {{1, -1}, {0, -1}, {-1, 0}, {0, 1}, {1, 1}, {1, 0}};
+        static constexpr int kFull[6][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 0}};
+        const bool isShort = shortRow(r);
+        const auto& offsets = isShort ? kShort : kFull;
+        int n = 0;
+        for (int i = 0; i < 6; ++i) {
+            const bool drop = isShort ? (i == 2 && c == 0) || (i == 5 && c == 9)
+                                       : (c == 0 && (i == 1 || i == 2 || i == 3)) || (c == 10 && (i == 0 || i == 4 || i == 5));
+            if (!drop) out[n++] = BubbleKey(c + offsets[i][0], r + offsets[i][1]);
+        }
+        return n;
+    }
+};
 
 }  // namespace
 
@@ -134,8 +192,11 @@ void GameLayer::Check_Side_Vt() {
     for (int c = 0; c < columns; ++c) m_side_map[BubbleKey(c, seedRow)] = false;
     m_side_bubble_map.clear();
 
+    // The board as searched (the search changes no cell), copied once for the grid and for the
+    // check above at the next search.
+    m_side_board.assign(m_bubble_map.begin(), m_bubble_map.end());
     BoardGrid& grid = faceGrid();
-    grid.build(m_bubble_map, -1, -1, 11, seedRow);
+    grid.build(m_bubble_map, m_side_board, -1, -1, 11, seedRow);
     ++grid.users;
     check_first_layer(m_side_map);
     --grid.users;
@@ -146,7 +207,6 @@ void GameLayer::Check_Side_Vt() {
         entry.second->m_sideVt = true;
         m_side_vt.push_back(entry.second);
     }
-    m_side_board.assign(m_bubble_map.begin(), m_bubble_map.end());
     std::copy(seed, seed + 3, m_side_board_seed);
     m_side_board_valid = true;
 }
@@ -161,8 +221,7 @@ constexpr char kFaceMark = 3;
 // One step of the open-face search from a cell into its neighbour: a bubble there joins the open
 // face, an empty cell inside the board between the anchor row and the seed row joins the next
 // layer once.
-void reach(BoardGrid& grid, const Vec2& cell, int seedRow, std::vector<BubbleKey>& next) {
-    const BubbleKey key = keyOf(cell);
+void reach(BoardGrid& grid, const RingMaker& rings, const BubbleKey& key, int seedRow, std::vector<BubbleKey>& next) {
     if (Bubble* b = grid.at(key)) {
         if (b->m_sideVt) {
             b->m_sideVt = false;
@@ -173,26 +232,33 @@ void reach(BoardGrid& grid, const Vec2& cell, int seedRow, std::vector<BubbleKey
         }
         return;
     }
-    if (key.second < 0 || key.second > seedRow || Algorithm::Check_is_outWorld(cell)) return;
+    if (key.second < 0 || key.second > seedRow || rings.outWorld(key)) return;
     const int i = grid.index(key);
     if (i < 0 || grid.seen[static_cast<std::size_t>(i)]) return;
     grid.seen[static_cast<std::size_t>(i)] = kReachedMark;
     next.push_back(key);
 }
 
-// The layers after the first, one per call; the reached empty cells are entered in the layer's
-// map of reached cells in key order once the search has ended.
-void faceLayers(GameLayer* layer, BoardGrid& grid, std::vector<BubbleKey>& cells, int seedRow,
-                std::vector<BubbleKey>& reached) {
-    std::vector<BubbleKey> next;
-    for (const BubbleKey& k : cells)
-        for (const Vec2& cell : Algorithm::GetRoundPosVt(cellOf(k))) reach(grid, cell, seedRow, next);
-    reached.insert(reached.end(), next.begin(), next.end());
-    if (!next.empty()) faceLayers(layer, grid, next, seedRow, reached);
+// The layers after the first, one per pass; the reached empty cells are entered in the layer's
+// table of reached cells in key order once the search has ended.
+void faceLayers(BoardGrid& grid, std::vector<BubbleKey>& cells, int seedRow, std::vector<BubbleKey>& reached) {
+    const RingMaker rings;
+    std::vector<BubbleKey> layer = cells, next;
+    BubbleKey around[6];
+    while (!layer.empty()) {
+        next.clear();
+        for (const BubbleKey& k : layer) {
+            const int n = rings.keys(cellOf(k), around);
+            for (int j = 0; j < n; ++j) reach(grid, rings, around[j], seedRow, next);
+        }
+        reached.insert(reached.end(), next.begin(), next.end());
+        layer.swap(next);
+    }
 }
 
-// The reached empty cells and the open-face bubbles found go into the layer's maps in key order.
-void enterReached(GameLayer* layer, BoardGrid& grid, std::vector<BubbleKey>& reached) {
+// The reached empty cells and the open-face bubbles found go into the layer's tables in key order.
+void enterReached(BoardGrid& grid, std::vector<BubbleKey>& reached, CellTable<bool>& reachedCells,
+                  CellTable<Bubble*>& faceBubbles) {
     // The copy, read column by column, gives the reached cells and the open-face bubbles inside
     // it in key order (every reached cell is inside it); open-face bubbles outside it, found in
     // the map, are sorted and merged in.
@@ -221,23 +287,18 @@ void enterReached(GameLayer* layer, BoardGrid& grid, std::vector<BubbleKey>& rea
         grid.face.swap(all);
     }
 
-    // Both lists are in key order: one walk along each map finds every place.
-    auto cell = layer->m_side_map.begin();
-    for (const BubbleKey& k : reached) {
-        while (cell != layer->m_side_map.end() && cell->first < k) ++cell;
-        cell = layer->m_side_map.emplace_hint(cell, k, false);
-    }
-    auto face = layer->m_side_bubble_map.begin();
-    for (const auto& entry : grid.face) {
-        while (face != layer->m_side_bubble_map.end() && face->first < entry.first) ++face;
-        face = layer->m_side_bubble_map.emplace_hint(face, entry.first, entry.second);
-    }
+    // Both lists are in key order, as the tables are.
+    std::vector<std::pair<BubbleKey, bool>> cells;
+    cells.reserve(reached.size());
+    for (const BubbleKey& k : reached) cells.emplace_back(k, false);
+    reachedCells.merge(cells);
+    faceBubbles.merge(grid.face);
     grid.face.clear();
 }
 
 }  // namespace
 
-void GameLayer::check_first_layer(std::map<BubbleKey, bool> seeds) {
+void GameLayer::check_first_layer(CellTable<bool> seeds) {
     m_side_board_valid = false;
     const int seedRow = m_bottom_row + 1;
     BoardGrid& grid = faceGrid();
@@ -247,12 +308,14 @@ void GameLayer::check_first_layer(std::map<BubbleKey, bool> seeds) {
         const int i = grid.index(entry.first);
         if (i >= 0) grid.seen[static_cast<std::size_t>(i)] = 1;
     }
+    const RingMaker rings;
     std::vector<BubbleKey> next;
     for (const auto& seed : seeds)
-        for (const Vec2& cell : Algorithm::GetRoundPosSideVt(cellOf(seed.first))) reach(grid, cell, seedRow, next);
+        for (const Vec2& cell : Algorithm::GetRoundPosSideVt(cellOf(seed.first)))
+            reach(grid, rings, keyOf(cell), seedRow, next);
     std::vector<BubbleKey> reached = next;
-    if (!next.empty()) faceLayers(this, grid, next, seedRow, reached);
-    enterReached(this, grid, reached);
+    if (!next.empty()) faceLayers(grid, next, seedRow, reached);
+    enterReached(grid, reached, m_side_map, m_side_bubble_map);
 }
 
 void GameLayer::Check_round_enpty(std::map<BubbleKey, bool> cells) {
@@ -268,64 +331,122 @@ void GameLayer::Check_round_enpty(std::map<BubbleKey, bool> cells) {
     layerCells.reserve(cells.size());
     for (const auto& entry : cells) layerCells.push_back(entry.first);
     std::vector<BubbleKey> reached;
-    faceLayers(this, grid, layerCells, seedRow, reached);
-    enterReached(this, grid, reached);
+    faceLayers(grid, layerCells, seedRow, reached);
+    enterReached(grid, reached, m_side_map, m_side_bubble_map);
 }
 
 // ---------------------------------------------------------------- drop search
 
 void GameLayer::check_drop() {
-    // The first layer takes a copy of the board for the whole search.
+    // The search works on a copy of the board; a search that a falling bubble's reaction starts
+    // (once this one has listed what falls) takes a copy of its own.
     BoardGrid& grid = dropGrid();
     const bool first = grid.users == 0;
     if (first) buildWholeBoard(grid, m_bubble_map);
     ++grid.users;
 
-    std::vector<Bubble*> next;
-    for (Bubble* x : m_check_vt) {
-        x->m_dropAnchor = true;
-        const CellRing ring = Algorithm::GetRoundPosVt(x->m_pos);
-        int empty = 0;
-        for (const Vec2& cell : ring) {
-            Bubble* y = grid.at(keyOf(cell));
-            if (!y) {
-                ++empty;
-                continue;
-            }
-            if (y->m_dropAnchor || y->m_dropReached) continue;
-            y->m_dropReached = true;
-            next.push_back(y);
+    // One breadth-first layer per pass, from the roots: every live bubble a layer touches joins
+    // the next; those touching anything are held up (and the ones in view are where bats may
+    // land, reshuffled after every layer).
+    const RingMaker rings;
+    BubbleKey around[6];
+    auto shuffleBatCells = [this] {
+        for (std::size_t i = 1; i < m_batFly_pos_vt.size(); ++i) {
+            const std::size_t j = static_cast<std::size_t>(platform::random::next()) % (i + 1);
+            std::swap(m_batFly_pos_vt[i], m_batFly_pos_vt[j]);
         }
-        if (empty >= 6) continue;   // touches nothing
+    };
+    auto holdUp = [this](Bubble* x) {
         m_connect_vt.push_back(x);
         if (x->m_type != BubbleKind::Centre && Algorithm::Check_is_can_see_bubble(x->m_pos, m_bottom_row))
             m_batFly_pos_vt.push_back(x->m_pos);
-    }
+    };
 
-    for (std::size_t i = 1; i < m_batFly_pos_vt.size(); ++i) {
-        const std::size_t j = static_cast<std::size_t>(platform::random::next()) % (i + 1);
-        std::swap(m_batFly_pos_vt[i], m_batFly_pos_vt[j]);
+    // With the whole board in the copy and every root in its own cell, the marks are kept in the
+    // copy's cells (one byte each, no bubble is read to know whether it was met).
+    constexpr char kAnchor = 1, kReached = 2;
+    bool dense = first && grid.w > 0;
+    for (std::size_t i = 0; dense && i < m_check_vt.size(); ++i) {
+        const int at = grid.index(keyOf(m_check_vt[i]->m_pos));
+        dense = at >= 0 && grid.cells[static_cast<std::size_t>(at)] == m_check_vt[i];
     }
-
-    m_check_vt.swap(next);
-    if (!m_check_vt.empty()) check_drop();   // the next layer
+    if (dense) {
+        static std::vector<int> layer, next;
+        layer.clear();
+        for (Bubble* x : m_check_vt) layer.push_back(grid.index(keyOf(x->m_pos)));
+        m_check_vt.clear();
+        while (!layer.empty()) {
+            next.clear();
+            for (const int xi : layer) {
+                Bubble* x = grid.cells[static_cast<std::size_t>(xi)];
+                grid.seen[static_cast<std::size_t>(xi)] |= kAnchor;
+                const int n = rings.keys(x->m_pos, around);
+                int empty = 0;
+                for (int k = 0; k < n; ++k) {
+                    const int yi = grid.index(around[k]);
+                    if (yi < 0) {
+                        // Outside the copy: no bubble there, as the copy holds the whole board.
+                        ++empty;
+                        continue;
+                    }
+                    char& mark = grid.seen[static_cast<std::size_t>(yi)];
+                    if (!grid.cells[static_cast<std::size_t>(yi)]) {
+                        ++empty;
+                        continue;
+                    }
+                    if (mark) continue;
+                    mark = kReached;
+                    next.push_back(yi);
+                }
+                if (empty >= 6) continue;   // touches nothing
+                holdUp(x);
+            }
+            shuffleBatCells();
+            layer.swap(next);
+        }
+    } else {
+        static std::vector<Bubble*> next;
+        while (!m_check_vt.empty()) {
+            next.clear();
+            for (Bubble* x : m_check_vt) {
+                x->m_dropAnchor = true;
+                const int n = rings.keys(x->m_pos, around);
+                int empty = 0;
+                for (int k = 0; k < n; ++k) {
+                    Bubble* y = grid.at(around[k]);
+                    if (!y) {
+                        ++empty;
+                        continue;
+                    }
+                    if (y->m_dropAnchor || y->m_dropReached) continue;
+                    y->m_dropReached = true;
+                    next.push_back(y);
+                }
+                if (empty >= 6) continue;   // touches nothing
+                holdUp(x);
+            }
+            shuffleBatCells();
+            m_check_vt.swap(next);
+        }
+    }
     --grid.users;
-    if (!first) return;   // the search ended in the deepest call; the first one drops
+    if (!first) return;
 
     // In key order (column, then row): through the copy, column by column, when it holds the
     // whole board, else through the map.
-    auto isLoose = [](const Bubble* b) {
-        return !b->m_dropReached && (b->m_type < BubbleKind::Anchor || b->m_type > BubbleKind::Centre) && b->m_life > 0;
+    auto isLoose = [](const Bubble* b, bool reached) {
+        return !reached && (b->m_type < BubbleKind::Anchor || b->m_type > BubbleKind::Centre) && b->m_life > 0;
     };
     std::vector<std::pair<BubbleKey, Bubble*>> loose;
     if (grid.w > 0) {
         for (int c = 0; c < grid.w; ++c) {
             for (int r = 0; r < grid.h; ++r) {
-                Bubble*& b = grid.cells[static_cast<std::size_t>(r * grid.w + c)];
+                const std::size_t i = static_cast<std::size_t>(r * grid.w + c);
+                Bubble*& b = grid.cells[i];
                 if (!b) continue;
-                if (isLoose(b)) {
+                if (isLoose(b, dense ? (grid.seen[i] & kReached) != 0 : b->m_dropReached)) {
                     loose.emplace_back(BubbleKey(c + grid.c0, r + grid.r0), b);
-                } else {
+                } else if (!dense) {   // the marks were in the bubbles
                     b->m_dropReached = false;
                     b->m_dropAnchor = false;
                 }
@@ -334,7 +455,7 @@ void GameLayer::check_drop() {
         for (const auto& entry : loose) m_bubble_map.erase(entry.first);
     } else {
         for (auto it = m_bubble_map.begin(); it != m_bubble_map.end();) {
-            if (isLoose(it->second)) {
+            if (isLoose(it->second, it->second->m_dropReached)) {
                 loose.emplace_back(it->first, it->second);
                 it = m_bubble_map.erase(it);
             } else {

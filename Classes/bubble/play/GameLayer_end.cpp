@@ -205,7 +205,7 @@ void GameLayer::EndCustscenes() {
     shade->addChild(scene);
 
     if (won) {
-        AudioManager::GetInstance()->playMusicByID(0);
+        AudioManager::GetInstance()->playMusicByID(MusicId::Win);
         runAction(engine::Sequence::create(
             {engine::DelayTime::create(0.3f), engine::CallFuncN::create([this](Node* n) { Firework(n); }),
              engine::DelayTime::create(0.1f), engine::CallFuncN::create([this](Node* n) { Firework(n); }),

@@ -102,9 +102,10 @@ void GameLayer::check_FireRain_ball() {
 
 // The target of the coming strike while it is still on the board, else null.
 static Bubble* fireRainTarget(GameLayer* layer) {
-    if (layer->m_fireRain_index < 0 || static_cast<std::size_t>(layer->m_fireRain_index) >= layer->m_fireRain_vt.size())
-        return nullptr;
-    Bubble* b = layer->m_fireRain_vt[static_cast<std::size_t>(layer->m_fireRain_index)];
+    const int index = layer->fireRainIndex();
+    const std::vector<Bubble*>& targets = layer->fireRainTargets();
+    if (index < 0 || static_cast<std::size_t>(index) >= targets.size()) return nullptr;
+    Bubble* b = targets[static_cast<std::size_t>(index)];
     for (const auto& entry : layer->m_bubble_map)
         if (entry.second == b) return b;
     return nullptr;

@@ -131,7 +131,7 @@ bool GameOver::init(BubbleNum counts) {
     auto* backdrop = LayerColor::create(Color4B(0, 0, 0, 65));
     backdrop->setScale(4);
     addChild(backdrop);
-    AudioManager::GetInstance()->playMusicByID(1);
+    AudioManager::GetInstance()->playMusicByID(MusicId::Loss);
     runAction(Sequence::create(DelayTime::create(8.0f), CallFuncN::create([this](Node* n) { deley_music(n); })));
 
     const Size v = Director::getInstance()->getVisibleSize();
@@ -239,7 +239,7 @@ void GameOver::touchBUttonStart(Ref* sender, ui::TouchEventType type) {
 void GameOver::Pageview_left(Ref*, ui::TouchEventType type) { m_pager.onLeft(type); }
 void GameOver::Pageview_right(Ref*, ui::TouchEventType type) { m_pager.onRight(type); }
 void GameOver::Pageview_listen(Ref*, int) { m_pager.onTurned(); }
-void GameOver::deley_music(Node*) { AudioManager::GetInstance()->playMusicByID(3); }
+void GameOver::deley_music(Node*) { AudioManager::GetInstance()->playMusicByID(MusicId::Map); }
 void GameOver::Deley_dou(Node*) {
     if (m_start) BubbleDataManager::getInstance()->customAnimationPlay4(this, m_start);
 }

@@ -301,5 +301,11 @@ void GameTop_ui::Armature_delete_self(Armature* armature, MovementEventType even
 void GameTop_ui::updataStarBar(Node* playLayer) {
     auto* game = dynamic_cast<GameLayer*>(playLayer);
     if (!game) return;
-    game->m_score_percent = updataStarBar(game->m_score, game->m_star_num, [game](int n) { game->collect_star(n); });
+    // A star collected on the way counts for the next one in the same pass.
+    int stars = game->starsCollected();
+    const int percent = updataStarBar(game->score(), stars, [game, &stars](int n) {
+        game->collect_star(n);
+        stars = game->starsCollected();
+    });
+    game->setScorePercent(percent);
 }

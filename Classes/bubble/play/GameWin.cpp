@@ -188,7 +188,7 @@ void GameWin::animationEvent(Armature* armature, MovementEventType, const std::s
 
 void GameWin::callback2() { editor::LegacyAnimations::getInstance()->play(kLayout, kIdle); }
 
-void GameWin::deley_music(Node*) { AudioManager::GetInstance()->playMusicByID(3); }
+void GameWin::deley_music(Node*) { AudioManager::GetInstance()->playMusicByID(MusicId::Map); }
 
 void GameWin::Deley_dou(Node*) {
     if (m_start) BubbleDataManager::getInstance()->customAnimationPlay4(this, m_start);

@@ -36,8 +36,9 @@ void showFrame(engine::Sprite* s, const char* name) {
 
 // The launcher point: the launcher slot plus its parent's position.
 Vec2 launcherPoint(const GameLayer* layer) {
-    if (!layer->m_shoot_ui || !layer->m_shoot_ui->Image_ball_0) return Vec2(0, 0);
-    const engine::Node* slot = layer->m_shoot_ui->Image_ball_0;
+    const Shoot_ui* display = layer->shooterDisplay();
+    if (!display || !display->Image_ball_0) return Vec2(0, 0);
+    const engine::Node* slot = display->Image_ball_0;
     Vec2 p = slot->getPosition();
     if (slot->getParent()) p += slot->getParent()->getPosition();
     return p;
@@ -104,19 +105,19 @@ int lineNode::maxMoves(float visibleHeight) {
 
 lineNode::Trace lineNode::trace(const GameLayer* layer, std::vector<Dot>* dots) {
     Trace out;
-    const float W = layer->m_visibleWidth, H = layer->m_visibleHeight;
+    const float W = layer->visibleWidth(), H = layer->visibleHeight();
     const float left = Playfield::wallInset(W), right = W - Playfield::wallInset(W);
     const float top = Playfield::ceiling(W, H);
     const float bottom = Playfield::aimFloor(H);
-    const float reach = layer->m_hit_dist;
-    const bool wheel = layer->m_level_data.mode == LevelMode::Wheel;
+    const float reach = layer->aimReach();
+    const bool wheel = layer->levelData().mode == LevelMode::Wheel;
 
-    Vec2 d = layer->m_shoot_dir;
+    Vec2 d = layer->aimDirection();
     if (d.y < 0) d = Vec2(-d.x, -d.y);   // a backward aim is traced as its mirror
     Vec2 p = launcherPoint(layer) + d * kMove;
 
-    const std::vector<Bubble*>& candidates = wheel ? layer->m_connect_vt : layer->m_side_vt;
-    const engine::Node* board = layer->m_bubble_parent;
+    const std::vector<Bubble*>& candidates = wheel ? layer->heldUp() : layer->openFace();
+    const engine::Node* board = layer->boardNode();
     const Vec2 boardAt = board ? board->getPosition() : Vec2(0, 0);
     const float rotation = board ? board->getRotation() : 0;
 
@@ -180,16 +181,15 @@ void lineNode::initLine(engine::Node* parent, Vec2) {
     for (line* dot : m_dots) dot->setVisible(false);
     setVisible(true);
     m_shown = true;
-    layer->m_aim_target = nullptr;
-    layer->m_aim_target_it = layer->m_bubble_map.end();
-    setLocalZOrder(layer->m_playing ? 1 : 4);
+    layer->setAimTarget(nullptr);
+    setLocalZOrder(layer->playing() ? 1 : 4);
     setName("LineNode");
 
     std::vector<Dot> dots;
     const Trace t = trace(layer, &dots);
 
-    const int kind = layer->m_aim_kind;
-    const bool light = layer->m_potion_3;
+    const int kind = layer->aimKind();
+    const bool light = layer->aimLit();
     const int type = (kind >= 0 && kind <= BubbleKind::LastColour ? kind : 5) + (light ? 6 : 0);
     int budget = kDotBudget;
     bool cut = false;
@@ -221,20 +221,19 @@ void lineNode::initLine(engine::Node* parent, Vec2) {
 
     if (!t.hit) return;
     Bubble* c = t.hit;
-    layer->m_aim_target = c;
-    const BubbleKey key(static_cast<int>(c->m_pos.x), static_cast<int>(c->m_pos.y));
-    layer->m_aim_target_it = layer->m_bubble_map.find(key);
-    const int row = key.second;
-    const bool magicFront = !layer->m_shoot_ball_vt.empty() && layer->m_shoot_ball_vt.front()->m_type == BubbleKind::Magic;
-    if (row != layer->m_light_row && magicFront) {
-        for (const auto& entry : layer->m_bubble_map) {
+    layer->setAimTarget(c);
+    const int row = static_cast<int>(c->m_pos.y);
+    const std::vector<Bubble*>& queue = layer->shotQueue();
+    const bool magicFront = !queue.empty() && queue.front()->m_type == BubbleKind::Magic;
+    if (row != layer->litRow() && magicFront) {
+        for (const auto& entry : layer->board()) {
             Bubble* b = entry.second;
             if (b->m_type == BubbleKind::Centre) continue;
-            if (entry.first.second == layer->m_light_row) b->clear_magic_light();
+            if (entry.first.second == layer->litRow()) b->clear_magic_light();
             if (entry.first.second == row) b->magic_light();
         }
     }
-    layer->m_light_row = row;
+    layer->setLitRow(row);
 }
 
 Vec2 lineNode::getLineEndPos(engine::Node* parent, Vec2) {

@@ -5,8 +5,6 @@
 //
 // Cells are (col, row), col 0 left, row 0 bottom, index col*8+row. Every delayed step is an action
 // on the manager itself, so a restart of the host (which removes the manager) stops them all.
-// The guide, red-packet and effect steps it calls have their bodies in GameManage_pending.cpp
-// until their games' parts land.
 #pragma once
 #include <functional>
 #include <string>
@@ -101,14 +99,20 @@ public:
     // empty slot (the second puzzle's records may hold one).
     static bool savedGameUsable(const _onezerodata& saved);
 
-    // ---- guide, red packets, effects (GameManage_pending.cpp)
+    // ---- first-play guide (GameManage_guide.cpp)
     void guideChess();
     void GameGuide();
     void guideTip(int kind);
     void endGuide();
     void ignoreGuide();
+
+    // ---- red packet (GameManage_hongbao.cpp)
+    static constexpr int kHongbaoDiamonds = 10;
     void initHongbao();
     void hongbaoFlush(float dt);
+    void hongbaoClick();
+
+    // ---- effects (GameManage_effects.cpp)
     void spriteShow(const std::string& picture);
     void addParticle(int col, int row, int kind, int lines);
     void scoreMotion(int points, const block::Cell& cell);

@@ -9,6 +9,7 @@
 #include "Classes/minigame/GameScene.h"
 #include "Classes/minigame/ktMusic.h"
 #include "Classes/plim/block/GameManage.h"
+#include "Classes/plim/common/GuideOverlay.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
@@ -35,19 +36,6 @@ const bool g_registered = [] {
 
 engine::Vec2 visibleOrigin() { return engine::Director::getInstance()->getVisibleOrigin(); }
 engine::Size visibleSize() { return engine::Director::getInstance()->getVisibleSize(); }
-
-// Shows or hides the guide's layer; false when the scene has none.
-bool showGuideLayer(bool show) {
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    engine::Node* layer = running ? running->getChildByName("bclayer") : nullptr;
-    if (layer) layer->setVisible(show);
-    return layer != nullptr;
-}
-
-void removeGuideLayer() {
-    if (engine::Scene* running = engine::Director::getInstance()->getRunningScene())
-        running->removeChildByName("bclayer");
-}
 
 }  // namespace
 
@@ -127,13 +115,13 @@ bool GameManage::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (guideActive) {
         if (slot != 0) return false;
         // The guide's spotlight hides for the drag; without it the guide is not ready for a move.
-        if (!showGuideLayer(false)) return false;
+        if (!boardkit::setGuideOverlayVisible(false)) return false;
     }
     dragSlot = slot + 1;
     BoxNode* piece = slotPiece(slot);
     if (!piece || piece->getState() != kPieceNormal) {
         dragSlot = 0;
-        if (guideActive) showGuideLayer(true);
+        if (guideActive) boardkit::setGuideOverlayVisible(true);
         return false;
     }
     piece->stopAllActions();
@@ -195,7 +183,7 @@ void GameManage::endTouch() {
         else if (guideStep == 2) guideAllows = at == block::Cell{4, 0};
     }
     if (cells.empty() || !guideAllows) {
-        if (guideActive) showGuideLayer(true);
+        if (guideActive) boardkit::setGuideOverlayVisible(true);
         ktMusic::playEffect(kWrongSound, false);
         piece->setScale(kSlotScale);
         piece->runAction(engine::Sequence::create(
@@ -207,7 +195,7 @@ void GameManage::endTouch() {
         return;
     }
     if (guideActive) {
-        removeGuideLayer();
+        boardkit::removeGuideOverlay();
         if (guideStep == 2) {
             endGuide();
         } else if (guideStep == 1) {

@@ -70,12 +70,10 @@ bool GameManage::init() {
     pieceRowY = data->pieceRowY;
     initChess();
     restoring = false;
-    guideActive = false;
     guideStep = 0;
-    if (!data->onezeroData.guideDone) {
-        data->guideRunning = true;
-        guideActive = true;
-    }
+    // Whether a guide runs now: a guide left half way in an earlier game left the flag set.
+    guideActive = !data->onezeroData.guideDone;
+    data->guideRunning = guideActive;
     const _onezerodata& record = data->onezeroData;
     const bool resumed = record.hasSave && savedGameUsable(record);
     if (record.hasSave && !resumed) engine::log("GameManage: the saved game is out of range; a new game starts");

@@ -11,6 +11,7 @@
 #include "Classes/minigame/kt.h"
 #include "Classes/minigame/ktMusic.h"
 #include "Classes/plim/block/OneZeroConfig.h"
+#include "Classes/plim/common/GuideOverlay.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
@@ -53,19 +54,6 @@ constexpr int kLineScores[9] = {0, 100, 300, 800, 1500, 2500, 4000, 6000, 10000}
 
 engine::Vec2 visibleOrigin() { return engine::Director::getInstance()->getVisibleOrigin(); }
 engine::Size visibleSize() { return engine::Director::getInstance()->getVisibleSize(); }
-
-// Shows or hides the guide's layer; false when the scene has none.
-bool showGuideLayer(bool show) {
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    engine::Node* layer = running ? running->getChildByName("bclayer") : nullptr;
-    if (layer) layer->setVisible(show);
-    return layer != nullptr;
-}
-
-void removeGuideLayer() {
-    if (engine::Scene* running = engine::Director::getInstance()->getRunningScene())
-        running->removeChildByName("bclayer");
-}
 
 const char* colourPicture(int shape) { return kCellPictures[((shape % 5) + 5) % 5]; }
 
@@ -125,12 +113,10 @@ bool OneZeroManager::init() {
     initAllNodeType();
     initChess();
     restoring = false;
-    guideActive = false;
     guideStep = 0;
-    if (!data->onezeroData.guideDone) {
-        data->guideRunning = true;
-        guideActive = true;
-    }
+    // Whether a guide runs now: a guide left half way in an earlier game left the flag set.
+    guideActive = !data->onezeroData.guideDone;
+    data->guideRunning = guideActive;
     const _onezerodata& record = data->onezeroData;
     const bool resumed = record.hasSave && savedGameUsable(record);
     if (record.hasSave && !resumed) engine::log("OneZeroManager: the saved game is out of range; a new game starts");
@@ -353,13 +339,13 @@ bool OneZeroManager::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (slot < 0 || slot > 2 || !slotOccupied[slot]) return false;
     if (guideActive) {
         if (slot != guideStep - 1) return false;
-        if (!showGuideLayer(false)) return false;
+        if (!boardkit::setGuideOverlayVisible(false)) return false;
     }
     dragSlot = slot + 1;
     BoxNode* piece = slotPiece(slot);
     if (!piece || piece->getState() != kPieceNormal) {
         dragSlot = 0;
-        if (guideActive) showGuideLayer(true);
+        if (guideActive) boardkit::setGuideOverlayVisible(true);
         return false;
     }
     piece->stopAllActions();
@@ -422,7 +408,7 @@ void OneZeroManager::endTouch() {
     if (guideActive && guideStep >= 1 && guideStep <= 3)
         guideAllows = posByPosition(piece->getPosition()) == kGuideDrops[guideStep - 1];
     if (cells.empty() || !guideAllows) {
-        if (guideActive) showGuideLayer(true);
+        if (guideActive) boardkit::setGuideOverlayVisible(true);
         ktMusic::playEffect(kWrongSound, false);
         piece->setScale(kSlotScale);
         piece->runAction(engine::Sequence::create(
@@ -434,7 +420,7 @@ void OneZeroManager::endTouch() {
         return;
     }
     if (guideActive) {
-        removeGuideLayer();
+        boardkit::removeGuideOverlay();
         if (guideStep >= 3) {
             endGuide();
         } else {

@@ -3,9 +3,6 @@
 // score-weighted table of OneZeroConfig; a clearing scores by the number of lines at once; there
 // are no levels (the target stays 100000). A plain layer with its own state, shared record
 // (_onezerodata, where an empty slot is saved as -1/-1) and no red packets. Its scene creates it.
-//
-// The guide and effect steps it calls have their bodies in OneZeroManager_pending.cpp until their
-// games' parts land.
 #pragma once
 #include <functional>
 #include <string>
@@ -115,12 +112,17 @@ public:
     // may be empty (-1/-1), but not all three.
     static bool savedGameUsable(const _onezerodata& saved);
 
-    // ---- guide and effects (OneZeroManager_pending.cpp)
+    // ---- first-play guide (OneZeroManager_guide.cpp)
     void guideChess();
     void GameGuide();
     void guideTip(int kind);
     void endGuide();
+
+    // ---- red packet: the countdown's tick only; this game builds no widgets and schedules no
+    // tick (OneZeroManager_hongbao.cpp)
     void hongbaoFlush(float dt);
+
+    // ---- effects (OneZeroManager_effects.cpp)
     void spriteShow(const std::string& picture);
     void addParticle(int col, int row, int kind);
     void scoreMotion(int points, const block::Cell& cell, int colour);

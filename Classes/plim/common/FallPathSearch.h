@@ -1,12 +1,15 @@
 // The path search of the falling-block games, one core sized by the board. It starts at a landing
 // spot and moves the piece left, right, up and by quarter turns back until every cell of it lies
 // at or above the top of its column; read backwards, the moves lead from the sky into the spot.
-// Depth first, first place found wins, at most 30 expansions per search.
+// Depth first, first place found wins, at most 30 expansions per search. The move log is kept in
+// the order made (the read-back walks it); the revisit test reads a flat table of least steps.
 //
 // Cells are (column, row), row 0 at the bottom. Rows above the board are free whatever the column;
 // below row 0, or beside the board in rows 0..Rows-1, is wall.
 #pragma once
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,20 @@ inline bool operator==(const _POINT_TIP& a, const _POINT_TIP& b) {
 inline bool operator!=(const _POINT_TIP& a, const _POINT_TIP& b) { return !(a == b); }
 
 namespace fall {
+
+// The cells of a shape at a rotation (BoxNode's table, read once: the search and the hint scan
+// ask for cells thousands of times a pass). Empty for an unknown shape or rotation.
+inline const BoxNode::Cells& pieceCells(int shape, int angle) {
+    static const std::vector<BoxNode::Cells> table = [] {
+        std::vector<BoxNode::Cells> t;
+        for (int s = 0; s < BoxNode::kShapeCount; ++s)
+            for (int a = 0; a < 4; ++a) t.push_back(BoxNode::getBoxFillByData(s, a));
+        return t;
+    }();
+    static const BoxNode::Cells none;
+    if (shape < 0 || shape >= BoxNode::kShapeCount || angle < 0 || angle > 3) return none;
+    return table[static_cast<std::size_t>(shape * 4 + angle)];
+}
 
 // Move is the game's log element: { _POINT_TIP from, to; int step; }.
 template <int Columns, int Rows, class Move>
@@ -54,6 +71,10 @@ public:
         path.clear();
         topVec.clear();
         boxPathVec.clear();
+        if (++stamp == 0) {
+            for (std::uint16_t& m : seenStamp) m = 0;
+            stamp = 1;
+        }
         for (int c = 0; c < Columns; ++c)
             for (int r = 0; r < Rows; ++r) chessData[c * Rows + r] = board[c][r];
         topStep = INT_MAX;
@@ -69,7 +90,7 @@ public:
     }
 
     void dataProces() {
-        boxPathVec.push_back(Move{tipB, tipB, 0});
+        logMove(tipB, tipB, 0);
         boxMoveProcessOne(tipB, 1);
         if (topData()) {
             getPathByVecOne();
@@ -86,7 +107,7 @@ public:
             if (!moved.first) continue;
             const _POINT_TIP& m = moved.second;
             if (loggedBefore(m, step)) continue;
-            boxPathVec.push_back(Move{place, m, step});
+            logMove(place, m, step);
             if (k < 2 && isTheTop(m)) {
                 topVec.emplace_back(step, m);
                 return true;
@@ -98,7 +119,7 @@ public:
         if (!turned.first) return false;
         const _POINT_TIP& t = turned.second;
         if (loggedBefore(t, step)) return false;
-        boxPathVec.push_back(Move{place, t, step});
+        logMove(place, t, step);
         if (isTheTop(t)) {
             topVec.emplace_back(step, t);
             return true;
@@ -218,24 +239,42 @@ public:
     int topRows[Columns] = {};
 
 private:
-    // The shape table, read once: a search asks for cells a few hundred times.
-    static const BoxNode::Cells& cellsOf(int shape, int angle) {
-        static const std::vector<BoxNode::Cells> table = [] {
-            std::vector<BoxNode::Cells> t;
-            for (int s = 0; s < BoxNode::kShapeCount; ++s)
-                for (int a = 0; a < 4; ++a) t.push_back(BoxNode::getBoxFillByData(s, a));
-            return t;
-        }();
-        static const BoxNode::Cells none;
-        if (shape < 0 || shape >= BoxNode::kShapeCount || angle < 0 || angle > 3) return none;
-        return table[static_cast<std::size_t>(shape * 4 + angle)];
+    static const BoxNode::Cells& cellsOf(int shape, int angle) { return pieceCells(shape, angle); }
+
+    // The least step each place was logged at, for the revisit rule. A capped search moves at most
+    // one column and one row per move from its spot and never below it, so places lie within
+    // kReach columns either side and kReach rows above; the log is read for any other.
+    static constexpr int kReach = 40;
+    static constexpr int kSpanX = 2 * kReach + 1;
+    static constexpr int kSpanY = kReach + 1;
+    int seenSlot(const _POINT_TIP& p) const {
+        const int dx = p.x - tipB.x + kReach;
+        const int dy = p.y - tipB.y;
+        if (dx < 0 || dx >= kSpanX || dy < 0 || dy >= kSpanY || p.angle < 0 || p.angle > 3) return -1;
+        return (p.angle * kSpanX + dx) * kSpanY + dy;
+    }
+
+    void logMove(const _POINT_TIP& from, const _POINT_TIP& to, int step) {
+        boxPathVec.push_back(Move{from, to, step});
+        const int slot = seenSlot(to);
+        if (slot < 0) return;
+        if (seenStamp[slot] != stamp || seenStep[slot] > step) {
+            seenStamp[slot] = stamp;
+            seenStep[slot] = static_cast<std::int16_t>(step);
+        }
     }
 
     bool loggedBefore(const _POINT_TIP& to, int step) const {
+        const int slot = seenSlot(to);
+        if (slot >= 0) return seenStamp[slot] == stamp && seenStep[slot] < step;
         for (const Move& e : boxPathVec)
             if (e.to == to && e.step < step) return true;
         return false;
     }
+
+    std::uint16_t stamp = 0;
+    std::uint16_t seenStamp[4 * kSpanX * kSpanY] = {};
+    std::int16_t seenStep[4 * kSpanX * kSpanY] = {};
 };
 
 template <int Columns, int Rows, class Move>

@@ -8,7 +8,9 @@
 // Every delayed step is an action on the layer, so the host's restart (which removes the layer)
 // stops them all. Files: _board (pieces, falling, turning, rows), _setup (nodes, record, resume),
 // _levels (levels, rises, hold, loss, revive), _hongbao (red packet), _effects (pop-ups, bursts),
-// _pending (hints, controls and guide steps still to come).
+// _hints (the page button, and the shared hint, tap-to-place and control steps of
+// Classes/plim/common/FallPlay.h made for this board), _controls (the touch handlers, direct
+// control), _tapplace (the landing-hint touches), _guide (the first-play guide).
 #pragma once
 #include <functional>
 #include <map>
@@ -16,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "Classes/minigame/BaseManage.h"
 #include "Classes/minigame/GameData.h"
+#include "Classes/plim/common/FallPlay.h"
 #include "Classes/plim/gameconfig/PointManage.h"
 
 namespace engine {
@@ -30,7 +32,12 @@ class TouchListener;
 class BoxNode;
 class ktMenu;
 
-class SceneManage : public BaseManage {
+class SceneManage;
+using ScenePlay = fall::FallPlay<SceneManage, 11, 13, 58, PointManage>;
+
+class SceneManage : public ScenePlay {
+    friend ScenePlay;
+
 public:
     static constexpr int kGameType = GameData::kFalling;
     static constexpr int kColumns = 11;
@@ -42,6 +49,9 @@ public:
     static constexpr float kFirstTick = 1.1f;
     static constexpr int kCellZ = 3;
     static constexpr int kOverlayTag = 1000;   // + column * 13 + row
+    // GameData controlMode: drag, tap and swipe; or touch a landing hint. Other values refuse touches.
+    static constexpr int kDirectControl = 1;
+    static constexpr int kHintControl = 2;
     using Board = int[kColumns][kRows];
     using Cell = std::pair<int, int>;
 
@@ -78,10 +88,6 @@ public:
     void startSaveBox() {}
     std::vector<Cell> getLevelUpBox() const;
     void removeBox(const Cell& cell);
-    // The falling piece's cells on the board, shifted by whole cells.
-    std::vector<Cell> getBoxFill(const Cell& offset = {0, 0}) const;
-    // Searches a tucked landing spot from the falling piece (the hint pass's test).
-    bool canPutIn(const _POINT_TIP& spot);
     static float dropInterval(int level);
 
     // ---- set-up, record, red packet (SceneManage_setup.cpp, SceneManage_hongbao.cpp)
@@ -111,20 +117,22 @@ public:
     void addParticle(int column, int row, int colour, int kind);
     void scoreMotion(int points, const Cell& cell);
 
-    // ---- hints, controls, guide (SceneManage_pending.cpp)
-    void boxDropTip();
-    void boxDropTip(float dt);
-    void PointTipRemove();
-    void guideChess();
-    void GameGuide();
-    void guideTip(int kind);
-    void endGuide();
+    // ---- touches (SceneManage_controls.cpp)
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
-    virtual engine::Vec2 getLostTouchPos() { return lostTouchPos; }
-    virtual void setLostTouchPos(const engine::Vec2& p) { lostTouchPos = p; }
+    // ---- guide (SceneManage_guide.cpp)
+    void guideChess();
+    void GameGuide();
+    void guideTip(int kind);
+    void endGuide();
+    // The guide's test of a touch: false refuses it.
+    bool guideTouch(const Cell& cell);
+    void ignoreGuide();
+    // An overlay of landing outlines that nothing opens.
+    void challengeGuide();
+
     virtual int getmTime() { return mTime; }
     virtual void setmTime(int t) { mTime = t; }
     virtual bool getmBoxSave() { return mBoxSave; }
@@ -146,16 +154,7 @@ public:
     const _tetrisdata& record() const { return saveRecord; }
     float currentTick() const { return tickSeconds; }
 
-    std::vector<_POINT_TIP> movePath;
-    int movePathStep = 0;
     std::vector<int> rowDrops;
-    std::map<int, std::vector<_POINT_TIP>> tipPaths;
-    std::vector<_POINT_TIP> tips;
-    std::vector<_POINT_TIP> unreachableTips;
-    int tipId = -1;
-    bool touchMoved = false;
-    bool touchActive = false;
-    float touchTime = 0;
     int guideStep = 0;
     int guideDropCount = 0;
 
@@ -171,8 +170,13 @@ private:
     void playPraise(int lines);
     void startPiece();
     void hongbaoSwing(bool on);
+    // The landing-hint touches (SceneManage_tapplace.cpp).
+    bool hintTouchBegan(const Cell& cell);
+    void hintTouchMoved(const engine::Vec2& point);
+    void hintTouchEnded();
 
-    engine::Vec2 lostTouchPos;
+    int rowBaseY() const { return chessBottom; }
+
     int mTime = 0;
     bool mBoxSave = true;
     int boxShape = -1;
@@ -186,8 +190,6 @@ private:
     engine::ClippingNode* chessNode = nullptr;
     int controlMode = 0;
     engine::TouchListener* touchListener = nullptr;
-    engine::Layer* tipLayer = nullptr;
-    std::map<int, int> columnTops;
     float riseTime = 0;
     bool riseDue = false;
     int chessBottom = 0;

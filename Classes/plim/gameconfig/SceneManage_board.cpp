@@ -135,16 +135,6 @@ void SceneManage::createNextBox() {
 
 // ---- the falling piece
 
-std::vector<SceneManage::Cell> SceneManage::getBoxFill(const Cell& offset) const {
-    std::vector<Cell> out;
-    if (boxShape < 0) return out;
-    BoxNode* node = fallingNode();
-    const int angle = node ? node->getAngle() : 0;
-    for (const auto& c : BoxNode::getBoxFillByData(boxShape, angle))
-        out.emplace_back(boxX + c.first + offset.first, boxY + c.second + offset.second);
-    return out;
-}
-
 // Below the board, beside it or on a block in rows 0..12 collides; above the board never does.
 bool SceneManage::pieceCollides(const std::vector<Cell>& cells) const {
     for (const Cell& c : cells) {
@@ -195,6 +185,11 @@ void SceneManage::startPiece() {
         unschedule(kSecondsKey);
         schedule([this](float dt) { timeUpdate(dt); }, 1.0f, kSecondsKey);
         boxDropTip();
+        // No hint lost the game: its record is already cleared and must stay so.
+        if (tips.empty()) {
+            resumePending = false;
+            return;
+        }
     }
     if (!guideMode) dataSave(true);
     resumePending = false;
@@ -208,18 +203,7 @@ bool SceneManage::boxDropOneLine() {
 
 void SceneManage::boxDropUpdate(float) {
     if (boxShape < 0 || gameState != RUNNING) return;
-    bool canFall = true;
-    for (const Cell& c : getBoxFill()) {
-        if (c.second < 1) {
-            canFall = false;
-            break;
-        }
-        if (c.second <= kRows && (c.first < 0 || c.first >= kColumns || chess[c.first][c.second - 1])) {
-            canFall = false;
-            break;
-        }
-    }
-    if (canFall) {
+    if (boxMoveJudge(fall::MOVE_FALL)) {
         if (pieceSeconds >= 2 || guideMode) {
             boxDropOneLine();
             if (controlMode == 2) PointTipRemove();
@@ -403,16 +387,4 @@ float SceneManage::rollEliminate(const std::vector<int>& rows) {
     }));
     runAction(engine::Sequence::create(steps));
     return kClearStep * static_cast<float>(cells) + 1.3f;
-}
-
-bool SceneManage::canPutIn(const _POINT_TIP& spot) {
-    static PointManage search;
-    const _POINT_TIP from{boxShape, 0, boxX, boxY};
-    search.pathAToB(from, spot, chess);
-    if (!search.found) {
-        unreachableTips.push_back(spot);
-        return false;
-    }
-    tipPaths[static_cast<int>(tips.size())] = search.path;
-    return true;
 }

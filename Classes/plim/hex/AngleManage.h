@@ -22,8 +22,12 @@
 namespace engine {
 class Event;
 class Label;
+class Ref;
 class Touch;
 class TouchListener;
+namespace ui {
+enum class TouchEventType;
+}
 }  // namespace engine
 
 class AngleManage : public BaseManage {
@@ -121,13 +125,32 @@ public:
     void startRain();
     void prefFreeDiamond();
 
-    // ---- guide, red packets, effects (AngleManage_pending.cpp)
+    // ---- first-play guide (AngleManage_guide.cpp)
     void guideChess();
     void GameGuide();
     void guideTip(int kind);
     void endGuide();
+    void ignoreGuide();
+
+    // ---- red packet (AngleManage_hongbao.cpp)
+    // Reward codes of the packet page's draw: 2..8 diamonds, the meteor rain, one of either prop.
+    static constexpr int kRewardRain = 50;
+    static constexpr int kRewardProp1 = 53;
+    static constexpr int kRewardProp2 = 54;
     void initHongbao();
     void hongbaoFlush(float dt);
+    void hongbaoClick();
+    void hongbaoPage();
+    void buttonClick(engine::Ref* sender, engine::ui::TouchEventType type);
+    void hongbaoReward();
+    // The code of the packet numbered packetCount (1 = the first ever), drawn through the one
+    // random source.
+    static int drawHongbaoReward(int packetCount);
+    bool hongbaoPageReady() const { return hongbaoReady; }
+
+    // ---- effects (AngleManage_effects.cpp)
+    // The clear bursts' colours, by cell value / 2.
+    static const engine::Color4F hexClearColors[9];
     void spriteShow(const std::string& picture);
     void addParticle(int q, int r, int value, int kind);
     void scoreMotion(int points, const Cell& cell);
@@ -146,6 +169,7 @@ public:
     int propArmed() const { return armedProp; }
     bool inputEnabled() const { return touchEnabled; }
     bool isGuideActive() const { return guideActive; }
+    int currentGuideStep() const { return guideStep; }
     static int soundCounterValue() { return soundCounter; }
 
 protected:
@@ -168,6 +192,7 @@ private:
     void lightningEnd();
     void launchMeteor(const Cell& cell, bool hits, const engine::Vec2& from);
     void rainFinish(const Cells& targets);
+    void grantHongbao(int code);
 
     bool restoring = false;
     _angledate savedGame;

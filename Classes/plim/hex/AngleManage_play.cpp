@@ -2,6 +2,7 @@
 // tests, placing the piece and clearing full lines in the three hex directions with their points
 // and praise. Dealing, levels, failure and saving are in AngleManage_rounds.cpp.
 #include "Classes/minigame/ktMusic.h"
+#include "Classes/plim/common/GuideOverlay.h"
 #include "Classes/plim/hex/AngleManage.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -15,11 +16,6 @@ constexpr float kCheckDelay = 0.1f;
 constexpr float kLandSeconds = 0.01f;
 constexpr float kReturnSeconds = 0.1f;
 constexpr float kScoreDelay = 0.2f;
-
-engine::Node* guideLayer() {
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    return running ? running->getChildByName("bclayer") : nullptr;
-}
 
 bool contains(const std::vector<int>& list, int v) {
     for (int x : list)
@@ -51,7 +47,7 @@ bool AngleManage::onTouchBegan(engine::Touch* touch, engine::Event*) {
     const int slot = static_cast<int>((p.x - kSlotX) / kSlotStep + 0.5f);
     if (slot < 0 || slot > 2 || !slotOccupied[slot]) return false;
     if (guideActive) {
-        engine::Node* layer = guideLayer();
+        engine::Node* layer = boardkit::guideOverlay();
         if (slot != 0 || !layer) return false;
         layer->setVisible(false);
     }
@@ -60,7 +56,7 @@ bool AngleManage::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!piece || piece->look != 1) {
         dragSlot = 0;
         if (guideActive)
-            if (engine::Node* layer = guideLayer()) layer->setVisible(true);
+            if (engine::Node* layer = boardkit::guideOverlay()) layer->setVisible(true);
         return false;
     }
     piece->stopAllActions();
@@ -188,7 +184,7 @@ void AngleManage::endTouch() {
     }
     if (cells.empty() || !guideAllows) {
         if (guideActive)
-            if (engine::Node* layer = guideLayer()) layer->setVisible(true);
+            if (engine::Node* layer = boardkit::guideOverlay()) layer->setVisible(true);
         ktMusic::playEffect("video/dropwrong-drag.mp3", false);
         piece->setScale(kSlotScale);
         piece->runAction(engine::Sequence::create(
@@ -200,8 +196,7 @@ void AngleManage::endTouch() {
         return;
     }
     if (guideActive) {
-        if (engine::Scene* running = engine::Director::getInstance()->getRunningScene())
-            running->removeChildByName("bclayer");
+        boardkit::removeGuideOverlay();
         if (guideStep == 3) {
             endGuide();
         } else {

@@ -107,8 +107,9 @@ void AngleManage::initData() {
     resumedLevel = 0;
     GameData* data = GameData::getInstance();
     const _angledate& record = data->angleData;
+    // Whether a guide runs now: a guide left half way in an earlier game left the flag set.
+    data->guideRunning = (record.guideDone & 0xff) == 0;
     if ((record.guideDone & 0xff) == 0) {
-        data->guideRunning = true;
         guideActive = true;
         guideStep = 1;
         gameState = BUSY;

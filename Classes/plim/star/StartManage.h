@@ -6,9 +6,9 @@
 //
 // Cell keys are column * 10 + row (column 0 left, row 0 bottom). The board effects live in
 // StartManage_effects.cpp, the prop bar and payment in _props.cpp, what the props do in _propfx.cpp,
-// the sweep, meteor shower and bomb reward in _sweep.cpp; the red packets and the tutorial pages
-// keep logged bodies in StartManage_pending.cpp until their parts land. Steps in which the candy
-// level game plays differently are virtual, one member per difference.
+// the sweep, meteor shower and bomb reward in _sweep.cpp, the red packets in _hongbao.cpp and the
+// tutorial pages in _guide.cpp. Steps in which the candy level game (TgLevelScene) plays
+// differently are virtual, one member per difference.
 #pragma once
 #include <functional>
 #include <map>
@@ -21,6 +21,7 @@
 namespace engine {
 class ClippingNode;
 class Event;
+class Ref;
 class Label;
 class Touch;
 class TouchListener;
@@ -78,19 +79,19 @@ public:
     void onTouchEnded(engine::Touch*, engine::Event*) {}
 
     // ---- board steps (StartManage_board.cpp)
-    void startDrop();
+    virtual void startDrop();
     void touchHandle();
-    void handleHandle();
+    virtual void handleHandle();
     float chessMove();
-    void removeBox(const Cell& cell, int mode);
+    virtual void removeBox(const Cell& cell, int mode);
     void boxAdd(const Cell& cell, CellList& list) const;
     bool chessCanEliminate() const;
     bool singelCanEliminate(const Cell& cell) const;
-    void beganTip();
+    virtual void beganTip();
     void endTip();
     void clickTip();
-    void dataSave(bool save);
-    void LevelUpMotion();
+    virtual void dataSave(bool save);
+    virtual void LevelUpMotion();
 
     // The group of a cell in visiting order (left, right, down, up), with a visited bitset; the
     // tap and the idle hint share it. Returns the size; out is cleared first.
@@ -145,8 +146,8 @@ public:
 
     // ---- board effects (StartManage_effects.cpp)
     void addParticle(int column, int row, int colour, int extra = 0);
-    void scoreMotion(int points, const Cell& cell);
-    void spriteShow(const std::string& name, bool flag);
+    virtual void scoreMotion(int points, const Cell& cell);
+    virtual void spriteShow(const std::string& name, bool flag);
     void retainScoreMotion(int cells, int bonus, float seconds);
 
     // ---- sweep, meteor shower, bomb reward (StartManage_sweep.cpp)
@@ -162,13 +163,38 @@ public:
 
     // The limited-prop page (LimitPropLayer) over the board (StartManage_props.cpp).
     void openLimitPropOffer();
-    // ---- gift-box offer, red packets, tutorial pages (StartManage_pending.cpp)
+    // What the settle step does when a pop reaches the gift-box offer's count (the game goes on).
     void giftBoxOfferDue();
-    void setGuide();
+
+    // ---- red packets (StartManage_hongbao.cpp)
+    static constexpr float kHongbaoPageDelay = 0.7f;   // the page takes a pick after this
+    static constexpr float kHongbaoTipSeconds = 2.0f;
+    void initHongbao();
+    void hongbaoClick();
+    void hongbaoFlush(float dt);
+    void hongbaoPage();
+    void buttonClick(engine::Ref* sender, int touchType);
+    void hongbaoReward();
+    bool hongbaoPageTakesPick() const { return hongbaoPageReady; }
+    // The reward of the next packet outside the tutorial, advancing stage and count: kind 0
+    // diamonds (count), 1..4 one prop of that number.
+    static void nextHongbaoReward(int& kind, int& count);
+
+    // ---- tutorial pages (StartManage_guide.cpp)
+    static constexpr int kGuideSkipClick = 24;   // "jelly_guide_ignore"
+    virtual void startGuide();
     void setGuide1();
+    virtual void setGuide2();
+    virtual void setGuide3();
+    void setGuide4();
     void setGuideProp(int prop);
+    void ignoreGuide();
+    // The in-game gift box offer (nothing opens it in the tap-to-pop game).
+    void prefFreeDiamond();
     void guideBanner();
     void endGuide();
+    // The text page k of the guide layout: every child of "zi" hidden, "zi_k" shown.
+    virtual void showGuideText(engine::Node* layout, int page);
 
     // ---- read by the host, the other parts and tests
     int colourAt(int key) const;
@@ -189,26 +215,48 @@ public:
 protected:
     StartManage() = default;
 
-private:
+    // ---- the candy level game's differences (defaults are the tap-to-pop game's)
+    virtual int boomLineBase() const { return 900; }
+    virtual float firstDealDelay() const { return kDealDelay; }
+    virtual void initData();
+    virtual void boxEliminate(CellList group);
+    virtual void chessClear();
+    virtual void faildJudge();
+    virtual void onBombLaunch() {}
+    virtual void onBombLand();
+    // The sound of the bomb's blast and of a paint pick.
+    virtual void propPopSound();
+    virtual void onShuffleTouch() {}
+    virtual void onShuffleStart();
+    virtual void onLightningStart() {}
+    virtual void onLightningCell();
+    virtual void onLightningEnd() {}
+    virtual void rainTitle();
+    virtual int hongbaoHandZ() const { return 15; }
+    virtual engine::Vec2 hongbaoTipAt() const;
+    // The gift box offer's claim (the candy game opens its gift cube).
+    virtual void offerClaimed() {}
+    // Places the dealt colours' nodes above the board and lets them fall in.
+    void rainIn();
+    void popDone();
+    void after(float seconds, std::function<void()> step);
+    void setColour(int key, int colour);
+
     void launchMeteor(const engine::Vec2& from, const Cell& target, bool hit);
     void clearRainHits(const CellList& hits);
     // ---- set-up and saving (StartManage_board.cpp)
     void initChess();
-    void initData();
     bool savedGameUsable(const _startdata& saved) const;
     // ---- steps
     void chessAppear();
     void boxTip(const Cell& cell, CellList& list);
-    void boxEliminate(CellList group);
-    void popDone();
-    void chessClear();
-    void faildJudge();
     void afterDeal();
     void tutorialTap(const Cell& cell);
     void addGuideTipFont();
     void tutorialSettle();
-    void after(float seconds, std::function<void()> step);
-    void setColour(int key, int colour);
+    void skipButton(engine::Node* parent);
+    void guideFinished(bool skipped);
+    engine::Node* guideLayout(engine::Node* parent, int z, int page);
     void moveCell(int from, int to);
     bool tipped(const Cell& cell) const;
     void praise(int cells, bool crossed);
@@ -234,4 +282,5 @@ private:
     engine::TouchListener* listener_ = nullptr;
     bool levelRewardOpened_ = false;   // by the last passed verdict
     int lightningSoundId = 0;
+    bool hongbaoPageReady = false;
 };

@@ -1,7 +1,7 @@
 // The tap-to-pop game's own rules: set-up, the deal, touches, groups, pops and scores, fall and
 // close, the settle step, the idle hint, the end of a round, the verdict, the continue and the
-// saved record. The effects, props, sweep and tutorial pages it calls live in
-// StartManage_pending.cpp.
+// saved record. The effects, props, sweep, red packets and tutorial pages it calls live in the
+// other StartManage_*.cpp files.
 #include "Classes/plim/star/StartManage.h"
 
 #include <algorithm>
@@ -83,14 +83,14 @@ bool StartManage::init() {
     if (!BaseManage::init()) return false;
     GameData* data = GameData::getInstance();
     const engine::Size v = visibleSize();
-    boomLineY = static_cast<int>(v.height - 1136 + 900 - data->topInset);
+    boomLineY = static_cast<int>(v.height - 1136 + boomLineBase() - data->topInset);
     propMode = PROP_NONE;
     boardBottom = data->pieceRowY;
     initChess();
     initData();
     initProps();
     LevelUpMotion();
-    after(kDealDelay, [this] { startDrop(); });
+    after(firstDealDelay(), [this] { startDrop(); });
     auto* touch = engine::TouchListener::create();
     touch->setSwallowTouches(true);
     touch->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
@@ -235,6 +235,13 @@ void StartManage::chessAppear() {
             setColour(key, n >= 1 ? n : 0);
         }
     }
+    rainIn();
+    fromSave = false;
+    if (!guideOn) dataSave(true);
+    after(kReadyDelay, [this] { afterDeal(); });
+}
+
+void StartManage::rainIn() {
     const float h = visibleSize().height;
     for (int column = 0; column < kColumns; ++column) {
         for (int row = 0; row < kRows; ++row) {
@@ -246,7 +253,7 @@ void StartManage::chessAppear() {
                 engine::log("StartManage: no cell node for colour %d", colour);
                 continue;
             }
-            box->setScale(boxscale);
+            box->setScale(cellRestScale());
             chessClip->addChild(box, kCellZ, cell.key());
             if (cell.key() == limitPropCell) {
                 if (engine::Sprite* gift = engine::Sprite::create("animation/Start/limitprop.png")) {
@@ -262,9 +269,6 @@ void StartManage::chessAppear() {
                                                     engine::MoveBy::create(0.7f, engine::Vec2(0, -h))));
         }
     }
-    fromSave = false;
-    if (!guideOn) dataSave(true);
-    after(kReadyDelay, [this] { afterDeal(); });
 }
 
 void StartManage::afterDeal() {
@@ -273,7 +277,7 @@ void StartManage::afterDeal() {
     if (guideOn) {
         after(0.1f, [this] {
             guideStep = 0;
-            setGuide();
+            startGuide();
         });
     } else {
         beganTip();
@@ -283,6 +287,7 @@ void StartManage::afterDeal() {
 // ---- touch
 
 bool StartManage::onTouchBegan(engine::Touch* touch, engine::Event*) {
+
     if (gameState != RUNNING || !touch) return false;
     const engine::Vec2 p = touch->getLocation();
     Cell cell;
@@ -691,7 +696,7 @@ void StartManage::endTip() {
     for (const Cell& c : hintCells) {
         if (auto* box = dynamic_cast<StartBox*>(chessClip->getChildByTag(c.key()))) {
             box->setBox1();
-            box->setScale(boxscale);
+            box->setScale(cellRestScale());
         }
     }
     hintCells.clear();

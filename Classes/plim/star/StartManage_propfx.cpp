@@ -72,20 +72,25 @@ void StartManage::bombFly(const Cell& cell) {
     const engine::Vec2 e(c.x + 10, c.y - 10);
     bomb->setPosition(s);
     addChild(bomb, 99);
+    onBombLaunch();
     engine::BezierConfig path;
     path.controlPoint_1 = s;
     path.controlPoint_2 = engine::Vec2(e.x < visibleWidth() / 2 ? s.x - 200 : s.x + 200, s.y + 100);
     path.endPosition = e;
     bomb->runAction(engine::Spawn::create(engine::BezierTo::create(0.7f, path), engine::ScaleTo::create(0.15f, 1.5f)));
     bomb->runAction(engine::Sequence::create(engine::DelayTime::create(0.7f), engine::CallFunc::create([this, bomb, cell] {
-        ktMusic::playEffect("video/boom.mp3", false);
+        onBombLand();
         bomb->addAnimation(0, "03", false);
         after(0.1f, [this, cell] { bombExplode(cell); });
     })));
 }
 
+void StartManage::onBombLand() { ktMusic::playEffect("video/boom.mp3", false); }
+
+void StartManage::propPopSound() { ktMusic::playEffect("video/pop1.mp3", false); }
+
 void StartManage::bombExplode(const Cell& cell) {
-    ktMusic::playEffect("video/pop1.mp3", false);
+    propPopSound();
     for (int column = cell.column - 1; column <= cell.column + 1; ++column) {
         for (int row = cell.row - 1; row <= cell.row + 1; ++row) {
             if (column < 0 || column >= kColumns || row < 0 || row >= kRows) continue;
@@ -183,7 +188,7 @@ void StartManage::paintPick(const Cell& cell, int colour) {
     }
     gameState = BUSY;
     if (cell.key() == limitPropCell) limitPropCell = kNoCell;
-    ktMusic::playEffect("video/pop1.mp3", false);
+    propPopSound();
     if (engine::SkeletonNode* brush = propSkeleton("mb")) {
         const engine::Vec2 c = cellCentre(cell);
         brush->setPosition(engine::Vec2(c.x, c.y + 10));
@@ -217,10 +222,14 @@ void StartManage::paintPick(const Cell& cell, int colour) {
 
 // ---- shuffle
 
-void StartManage::shuffleBoard() {
+void StartManage::onShuffleStart() {
     if (engine::SkeletonNode* s = dynamic_cast<engine::SkeletonNode*>(
             getChildByName("prop3") ? getChildByName("prop3")->getChildByName("prop") : nullptr))
         s->setAnimation(0, "03", false);
+}
+
+void StartManage::shuffleBoard() {
+    onShuffleStart();
     ktMusic::playEffect("video/Props_Rainbow.mp3", false);
 
     // No recolouring can make a group unless two non-empty cells touch; then the board stays.
@@ -307,6 +316,7 @@ void StartManage::useProps(const Cell& cell) {
         addChild(d, 9);
     }
     if (!propCells.empty()) ktSchedule::shockBegin(this);
+    onLightningStart();
     for (const Cell& c : propCells)
         if (engine::Node* node = chessClip->getChildByTag(c.key())) node->setLocalZOrder(kPickedZ);
 
@@ -325,7 +335,7 @@ void StartManage::useProps(const Cell& cell) {
             steps.push_back(engine::CallFunc::create([this, cur] {
                 const int colour = colourAt(cur.key());
                 if (colour == 0) return;
-                lightningSoundId = ktMusic::playEffect("video/shandian.mp3", false);
+                onLightningCell();
                 addParticle(cur.column, cur.row, colour);
                 removeBox(cur, kPopRemoval);
             }));
@@ -342,6 +352,7 @@ void StartManage::useProps(const Cell& cell) {
         removeChildByName(kPanelDimmerName);
         chessClip->removeChildByName(kBoardDimmerName);
         ktSchedule::shockEnd(this);
+        onLightningEnd();
     }));
     if (boardDimmer) {
         boardDimmer->setName(kBoardDimmerName);
@@ -351,6 +362,8 @@ void StartManage::useProps(const Cell& cell) {
         runAction(engine::Sequence::create(steps));
     }
 }
+
+void StartManage::onLightningCell() { lightningSoundId = ktMusic::playEffect("video/shandian.mp3", false); }
 
 void StartManage::laser(const engine::Vec2& a, const engine::Vec2& b) {
     const std::string file = "animation/prop_skill_laser.csb";

@@ -52,6 +52,7 @@ void StartManage::initProps() {
     }
     for (int i = 0; i < kProps; ++i) propNumShow(i);
     schedule([this](float dt) { propNumUpdate(dt); }, 1.0f, kPropUpdateKey);
+    initHongbao();
 }
 
 engine::Node* StartManage::getProp(int index) {
@@ -130,6 +131,7 @@ int StartManage::propTouch(const engine::Vec2& p) {
 
 void StartManage::propMotion(int n) {
     if (n == PROP_SHUFFLE) {
+        onShuffleTouch();
         // Busy from the touch: a second touch in the wait would pay for a second shuffle.
         gameState = BUSY;
         after(kShuffleDelay, [this] {

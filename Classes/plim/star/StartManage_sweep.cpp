@@ -87,6 +87,18 @@ void StartManage::getBoom() {
     });
 }
 
+void StartManage::rainTitle() {
+    const engine::Size v = visible();
+    if (engine::SkeletonNode* title = engine::SkeletonNode::createWithJsonFile("texiaozi/lxy.json", "texiaozi/lxy.atlas", 1)) {
+        title->setPosition(engine::Vec2(v.width / 2, v.height * 0.6f));
+        addChild(title, 50);
+        title->setCompleteListener([title](engine::TrackEntry*) {
+            title->runAction(engine::Sequence::create(engine::DelayTime::create(0.01f), engine::RemoveSelf::create()));
+        });
+        title->setAnimation(0, "01", false);
+    }
+}
+
 void StartManage::startRain() {
     engine::Node* packet = getChildByName("hongbaomenu");
     const engine::Size v = visible();
@@ -116,14 +128,7 @@ void StartManage::startRain() {
     meteorSoundCounter = 0;
     gameState = BUSY;
 
-    if (engine::SkeletonNode* title = engine::SkeletonNode::createWithJsonFile("texiaozi/lxy.json", "texiaozi/lxy.atlas", 1)) {
-        title->setPosition(engine::Vec2(v.width / 2, v.height * 0.6f));
-        addChild(title, 50);
-        title->setCompleteListener([title](engine::TrackEntry*) {
-            title->runAction(engine::Sequence::create(engine::DelayTime::create(0.01f), engine::RemoveSelf::create()));
-        });
-        title->setAnimation(0, "01", false);
-    }
+    rainTitle();
     std::vector<engine::FiniteTimeAction*> first{engine::DelayTime::create(1.0f)};
     for (const Cell& d : decoys) {
         first.push_back(engine::DelayTime::create(0.1f));

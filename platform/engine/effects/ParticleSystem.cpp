@@ -1,6 +1,10 @@
 #include "platform/engine/effects/ParticleSystem.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Log.h"
@@ -14,6 +18,33 @@ float num(const ValueMap& m, const char* key, float def = 0) {
     auto it = m.find(key);
     return it == m.end() ? def : it->second.asFloat();
 }
+
+// The particle files read so far, by full path and size: games start the same burst on every
+// pop, and reading and parsing its file each time cost more than the rest of the pop's effects.
+// A file whose size changed is read again.
+struct ReadPlist {
+    long long size = -1;
+    std::shared_ptr<const ValueMap> map;
+};
+
+std::shared_ptr<const ValueMap> particleFile(const std::string& plist) {
+    static std::mutex mutex;
+    static std::map<std::string, ReadPlist> files;
+    FileUtils* fu = FileUtils::getInstance();
+    const std::string full = fu->fullPathForFilename(plist);
+    const long long size = full.empty() ? -1 : fu->getFileSize(plist);
+    if (size >= 0) {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = files.find(full);
+        if (it != files.end() && it->second.size == size) return it->second.map;
+    }
+    auto m = std::make_shared<const ValueMap>(fu->getValueMapFromFile(plist));
+    if (size >= 0 && !m->empty()) {
+        std::lock_guard<std::mutex> lock(mutex);
+        files[full] = ReadPlist{size, m};
+    }
+    return m;
+}
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plist) {
@@ -22,7 +53,8 @@ ParticleSystem* ParticleSystem::create(const std::string& plist) {
 
 bool ParticleSystem::initWithFile(const std::string& plist) {
     if (!Node::init()) return false;
-    ValueMap m = FileUtils::getInstance()->getValueMapFromFile(plist);
+    const std::shared_ptr<const ValueMap> read = particleFile(plist);
+    const ValueMap& m = *read;
     // A particle file names at least its lifespan or its particle count.
     if (m.empty() || (!m.count("particleLifespan") && !m.count("maxParticles") && !m.count("duration"))) {
         log("particle: \"%s\": %s", plist.c_str(),

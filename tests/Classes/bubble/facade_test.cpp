@@ -76,7 +76,7 @@ TEST_F(Facade, RewardedVideoRunsTheMatchingCallbackOnceOnTheMainThread) {
     BubbleDataManager::getInstance()->setVoiceFlag(true);
     BubbleDataManager::getInstance()->inGame = true;
     AudioManager::GetInstance()->init();
-    AudioManager::GetInstance()->playMusicByID(2);
+    AudioManager::GetInstance()->playMusicByID(MusicId::Play);
     ASSERT_TRUE(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying());
 
     for (const char* answer : {"0", "1"}) {

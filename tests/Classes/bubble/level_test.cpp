@@ -140,6 +140,9 @@ TEST_F(Level, LevelModesFromTheHeadersFile) {
         h->readJsonText(text);
         EXPECT_EQ(h->levels.size(), 4u) << text;
     }
+    // Every visit of the start screen reads the file again: the list is replaced, not appended.
+    h->readJson();
+    EXPECT_EQ(h->levels.size(), 4u);
     LevelHeaders::deleteInstance();
 }
 

@@ -76,8 +76,8 @@ TEST_F(Sound, MusicStartsOnceAndComesBackAfterTheSwitch) {
     BubbleDataManager::getInstance()->setVoiceFlag(true);
     am()->init();
     BubbleDataManager::getInstance()->inGame = true;
-    am()->playMusicByID(2);
-    am()->playMusicByID(2);
+    am()->playMusicByID(MusicId::Play);
+    am()->playMusicByID(MusicId::Play);
     EXPECT_EQ(count("playBackgroundMusic music/Game_TongYong.mp3"), 1);
     am()->setMusicSwitch(false);
     EXPECT_FALSE(audio()->isBackgroundMusicPlaying());
@@ -94,14 +94,14 @@ TEST_F(Sound, MusicStartsOnceAndComesBackAfterTheSwitch) {
 
 TEST_F(Sound, AnIdAskedWhileOffPlaysWhenAskedAgain) {
     am()->init();   // music off by default
-    am()->playMusicByID(0);
+    am()->playMusicByID(MusicId::Win);
     EXPECT_EQ(count("playBackgroundMusic"), 0);
-    EXPECT_EQ(am()->currentMusicId(), 0);
+    EXPECT_EQ(am()->currentMusicId(), MusicId::Win);
     BubbleDataManager::getInstance()->setVoiceFlag(true);
     am()->init();
-    am()->playMusicByID(0);
+    am()->playMusicByID(MusicId::Win);
     EXPECT_EQ(count("playBackgroundMusic music/Game_Win_FXH2_DEF.mp3 loop=0"), 1);
-    am()->playMusicByID(7);
+    am()->playMusicByID(7);   // no such track
     EXPECT_EQ(am()->currentMusicId(), 7);
     EXPECT_EQ(count("playBackgroundMusic"), 1);
 }

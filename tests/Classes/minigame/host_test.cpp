@@ -311,13 +311,14 @@ TEST_F(Host, BestScoreGoesToEachGamesOwnRecord) {
 
 namespace {
 
+// The 10x20 game runs in a scene of its own; its case is beside that scene's tests.
 TEST_F(Host, LevelWinCloseGivesTheFallingGamesTheirTouchBack) {
     const struct {
         int type;
         _TOUCH_STATE before;
         bool guide;
         int after;
-    } cases[] = {{0, TOUCH_BLOCKED, false, 0}, {5, TOUCH_BLOCKED, false, 0}, {0, TOUCH_BLOCKED, true, 1},
+    } cases[] = {{0, TOUCH_BLOCKED, false, 0}, {0, TOUCH_BLOCKED, true, 1},
                  {0, TOUCH_HELD, false, 2}, {1, TOUCH_BLOCKED, false, 1}};
     for (const auto& c : cases) {
         enterHost(c.type);

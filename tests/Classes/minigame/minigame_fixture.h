@@ -99,7 +99,8 @@ protected:
     }
 
     // The ad layer with the host's video position and the native-ad position, loaded.
-    void startAds() {
+    // extraVideos: more video positions of the same source, ready like the two above.
+    void startAds(const std::vector<std::string>& extraVideos = {}) {
         static gbtest::LoopbackServer* server = new gbtest::LoopbackServer;   // ad statistics; lives for the process
         server->fallback([](const gbtest::LoopbackServer::Request&) { return gbtest::LoopbackServer::Reply{}; });
         std::string base = server->url("/");
@@ -112,11 +113,22 @@ protected:
             "<adposition name=\"level_fail_mfzs\" type=\"video\" agent=\"gdt\" agentpecent=\"100\" showmodel=\"0\" "
             "rate=\"100\"></adposition>"
             "<adposition name=\"yuans\" type=\"video\" agent=\"gdt\" agentpecent=\"100\" showmodel=\"0\" "
-            "rate=\"100\"></adposition>"
+            "rate=\"100\"></adposition>" +
+                videoPositions(extraVideos) +
             "</adpositions><VideoLimitNum>50</VideoLimitNum><update>300</update><md5>packaged</md5></root>");
         zelto::ad::ADManager::init();
-        ASSERT_TRUE(gbtest::waitUntil([] { return zelto::ad::ADManager::isAdReady("level_fail_mfzs", "video"); },
-                                      std::chrono::seconds(5), [] { gbtest::frames(1); }));
+        ASSERT_TRUE(gbtest::waitUntil([&] {
+            bool ready = zelto::ad::ADManager::isAdReady("level_fail_mfzs", "video");
+            for (const std::string& name : extraVideos) ready = ready && zelto::ad::ADManager::isAdReady(name, "video");
+            return ready;
+        }, std::chrono::seconds(5), [] { gbtest::frames(1); }));
+    }
+    static std::string videoPositions(const std::vector<std::string>& names) {
+        std::string xml;
+        for (const std::string& name : names)
+            xml += "<adposition name=\"" + name +
+                   "\" type=\"video\" agent=\"gdt\" agentpecent=\"100\" showmodel=\"0\" rate=\"100\"></adposition>";
+        return xml;
     }
 
     // The host over a scripted manager of the game type, running.

@@ -231,3 +231,53 @@ TEST_F(Prefs, AStaleTemporaryOfAKilledWriteIsRemovedAtStart) {
 }
 
 }  // namespace
+
+namespace {
+// The file's identity: every write renames a new file over the old one.
+ino_t inodeOf(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+}  // namespace
+
+TEST_F(Prefs, ABatchHoldsThisThreadsFlushesBackAndWritesOnceAtItsEnd) {
+    ASSERT_TRUE(prefs()->setValue("before", 1));
+    ASSERT_TRUE(prefs()->flush());
+    const ino_t first = inodeOf(file());
+    {
+        zelto::Preferences::Batch outer;
+        ASSERT_TRUE(prefs()->setValue("a", 1));
+        EXPECT_TRUE(prefs()->flush());
+        {
+            zelto::Preferences::Batch inner;
+            ASSERT_TRUE(prefs()->setValue("b", 2));
+            EXPECT_TRUE(prefs()->flush());
+        }
+        // Neither flush, nor the inner batch's end, wrote.
+        EXPECT_EQ(first, inodeOf(file()));
+        EXPECT_EQ(std::string::npos, device.writable.read("ZeltoPrefs.xml").find("<a>"));
+        // Another thread's flush is not held: it writes the whole tree at once.
+        std::thread([this] {
+            ASSERT_TRUE(prefs()->setValue("c", 3));
+            EXPECT_TRUE(prefs()->flush());
+        }).join();
+        EXPECT_NE(first, inodeOf(file()));
+        ASSERT_TRUE(prefs()->setValue("d", 4));
+        EXPECT_TRUE(prefs()->flush());
+    }
+    // The outer batch's end wrote what was set after the worker's write too.
+    prefs()->init();
+    EXPECT_EQ(1, prefs()->getValue("a", 0));
+    EXPECT_EQ(2, prefs()->getValue("b", 0));
+    EXPECT_EQ(3, prefs()->getValue("c", 0));
+    EXPECT_EQ(4, prefs()->getValue("d", 0));
+
+    // A batch in which nobody flushed writes nothing.
+    const ino_t settled = inodeOf(file());
+    {
+        zelto::Preferences::Batch quiet;
+        ASSERT_TRUE(prefs()->setValue("e", 5));
+    }
+    EXPECT_EQ(settled, inodeOf(file()));
+    EXPECT_EQ(std::string::npos, device.writable.read("ZeltoPrefs.xml").find("<e>"));
+}

@@ -2,6 +2,13 @@
 // listeners; keys and custom events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "probe.h"
@@ -75,6 +82,50 @@ TEST(TouchOrder, TopMostFirstThroughNestingAndZ) {
     EXPECT_EQ(r.log[0], "front.ended");
     EXPECT_EQ(r.log[5], "fixed-1");
     EXPECT_EQ(r.log[6], "onBack.began");
+}
+
+// Random trees, listeners on some of their nodes: the touch reaches them top-most first, as the
+// tree draws them (children with z < 0, the node, the other children; equal z by arrival). The
+// wide trees put many listeners among many siblings, the narrow ones nest them deeply.
+TEST(TouchOrder, RandomTreesInDrawOrder) {
+    for (const int width : {3, 40, 300}) {
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE("width " + std::to_string(width) + " seed " + std::to_string(seed));
+            Rig r;
+            std::mt19937 draw(seed);
+            std::vector<Node*> nodes{r.scene};
+            std::vector<std::string> names{"scene"};
+            for (int i = 0; i < width * 3; ++i) {
+                // Wide trees hang most nodes under a few parents, narrow ones under the newest.
+                const std::size_t pick = width > 3 ? draw() % std::min<std::size_t>(nodes.size(), 4)
+                                                   : nodes.size() - 1 - draw() % std::min<std::size_t>(nodes.size(), 3);
+                Node* n = r.child(nodes[pick], static_cast<int>(draw() % 5) - 2);
+                nodes.push_back(n);
+                names.push_back("n" + std::to_string(i));
+            }
+            std::map<const Node*, std::string> listened;
+            for (std::size_t i = 0; i < nodes.size(); ++i)
+                if (draw() % 3 == 0) {
+                    r.listen(nodes[i], names[i], false);
+                    listened[nodes[i]] = names[i];
+                }
+            Log drawn;
+            std::function<void(Node*)> visit = [&](Node* n) {
+                std::vector<Node*> kids(n->getChildren().begin(), n->getChildren().end());
+                std::stable_sort(kids.begin(), kids.end(),
+                                 [](Node* a, Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+                std::size_t k = 0;
+                for (; k < kids.size() && kids[k]->getLocalZOrder() < 0; ++k) visit(kids[k]);
+                if (listened.count(n)) drawn.push_back(listened[n] + ".began");
+                for (; k < kids.size(); ++k) visit(kids[k]);
+            };
+            visit(r.scene);
+            std::reverse(drawn.begin(), drawn.end());
+            gbtest::touchDown(Vec2(1, 1));
+            EXPECT_EQ(r.log, drawn);
+            gbtest::touchUp(Vec2(1, 1));
+        }
+    }
 }
 
 TEST(TouchOrder, SeveralListenersOnOneNodeInRegistrationOrder) {

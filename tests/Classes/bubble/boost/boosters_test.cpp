@@ -33,11 +33,11 @@ protected:
         layer->stopAllActions();   // no opening scroll or cut-scene: play starts at once
         layer->StartGame();
         layer->startGameBefore();
-        layer->m_bottom_ui->update_item_number();
+        layer->bottomBar()->update_item_number();
         return layer;
     }
     static engine::ui::Button* button(GameLayer* layer, int index) {
-        return layer->m_bottom_ui->m_item_vt[static_cast<std::size_t>(index)];
+        return layer->bottomBar()->m_item_vt[static_cast<std::size_t>(index)];
     }
     static int boostersInQueue(GameLayer* layer) {
         int n = 0;
@@ -277,11 +277,11 @@ TEST_F(Boosters, PropUnlocksOfLevelsTenFifteenAndTwentyFiveActInThatLevel) {
     const struct {
         int level;
         bool (BubbleDataManager::*saved)();
-        bool GameLayer::*prop;
+        bool (GameLayer::*prop)() const;
         double after;   // seconds until the prop is granted
-    } unlocks[] = {{10, &BubbleDataManager::isLockAdd, &GameLayer::m_prop_addTen, 0},
-                   {15, &BubbleDataManager::isLockLava, &GameLayer::m_prop_lava, 2.55},
-                   {25, &BubbleDataManager::isLockSprite, &GameLayer::m_prop_butterfly, 0}};
+    } unlocks[] = {{10, &BubbleDataManager::isLockAdd, &GameLayer::tenMoreProp, 0},
+                   {15, &BubbleDataManager::isLockLava, &GameLayer::lavaProp, 2.55},
+                   {25, &BubbleDataManager::isLockSprite, &GameLayer::elfProp, 0}};
     for (const auto& u : unlocks) {
         SCOPED_TRACE(u.level);
         GameLayer* layer = openLevel("long.csv", u.level);
@@ -290,13 +290,13 @@ TEST_F(Boosters, PropUnlocksOfLevelsTenFifteenAndTwentyFiveActInThatLevel) {
         ASSERT_FALSE((data()->*u.saved)());
         layer->Check_has_guide();
         if (u.after > 0) {
-            EXPECT_FALSE(layer->*u.prop);
+            EXPECT_FALSE((layer->*u.prop)());
             gbtest::seconds(u.after - 0.1);
             EXPECT_FALSE((data()->*u.saved)());
             gbtest::seconds(0.1);
         }
         EXPECT_TRUE((data()->*u.saved)());
-        EXPECT_TRUE(layer->*u.prop);
+        EXPECT_TRUE((layer->*u.prop)());
         EXPECT_FALSE(layer->m_has_guide);
         EXPECT_EQ(layer->m_item_index, -1);
     }

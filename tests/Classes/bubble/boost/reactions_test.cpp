@@ -43,7 +43,7 @@ TEST_F(Specials, ALightningRowClearKeepsTheCentreDropsTheBossCellAndScoresEachPl
     const int score = layer->m_score;
 
     layer->Deley_Light_or_magic(3, false);
-    EXPECT_TRUE(layer->m_all_black);
+    EXPECT_TRUE(layer->allBlack());
     gbtest::frames(2);
     EXPECT_EQ(layer->m_black_bottom_count, 1);
     EXPECT_EQ(at(layer, 3, 3), centre);

@@ -60,14 +60,14 @@ TEST_F(Wheel, ALandingTurnsTheBoardATenthOfADegreePerUnitOfDistanceBeyondOneCell
         const int frames = static_cast<int>(std::lround(std::fabs(s.turn) / 30 * 60));
         if (frames > 2) {
             gbtest::frames(frames / 2);
-            EXPECT_TRUE(layer->m_check_hitwall);   // the wall check runs while the board turns
+            EXPECT_TRUE(layer->checksWalls());   // the wall check runs while the board turns
             EXPECT_LT(std::fabs(layer->m_bubble_parent->getRotation()), std::fabs(s.turn));
             EXPECT_GT(std::fabs(layer->m_bubble_parent->getRotation()), 0);
             gbtest::frames(frames - frames / 2);
         }
         gbtest::frames(2);
         EXPECT_NEAR(layer->m_bubble_parent->getRotation(), s.turn, 0.01);
-        EXPECT_FALSE(layer->m_check_hitwall);
+        EXPECT_FALSE(layer->checksWalls());
     }
 }
 
@@ -305,7 +305,7 @@ TEST_F(Riders, ARiderWithoutANeighbourWaitsAndFliesAfterTheNextDropSearch) {
     EXPECT_EQ(rider->m_pos, Vec2(6, 3));
     EXPECT_TRUE(rider->m_batFlying);
     EXPECT_EQ(rider->getLocalZOrder(), 100);
-    EXPECT_EQ(layer->m_batFly_map.count(BubbleKey(6, 3)), 1u);
+    EXPECT_EQ(layer->batRiders().count(BubbleKey(6, 3)), 1u);
     const Vec2 to = Algorithm::Enter_pos_Back_pos(Vec2(6, 3));
     const double flight = rider->getPosition().distance(to) / 300;
 
@@ -316,7 +316,7 @@ TEST_F(Riders, ARiderWithoutANeighbourWaitsAndFliesAfterTheNextDropSearch) {
     EXPECT_FALSE(rider->m_batFlying);
     EXPECT_EQ(rider->getPosition(), to);
     EXPECT_EQ(layer->m_bubble_map.count(BubbleKey(6, 3)), 0u);
-    EXPECT_TRUE(layer->m_batFly_map.empty());
+    EXPECT_TRUE(layer->batRiders().empty());
     EXPECT_EQ(layer->m_bat_vt, std::vector<::Bubble*>{rider});
     EXPECT_EQ(rider->getLocalZOrder(), 1);
 

@@ -17,7 +17,7 @@ TEST_F(End, SaveLevelBuildsOneCageForEachGroupOfOneThreeAndSeven) {
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->m_animal_group_vt.size(), 3u);
     ASSERT_EQ(layer->m_animal_sprite_vt.size(), 3u);
-    EXPECT_TRUE(layer->m_animal_cell_vt.empty());
+    EXPECT_TRUE(layer->animalCells().empty());
     EXPECT_EQ(sizeOfGroupWith(layer, at(layer, 1, 1)), 3u);
     EXPECT_EQ(sizeOfGroupWith(layer, at(layer, 9, 1)), 1u);
     EXPECT_EQ(sizeOfGroupWith(layer, at(layer, 5, 3)), 7u);

@@ -107,7 +107,7 @@ TEST_F(Boss, ShotAgainstAShieldWithoutTheBossDoesNothing) {
     const int breaks = soundCalls(47);
     layer->hit_boss(idle);
     EXPECT_EQ(idle->m_shieldColour, -1);
-    EXPECT_FALSE(layer->m_boss_wrong_hit);
+    EXPECT_FALSE(layer->bossWrongHit());
     EXPECT_EQ(soundCalls(47), breaks);
     EXPECT_EQ(layer->m_boss_group_vt.size(), 2u);
 }
@@ -127,7 +127,7 @@ TEST_F(Boss, WrongColourRecoloursUnlessSixDrawsRepeatIt) {
         layer->m_shoot_ball_vt.front()->change_type(2);
         platform::testing::scriptRandom(k.draws);
         layer->hit_boss(cell);
-        EXPECT_TRUE(layer->m_boss_wrong_hit);
+        EXPECT_TRUE(layer->bossWrongHit());
         EXPECT_EQ(platform::testing::scriptedRandomLeft(), 0);
         for (::Bubble* b : layer->m_boss_group_vt[static_cast<std::size_t>(groupOf(layer, cell))])
             EXPECT_EQ(b->m_shieldColour, k.colour);

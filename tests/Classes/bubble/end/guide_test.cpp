@@ -50,7 +50,7 @@ TEST_F(End, GuideLevelsShowTheirStep) {
         LeadLayer* lead = guideOf(layer);
         ASSERT_NE(lead, nullptr);
         EXPECT_EQ(lead->getLeadType(), k.step);
-        EXPECT_EQ(layer->m_skip_next_touch, k.skipTouch);
+        EXPECT_EQ(layer->skipsNextTouch(), k.skipTouch);
         EXPECT_FALSE(layer->m_has_guide);
     }
 }

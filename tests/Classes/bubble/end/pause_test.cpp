@@ -67,7 +67,7 @@ TEST_F(End, GivingUpShowsTheLossPageAndTheQuitIsFinal) {
     ASSERT_NE(over, nullptr);
     EXPECT_EQ(over->abandoned(), 1);
     EXPECT_EQ(over->getLocalZOrder(), 120);
-    EXPECT_TRUE(layer->m_gameover_shown);
+    EXPECT_TRUE(layer->gameOverShown());
     EXPECT_FALSE(layer->m_playing);
     EXPECT_TRUE(opened("c-plaque").empty()) << "no loss interstitial after giving up";
     gbtest::seconds(0.2);

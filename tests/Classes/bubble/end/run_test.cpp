@@ -33,7 +33,7 @@ TEST_F(End, WinRunFiresTheShotsLeftAndEndsOnTheWinPage) {
     gbtest::frames(2);
     EXPECT_EQ(layer->getChildByName("shoot_light"), nullptr);
     EXPECT_EQ(layer->m_shoot_ui->AtlasLabel_ball_number->getString(), "0");
-    EXPECT_TRUE(layer->m_has_shoot_allBall);
+    EXPECT_TRUE(layer->shotAllBalls());
 
     // The falls are waited for: play ends only when nothing falls any more.
     int frames = 0;
@@ -103,7 +103,7 @@ TEST_F(End, StartCutSceneShowsTheModesPictures) {
         ASSERT_NE(layer, nullptr);
         layer->StartCutscenes();
         EXPECT_TRUE(layer->m_cutscene_playing);
-        EXPECT_EQ(layer->m_black_top_count, 1);
+        EXPECT_EQ(layer->blackTopCount(), 1);
         bool found = false;
         for (engine::Node* child : layer->getChildren()) {
             for (engine::Node* scene : child->getChildren())
@@ -113,7 +113,7 @@ TEST_F(End, StartCutSceneShowsTheModesPictures) {
         EXPECT_TRUE(found);
         gbtest::seconds(2.1);
         EXPECT_FALSE(layer->m_cutscene_playing);
-        EXPECT_EQ(layer->m_black_top_count, 0);
+        EXPECT_EQ(layer->blackTopCount(), 0);
     }
 }
 

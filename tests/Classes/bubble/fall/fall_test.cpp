@@ -37,7 +37,7 @@ TEST(Pots, PotAndScoreByX) {
 TEST_F(Fall, ElevenDroppedBubblesFallFiveFiveOneLowestRowsFirst) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->m_fall_tick, 0);
+    EXPECT_EQ(layer->fallTick(), 0);
     std::vector<::Bubble*> dropped;
     const int rows[11] = {3, 9, 1, 7, 12, 5, 2, 10, 8, 4, 6};
     for (int i = 0; i < 11; ++i) {

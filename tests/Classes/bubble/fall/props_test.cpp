@@ -28,7 +28,7 @@ TEST_F(Fall, TheLavaPropTurnsEveryTenthShotStartingOneLaterWhenShifted) {
         for (std::size_t i = 0; i < layer->m_shoot_ball_vt.size(); ++i)
             if (layer->m_shoot_ball_vt[i]->m_type == 5) lava.push_back(static_cast<int>(i));
         EXPECT_EQ(lava, shifted ? (std::vector<int>{1, 11, 21}) : (std::vector<int>{0, 10, 20}));
-        EXPECT_EQ(layer->m_lava_cycle, -1);
+        EXPECT_EQ(layer->lavaCycle(), -1);
     }
 }
 
@@ -40,14 +40,14 @@ TEST_F(Fall, FireRainStrikesRowFourThenSearchesFromRowTwentyFiveAndStops) {
     // Row 4 is the first eligible one at or above row 6; the next search starts 21 rows below
     // it, at 25 (rows 24 and 26 are eligible too, so a search one row off would hit them);
     // nothing lies below row 47, so no third search.
-    EXPECT_EQ(rowsOf(layer->m_fireRain_vt), (std::vector<int>{4, 25}));
+    EXPECT_EQ(rowsOf(layer->fireRainTargets()), (std::vector<int>{4, 25}));
 }
 
 TEST_F(Fall, FireRainWithNothingEligibleAtOrAboveItsStartRowStopsAtTheTop) {
     GameLayer* layer = openPlaying("fire-rain-low.csv");
     ASSERT_NE(layer, nullptr);
     layer->check_FireRain_ball();
-    EXPECT_TRUE(layer->m_fireRain_vt.empty());
+    EXPECT_TRUE(layer->fireRainTargets().empty());
 }
 
 TEST_F(Fall, PotionTwoWithTenMoreBallsStrikesThenFliesFiveShotsWithoutTheBannerAndHandsOver) {
@@ -68,14 +68,14 @@ TEST_F(Fall, PotionTwoWithTenMoreBallsStrikesThenFliesFiveShotsWithoutTheBannerA
         touchedEarly = touchedEarly || (layer->m_touch_enable && !layer->m_playing);
         for (engine::Node* child : layer->getChildren())
             if (auto* a = dynamic_cast<engine::Armature*>(child)) bombs = bombs || a->getArmatureName() == "TY_SJ_Effect";
-        earlyShots = earlyShots || (layer->m_adding_ball && layer->m_fireRain_index < 2);
+        earlyShots = earlyShots || (layer->m_adding_ball && layer->fireRainIndex() < 2);
         maxLeft = std::max(maxLeft, layer->m_addBall_left);
         minLeft = std::min(minLeft, layer->m_addBall_left);
     }
     ASSERT_TRUE(layer->m_playing);
     EXPECT_FALSE(touchedEarly);
     EXPECT_TRUE(layer->m_touch_enable);   // handed over
-    EXPECT_EQ(layer->m_fireRain_index, 2);
+    EXPECT_EQ(layer->fireRainIndex(), 2);
     EXPECT_EQ(row4->m_life, 0);
     EXPECT_EQ(row25->m_life, 0);
     EXPECT_FALSE(earlyShots);             // the shots come only after both strikes
@@ -114,7 +114,7 @@ TEST_F(Fall, AddingThreeShotsEndsAtTheSecondArrival) {
     ASSERT_NE(layer, nullptr);
     layer->add_ball(3, Vec2(200, 500));
     EXPECT_TRUE(layer->m_adding_ball);
-    EXPECT_EQ(layer->m_addBall_from, Vec2(200, 500));
+    EXPECT_EQ(layer->addBallOrigin(), Vec2(200, 500));
     gbtest::seconds(1.15);
     EXPECT_TRUE(layer->m_adding_ball);
     EXPECT_EQ(layer->m_addBall_left, 1);
@@ -129,7 +129,7 @@ TEST_F(Fall, AddingThreeShotsEndsAtTheSecondArrival) {
     layer->m_touch_enable = false;
     layer->m_recolor_added = true;
     layer->add_ball(5, Vec2(0, 0));
-    EXPECT_EQ(layer->m_addBall_from, Vec2(W() / 2, H() / 2));
+    EXPECT_EQ(layer->addBallOrigin(), Vec2(W() / 2, H() / 2));
     gbtest::seconds(1.5);
     EXPECT_FALSE(layer->m_recolor_added);
     EXPECT_TRUE(layer->m_playing);
@@ -301,7 +301,7 @@ TEST_F(Fall, PotionsOneAndThreeShowTheirDemonstrationBeforePlay) {
             gbtest::frames(1);
             touchedEarly = touchedEarly || (layer->m_touch_enable && !layer->m_playing);
             darkened = darkened || layer->m_black_bottom_count > 0;
-            swept = swept || layer->m_shoot_dir.x < -0.5f;
+            swept = swept || layer->aimDirection().x < -0.5f;
         }
         ASSERT_TRUE(layer->m_playing) << potion;
         EXPECT_FALSE(touchedEarly) << potion;

@@ -75,11 +75,11 @@ TEST_F(Fall, TwoPulsesAskedForWithinAFifthOfASecondGiveOne) {
     layer->addScore(-5);
     EXPECT_EQ(layer->m_score, 30);
     gbtest::seconds(0.15);
-    EXPECT_FALSE(layer->m_is_shake);
+    EXPECT_FALSE(layer->scoreShaking());
     EXPECT_FLOAT_EQ(label->getScaleX(), 1);
     EXPECT_FLOAT_EQ(label->getScaleY(), layer->m_top_ui->scoreLabelScale);
     layer->addScore(5);   // a new pulse once the first is over
-    EXPECT_TRUE(layer->m_is_shake);
+    EXPECT_TRUE(layer->scoreShaking());
     EXPECT_EQ(label->getString(), "35");
 }
 
@@ -132,7 +132,7 @@ TEST_F(Fall, HintsShowOneAtATimeWithTheirSounds) {
     ASSERT_NE(layer, nullptr);
     layer->m_comb_tag_vt = {1, 2};
     gbtest::frames(1);
-    EXPECT_FALSE(layer->m_comb_free);
+    EXPECT_FALSE(layer->comboFree());
     EXPECT_EQ(layer->m_comb_tag_vt, std::vector<int>{2});
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(60)), 1);
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(61)), 0);
@@ -142,7 +142,7 @@ TEST_F(Fall, HintsShowOneAtATimeWithTheirSounds) {
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(61)), 1);
     EXPECT_TRUE(layer->m_comb_tag_vt.empty());
     gbtest::seconds(1.3);
-    EXPECT_TRUE(layer->m_comb_free);
+    EXPECT_TRUE(layer->comboFree());
 
     // Tags 3 and 4 play their own sounds; a won level drops what is pending.
     layer->show_comb_by_tag(3);

@@ -67,7 +67,7 @@ TEST_F(Fall, TheCounterStopsAtTheTargetAndTheSequenceRunsOnce) {
     ASSERT_NE(layer1, nullptr);
     EXPECT_EQ(layer1->getOpacity(), 0);
     EXPECT_EQ(done->getChildrenCount(), 2u);   // Layer1 and the shine below it
-    EXPECT_EQ(layer->m_witch->getAnimation()->getCurrentMovementID(), "shengli");
+    EXPECT_EQ(layer->witch()->getAnimation()->getCurrentMovementID(), "shengli");
 
     gbtest::seconds(1.6);   // its one movement reports and it goes
     EXPECT_EQ(layer->getChildByName("wanchengmubiao"), nullptr);
@@ -157,8 +157,8 @@ TEST_F(Fall, ScoreStarsComeInOrderWithinOneCallAndFlyIntoTheirButtons) {
     ASSERT_NE(layer, nullptr);
     layer->m_score = 2500;
     layer->m_top_ui->updataStarBar(layer);
-    EXPECT_EQ(layer->m_star_num, 2);
-    EXPECT_EQ(layer->m_score_percent, 83);
+    EXPECT_EQ(layer->starsCollected(), 2);
+    EXPECT_EQ(layer->scorePercent(), 83);
     std::vector<int> tags;
     engine::Armature* star1 = nullptr;
     for (engine::Node* child : layer->getChildren()) {
@@ -186,9 +186,9 @@ TEST_F(Fall, ScoreStarsComeInOrderWithinOneCallAndFlyIntoTheirButtons) {
 
     // The same bar asked again awards nothing more; the third star needs the full score.
     layer->m_top_ui->updataStarBar(layer);
-    EXPECT_EQ(layer->m_star_num, 2);
+    EXPECT_EQ(layer->starsCollected(), 2);
     layer->addScore(500);
-    EXPECT_EQ(layer->m_star_num, 3);
+    EXPECT_EQ(layer->starsCollected(), 3);
 }
 
 TEST_F(Fall, CellsBesideTheRootsAreTheTopRow) {

@@ -40,8 +40,8 @@ TEST_F(PlayGrants, ABoosterBoughtInPlayIsCountedOnTheBottomBarAndClosesTheOffer)
     data->setFireBallNum(2);
     GameLayer* layer = openLevel();
     ASSERT_NE(layer, nullptr);
-    ASSERT_NE(layer->m_bottom_ui, nullptr);
-    ASSERT_NE(layer->m_bottom_ui->fireNumber, nullptr);
+    ASSERT_NE(layer->bottomBar(), nullptr);
+    ASSERT_NE(layer->bottomBar()->fireNumber, nullptr);
     ItemBuy* offer = ItemBuy::createBuy(2);
     ASSERT_NE(offer, nullptr);
     layer->addChild(offer, 152);
@@ -54,7 +54,7 @@ TEST_F(PlayGrants, ABoosterBoughtInPlayIsCountedOnTheBottomBarAndClosesTheOffer)
     EXPECT_EQ(layer->getChildByName("ItemBuy"), offer);
     gbtest::seconds(0.1);
     EXPECT_EQ(data->getFireBallNum(), 3);
-    EXPECT_EQ(layer->m_bottom_ui->fireNumber->getString(), "3");
+    EXPECT_EQ(layer->bottomBar()->fireNumber->getString(), "3");
     EXPECT_EQ(layer->getChildByName("ItemBuy"), nullptr);
     EXPECT_EQ(layer->m_item_index, 7);   // the bought fireball is loaded
 }

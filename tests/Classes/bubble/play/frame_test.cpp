@@ -39,19 +39,19 @@ TEST_F(Play, WithPlayOffOnlyTheTimersBeforePlayRun) {
     gbtest::frames(60);
     EXPECT_NEAR(layer->m_shootCoolTime - cool, 1.0, 1e-3);
     EXPECT_NEAR(data->getFreeTime() - free, 1.0, 1e-3);
-    EXPECT_EQ(layer->m_frame_tick, 0);
+    EXPECT_EQ(layer->frameTick(), 0);
     EXPECT_EQ(layer->m_water_tick, 0);
-    EXPECT_FLOAT_EQ(layer->m_change_tip_time, 0);
-    EXPECT_FLOAT_EQ(layer->m_item_shake_time, 0);
+    EXPECT_FLOAT_EQ(layer->changeTipTime(), 0);
+    EXPECT_FLOAT_EQ(layer->itemShakeTime(), 0);
 
     layer->m_playing = true;
     gbtest::frames(60);
-    EXPECT_EQ(layer->m_frame_tick, 60);
+    EXPECT_EQ(layer->frameTick(), 60);
     EXPECT_EQ(layer->m_bat_sound_tick, 60);
     EXPECT_EQ(layer->m_wall_sound_tick, 60);
     EXPECT_EQ(layer->m_water_tick, 60);
-    EXPECT_NEAR(layer->m_change_tip_time, 1.0, 1e-3);
-    EXPECT_NEAR(layer->m_item_shake_time, 1.0, 1e-3);
+    EXPECT_NEAR(layer->changeTipTime(), 1.0, 1e-3);
+    EXPECT_NEAR(layer->itemShakeTime(), 1.0, 1e-3);
 }
 
 TEST_F(Play, DisplayPoolsFillInStagesAndAreDoneAtFrameCount221) {
@@ -114,7 +114,7 @@ TEST_F(Play, RemindersRepeatUntilTheirReasonEnds) {
     } cases[] = {
         {"swap hint", false, [](GameLayer* l) { return l->m_shoot_ui->Image_change; }, 299, 4,
          [](GameLayer* l) { l->m_is_win = true; }, 150, 900},
-        {"booster shake", true, [](GameLayer* l) { return l->m_bottom_ui->Button_rainbow; }, 599, 2,
+        {"booster shake", true, [](GameLayer* l) { return l->bottomBar()->Button_rainbow; }, 599, 2,
          [](GameLayer* l) { l->m_item_selected = true; }, 300, 1300},
     };
     for (const auto& c : cases) {

@@ -161,7 +161,7 @@ TEST_F(Queue, ShotsOfAColourThatLeftTheBoardTakeTheColoursStillThere) {
 
         layer->update_shoot_color(false);
         // Colours on the board in board order: 0 (column 0), then 1; the cursor moves only on a change.
-        EXPECT_EQ(layer->m_color_vt, (std::vector<int>{0, 1}));
+        EXPECT_EQ(layer->boardColours(), (std::vector<int>{0, 1}));
         std::vector<int> expected{0, 1, 1, 0, 0, 6};
         for (std::size_t i = 6; i < layer->m_shoot_ball_vt.size(); ++i)
             expected.push_back(layer->m_shoot_ball_vt[i]->m_type);
@@ -189,7 +189,7 @@ TEST_F(Queue, BoostersAndAnEmptyBoardLeaveTheQueueAlone) {
     for (std::size_t i = 0; i < layer->m_shoot_ball_vt.size(); ++i) plain.push_back(static_cast<int>(i % 5));
     setQueue(layer, plain);
     layer->update_shoot_color(false);
-    EXPECT_TRUE(layer->m_color_vt.empty());
+    EXPECT_TRUE(layer->boardColours().empty());
     EXPECT_EQ(kinds(layer), plain);
 }
 

@@ -61,7 +61,7 @@ TEST_F(Scroll, PotionTwoSkipsTheOpeningAndScrollsFastOnlyOnce) {
     EXPECT_EQ(layer->m_poplayer_time, 600);
 
     layer->check_poplayer();
-    EXPECT_TRUE(layer->m_fireRain_fast_used);
+    EXPECT_TRUE(layer->fastFireRainUsed());
     gbtest::seconds(0.5);
     EXPECT_NEAR(boardY(layer) - top(), 650 * 0.5, 650.0 / 60 + 0.5);
 

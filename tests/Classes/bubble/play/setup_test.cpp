@@ -59,12 +59,12 @@ TEST_F(Play, LevelSevenBuildsTheLayerWithAnchorsAndTheTwoShotLayout) {
     }
     EXPECT_FALSE(layer->m_touch_enable);
     EXPECT_FALSE(layer->m_playing);
-    EXPECT_FLOAT_EQ(layer->m_hit_dist, W() / 22 * 1.45f);
+    EXPECT_FLOAT_EQ(layer->aimReach(), W() / 22 * 1.45f);
 
     // The board parent hangs from the top line; mode 0 puts eleven roof stars on it.
     EXPECT_EQ(layer->m_bubble_parent->getName(), "m_bubble_parent");
     EXPECT_EQ(layer->m_bubble_parent->getLocalZOrder(), 2);
-    EXPECT_EQ(layer->m_roofStars_vt.size(), 11u);
+    EXPECT_EQ(layer->roofStars().size(), 11u);
 
     // The settings panel sits in the play layer, still until play starts.
     auto* panel = dynamic_cast<PBGameSet*>(layer->getChildByName("PBGameSet"));
@@ -205,10 +205,10 @@ TEST_F(PlayWithoutLooks, MissingLooksAreLoggedAndSkipped) {
     gbtest::LogCapture log;
     GameLayer* layer = open(7);
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->m_witch, nullptr);
-    EXPECT_EQ(layer->m_black_bottom, nullptr);
-    EXPECT_EQ(layer->m_black_top, nullptr);
-    EXPECT_TRUE(layer->m_roofStars_vt.empty());
+    EXPECT_EQ(layer->witch(), nullptr);
+    EXPECT_EQ(layer->blackBottom(), nullptr);
+    EXPECT_EQ(layer->blackTop(), nullptr);
+    EXPECT_TRUE(layer->roofStars().empty());
     EXPECT_EQ(layer->m_shoot_lizi->getChildrenCount(), 0u);
     for (const char* name : {"Atlases/daiji.ExportJson", "Book.png", "QozSpine/xm.json", "bg_xiaochujiemian_01.jpg",
                              "RoofStars.png", "720_1040.png", "Shoot_x_0.plist"})

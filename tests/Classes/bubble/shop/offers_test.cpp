@@ -303,7 +303,7 @@ TEST_F(Revive, OnThePlayLayerAPayoutAddsFiveShotsAndGivingUpHandsTheCountsBack) 
             ASSERT_TRUE(tapOn(widget(offer, "Button_close")));
             EXPECT_EQ(play->getChildByName("gameover"), nullptr);
             // The lost level's end starts with the offer's counts.
-            const BubbleNum& back = play->m_lose_bubbleNum;
+            const BubbleNum& back = play->lossCounts();
             EXPECT_EQ((std::vector<int>{back.red, back.yellow, back.blue, back.green, back.violet}),
                       (std::vector<int>{1, 2, 3, 4, 5}));
             EXPECT_EQ(play->m_shoot_ball_vt.size(), queued);

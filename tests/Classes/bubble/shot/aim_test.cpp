@@ -66,7 +66,7 @@ TEST_F(Shot, AGestureAimsFiresBouncesSettlesAndRunsTheAfterShotSequenceOnce) {
     EXPECT_EQ(layer->m_landing_pos, Algorithm::Enter_pos_Back_pos(shot->m_pos));
     EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued - 1);
 
-    EXPECT_TRUE(layer->m_after_shoot);
+    EXPECT_TRUE(layer->afterShot());
     EXPECT_EQ(layer->m_shoot_kind, -1);
     EXPECT_LT(layer->m_shootCoolTime, 0.02f);
     gbtest::touchDown(aim);   // too soon after the shot settled
@@ -120,7 +120,7 @@ TEST_F(Shot, ABackwardAimDrawsTheMirroredLineAndTurnsTheParticlesHalfATurnMore) 
     ASSERT_FALSE(layer->m_is_shooting);
 
     gbtest::touchDown(back);
-    EXPECT_FALSE(layer->m_aimUp);
+    EXPECT_FALSE(layer->aimsUp());
     EXPECT_NEAR(layer->m_shoot_lizi->getRotation(), upTurn + 360, 1e-2);
     ASSERT_EQ(layer->m_lineNode->m_dots.size(), upDots.size());
     for (std::size_t i = 0; i < upDots.size(); ++i)
@@ -168,7 +168,7 @@ TEST_F(Shot, RefusedTouches) {
         gbtest::touchDown(p);
         const bool taken = c.cool >= 0.1f && c.buyKind == 0;
         EXPECT_EQ(layer->m_touch_count, taken ? 1 : 0);
-        EXPECT_EQ(layer->m_buy_item_kind, c.buyKind);
+        EXPECT_EQ(layer->boosterToBuy(), c.buyKind);
         gbtest::touchUp(p);
         EXPECT_EQ(layer->m_is_shooting, taken);
         if (c.front == 6 && taken) { EXPECT_EQ(data->getGold(), 0); }
@@ -188,7 +188,7 @@ TEST_F(Shot, AReleaseOnTheSwapHintCancelsAndClearsTheLitRow) {
 
     gbtest::touchDown(down);
     ASSERT_NE(layer->m_aim_target, nullptr);
-    const int row = layer->m_light_row;
+    const int row = layer->litRow();
     EXPECT_EQ(row, 0);
     EXPECT_NE(at(layer, 4, 0)->getChildByName("light"), nullptr);
     gbtest::touchMove(onHint);
@@ -294,7 +294,7 @@ TEST_F(Shot, AShallowAimShowsTheReflectingDotAndOneMoreUnlessTheLongLineIsOn) {
 TEST_F(Shot, TheTraceIsBoundedAndEndsWithoutATargetWhenNothingIsThere) {
     GameLayer* layer = openBoard("pair.csv");
     ASSERT_NE(layer, nullptr);
-    layer->m_shoot_dir = Vec2(-0.3f, 1).getNormalized();
+    layer->setAimDirection(Vec2(-0.3f, 1).getNormalized());
     layer->m_side_vt.clear();
     const lineNode::Trace t = lineNode::trace(layer, nullptr);
     EXPECT_EQ(t.hit, nullptr);
@@ -308,7 +308,7 @@ TEST_F(Shot, OnTheRotatingBoardASecondArrivalAtTheTopEndsWithoutATarget) {
     ASSERT_NE(layer, nullptr);
     layer->m_connect_vt.clear();
     // Two walls on the way: it reaches the top going right with dx > dy, which turns dx only.
-    layer->m_shoot_dir = Vec2(std::cos(30 * 0.017453292f), std::sin(30 * 0.017453292f));
+    layer->setAimDirection(Vec2(std::cos(30 * 0.017453292f), std::sin(30 * 0.017453292f)));
     const lineNode::Trace t = lineNode::trace(layer, nullptr);
     EXPECT_EQ(t.hit, nullptr);
     EXPECT_TRUE(t.reflected);
@@ -317,7 +317,7 @@ TEST_F(Shot, OnTheRotatingBoardASecondArrivalAtTheTopEndsWithoutATarget) {
 
     // A steep aim (dx < dy) turns dy at its first top arrival: the trace comes back down and
     // ends at the bottom limit instead of at the top.
-    layer->m_shoot_dir = Vec2(std::cos(70 * 0.017453292f), std::sin(70 * 0.017453292f));
+    layer->setAimDirection(Vec2(std::cos(70 * 0.017453292f), std::sin(70 * 0.017453292f)));
     const lineNode::Trace steep = lineNode::trace(layer, nullptr);
     EXPECT_EQ(steep.hit, nullptr);
     EXPECT_TRUE(steep.reflected);
@@ -334,12 +334,12 @@ TEST_F(Shot, AMagicFrontMovesTheLitRowWithTheLinesEnd) {
         BubbleDataManager::getInstance()->setMagicBallNum(5);
         const Vec2 L = launcher(layer);
         // Straight up the chain's column meets its lowest bubble.
-        layer->m_shoot_dir = Vec2(0, 1);
-        layer->m_aim_kind = front;
+        layer->setAimDirection(Vec2(0, 1));
+        layer->setAimKind(front);
         ::Bubble* lowest = at(layer, 5, 7);
         layer->m_lineNode->initLine(layer, L);
         ASSERT_NE(layer->m_aim_target, nullptr);
-        const int first = layer->m_light_row;
+        const int first = layer->litRow();
         EXPECT_EQ(first, static_cast<int>(layer->m_aim_target->m_pos.y));
         EXPECT_EQ(layer->m_aim_target->getChildByName("light") != nullptr, front == 8);
 
@@ -350,7 +350,7 @@ TEST_F(Shot, AMagicFrontMovesTheLitRowWithTheLinesEnd) {
         ::Bubble* was = layer->m_aim_target;
         layer->m_lineNode->initLine(layer, L);
         ASSERT_NE(layer->m_aim_target, nullptr);
-        EXPECT_EQ(layer->m_light_row, first - 1);
+        EXPECT_EQ(layer->litRow(), first - 1);
         EXPECT_EQ(layer->m_aim_target->getChildByName("light") != nullptr, front == 8);
         if (was != lowest) { EXPECT_EQ(was->getChildByName("light"), nullptr); }
     }

@@ -45,7 +45,7 @@ TEST_F(Shot, GroupsPopByTheirSizeAndTheRainbowJoinsEveryColourBesideIt) {
             ASSERT_NE(covered->getChildByName("yun"), nullptr);
             covered->m_type = 2;   // its colour was drawn at random
         }
-        layer->m_aim_kind = c.kind;
+        layer->setAimKind(c.kind);
         const std::size_t queued = layer->m_shoot_ball_vt.size();
         clearSounds();
 
@@ -74,7 +74,7 @@ TEST_F(Shot, GroupsPopByTheirSizeAndTheRainbowJoinsEveryColourBesideIt) {
 TEST_F(Shot, APopScoresFiveFifteenTwentyFiveAndStaggersByDistance) {
     GameLayer* layer = openBoard("pair.csv");
     ASSERT_NE(layer, nullptr);
-    layer->m_aim_kind = 2;
+    layer->setAimKind(2);
     const int before = layer->m_score;
     ::Bubble* shot = flyInto(layer, 2, 4, 1);
     // The shot's own cell is the landing cell: no stagger; its neighbours one cell away.
@@ -84,7 +84,7 @@ TEST_F(Shot, APopScoresFiveFifteenTwentyFiveAndStaggersByDistance) {
     EXPECT_NEAR(at(layer, 4, 0)->m_popDelay, oneCell, 1e-4);
     EXPECT_NEAR(at(layer, 5, 0)->m_popDelay, oneCell, 1e-4);
     EXPECT_EQ(shot->m_comboCount, 3);
-    EXPECT_GE(layer->m_poplayer_delay, oneCell * 0.08f + 0.1f + 0.7f - 1e-4);
+    EXPECT_GE(layer->scrollDelay(), oneCell * 0.08f + 0.1f + 0.7f - 1e-4);
     gbtest::seconds(2);   // the labels count in after their delays
     EXPECT_EQ(layer->m_score - before, 5 + 15 + 25);
 }
@@ -99,7 +99,7 @@ TEST_F(Shot, ABubbleReachedFromTwoMembersIsPoppedAndQueuedOnce) {
         layer->m_bubble_parent->addChild(extra);
         layer->m_bubble_map[k] = extra;
     }
-    layer->m_aim_kind = 2;
+    layer->setAimKind(2);
     clearSounds();
     flyInto(layer, 2, 4, 1);
     EXPECT_EQ(layer->m_pop_vt.size(), 5u);
@@ -118,11 +118,11 @@ TEST_F(Shot, ABombBesideTheLandingCellTakesTheShotUnlessItIsLava) {
         SCOPED_TRACE(kind);
         GameLayer* layer = openBoard("bomb.csv");
         ASSERT_NE(layer, nullptr);
-        layer->m_aim_kind = kind;
+        layer->setAimKind(kind);
         ::Bubble* bomb = at(layer, 5, 0);
         ::Bubble* shot = flyInto(layer, kind, 4, 1);
         EXPECT_EQ(bomb->m_life, 0);
-        EXPECT_TRUE(layer->m_pop_this_shot);
+        EXPECT_TRUE(layer->poppedThisShot());
         EXPECT_EQ(shot->m_life > 0, kind == 5);
         EXPECT_FALSE(layer->m_is_shooting);
         gbtest::frames(1);
@@ -149,7 +149,7 @@ TEST_F(Shot, ARainbowEmptiesABlackHoleOfThreeLivesAnyOtherShotTakesOne) {
         EXPECT_EQ(hole->m_life, c.lifeAfter);
         EXPECT_EQ(shot->m_life, 0);
         EXPECT_EQ(shot->getParent(), hole);
-        EXPECT_TRUE(layer->m_item_shoot);
+        EXPECT_TRUE(layer->itemShot());
         EXPECT_EQ(played(31), c.lifeAfter == 0 ? 2 : 1);
         EXPECT_EQ(layer->m_bubble_map.count(key(4, 1)), 0u);
         gbtest::frames(2);   // the swallowed shot leaves the queue, the sequence runs

@@ -112,8 +112,8 @@ TEST_F(Wire, APopSummonsABatAtTheHitPointAndTheCutLooseRiderIsCarriedBack) {
     EXPECT_EQ(control->m_leftCount + control->m_rightCount, 1);
     EXPECT_GE(played(22), 1);
     // It starts where the shot met the board and flies to its hover spot.
-    const float entry = layer->m_hit_pos.distance(bat->m_target);
-    EXPECT_LE(bat->getPosition().distance(layer->m_hit_pos), entry * 0.1f + 1);
+    const float entry = layer->hitPoint().distance(bat->m_target);
+    EXPECT_LE(bat->getPosition().distance(layer->hitPoint()), entry * 0.1f + 1);
     EXPECT_TRUE(layer->m_box2d->m_bat_body_vt.empty());
     gbtest::seconds(0.55);
     EXPECT_LT(bat->getPosition().distance(bat->m_target), 0.01f);

@@ -1,7 +1,8 @@
 // Falling-block boards drawn as text for the search and rule tests: rows from the top down, one
 // character a column, '.' empty, '1'..'5' a colour. Rows not drawn are empty; lines are aligned
-// with the bottom row.
+// with the bottom row. Fixture files hold the same drawing, '#' lines being comments.
 #pragma once
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,16 @@ Board<Columns, Rows> board(const std::vector<std::string>& lines) {
         }
     }
     return b;
+}
+
+// A board drawn in a file (empty when the file cannot be read).
+template <int Columns, int Rows>
+Board<Columns, Rows> boardFile(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    return board<Columns, Rows>(lines);
 }
 
 }  // namespace falltest

@@ -15,11 +15,16 @@
 #include "tests/Classes/minigame/minigame_fixture.h"
 #include "tests/Classes/plim/gameconfig/fall_boards.h"
 #include "tests/support/engine_steps.h"
+#include "tests/support/harness.h"
 
 namespace falltest {
 
 using Board11 = Board<11, 13>;
 inline Board11 rows(const std::vector<std::string>& lines) { return board<11, 13>(lines); }
+// A board of tests/Classes/plim/gameconfig/fixtures/.
+inline Board11 fixture(const std::string& name) {
+    return boardFile<11, 13>(gbtest::sourceDir() + "/tests/Classes/plim/gameconfig/fixtures/" + name);
+}
 
 class Fall : public minitest::Mini {
 protected:
@@ -70,6 +75,15 @@ protected:
         gbtest::enterScene(GameScene::createScene());
         GameScene* h = host();
         game = h ? dynamic_cast<SceneManage*>(h->manage()) : nullptr;
+        return game;
+    }
+
+    // A saved board resumed with this piece at its pivot: the piece has entered (and in control
+    // mode 2 has its hints); it starts falling about two seconds later.
+    SceneManage* resume(const Board11& b, int shape, int x = 5, int y = 12) {
+        save(b, shape, x, y);
+        if (!enterFall()) return nullptr;
+        gbtest::seconds(1.2);
         return game;
     }
 

@@ -14,6 +14,7 @@
 #include "platform/engine/GLView.h"
 #include "platform/random.h"
 #include "tests/Classes/minigame/minigame_fixture.h"
+#include "tests/Classes/plim/common/board_samples.h"
 #include "tests/support/engine_steps.h"
 
 namespace hextest {
@@ -56,13 +57,13 @@ class Hex : public minitest::Mini {
 protected:
     void SetUp() override {
         Mini::SetUp();
+        boardtest::copySamples(device.assets, boardtest::effectSamples());
         for (int k = 1; k <= 9; ++k)
             device.assets.write("animation/Start2/angle_" + std::to_string(k) + ".png", gbtest::pngHeader(66, 76));
         for (const char* p : {"angle_hs", "angle_di", "angle_back", "angle_bbk"})
             device.assets.write(std::string("animation/Start2/") + p + ".png", gbtest::pngHeader(66, 76));
         for (const char* p : {"prop3", "prop4", "frame4", "frame4_2", "price", "image9"})
             device.assets.write(std::string("animation/Start/") + p + ".png", gbtest::pngHeader(60, 60));
-        device.assets.write("ziti/sz.png", gbtest::pngHeader(280, 37));
         for (const char* p : {"prop4_01", "prop4_02"})
             device.assets.write(std::string("animation/tupian/") + p + ".png", gbtest::pngHeader(60, 60));
         for (int n = 1; n <= 10; ++n) {

@@ -1,5 +1,8 @@
 // Moves of the hex puzzle: picking a candidate, the fit, placing, clearing the three directions,
 // points and praise, and the clear counter that must not lock the game.
+#include <algorithm>
+
+#include "Classes/plim/common/BoardEffects.h"
 #include "tests/Classes/plim/hex/hex_fixture.h"
 #include "tests/support/harness.h"
 
@@ -166,10 +169,14 @@ TEST_F(Play, PraiseComesForTwoAndForThreeOrMoreLinesUnlessTheClearingOnlyTopsUpT
         drop(game, 0, {4, 4});
         gbtest::seconds(0.3);
         EXPECT_EQ(playedCount("video/eliminate.mp3"), 1);
-        for (const char* picture : {"zan.png", "great.png"})
-            EXPECT_EQ(log.contains(std::string("spriteShow ") + picture),
-                      c.picture != nullptr && std::string(c.picture) == picture)
+        for (const char* picture : {"zan.png", "great.png"}) {
+            const std::string skeleton =
+                std::string("animation/spine/") + boardkit::praiseSkeleton(picture) + ".json";
+            const auto shown = boardtest::skeletonFiles(game);
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), skeleton),
+                      c.picture != nullptr && std::string(c.picture) == picture ? 1 : 0)
                 << picture;
+        }
         for (const char* sound : {"video/zan.mp3", "video/great.mp3"})
             EXPECT_EQ(playedCount(sound), c.sound != nullptr && std::string(c.sound) == sound ? 1 : 0) << sound;
         gbtest::seconds(5);

@@ -1,5 +1,6 @@
 // The meteor rain, the free-diamond page, and the host's restart of the game.
 #include "Classes/minigame/ktMenu.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/Ref.h"
 #include "tests/Classes/plim/hex/hex_fixture.h"
 #include "tests/support/harness.h"
@@ -49,7 +50,10 @@ TEST_F(Rain, MeteorsHitTheFilledCellsAndTheFinishScoresThemAfterTheLastOneLands)
         EXPECT_EQ(game->gameState, BaseManage::RUNNING);
         EXPECT_EQ(game->filledCount(), static_cast<int>(c.filled.size()) - c.targets);
         EXPECT_EQ(game->mScore, 100 + 10 * c.targets);
-        EXPECT_TRUE(log.contains("scoreMotion " + std::to_string(10 * c.targets) + " at (5, 5)"));
+        int numbers = 0;
+        for (auto* label : boardtest::childrenOf<engine::Label>(game))
+            numbers += label->getLocalZOrder() == 15 && label->getString() == std::to_string(10 * c.targets);
+        EXPECT_EQ(numbers, 1) << "the rain's points, shown once";
         EXPECT_EQ(playedCount("video/pop_1.wav"), 1);
         gbtest::seconds(1.0);   // the last decoys land
         // The sounds take turns, the first meteor already on the second.

@@ -185,14 +185,12 @@ TEST_F(Rounds, TheLevelRewardOpensOnTheFifthAndSeventhLevelUpOfADayAtMostFiveTim
         GameData* data = GameData::getInstance();
         data->dailyLevelUps = c.upsBefore;
         data->dailyLevelGifts = c.giftsBefore;
-        gbtest::LogCapture log;
         levelUpOnRow3();
         ASSERT_TRUE(untilSound("video/levelupbegin0.mp3"));
         gbtest::seconds(1.6);   // the banner is up
         EXPECT_EQ(game->getTouchState(), c.opens ? TOUCH_BLOCKED : TOUCH_OPEN);
-        EXPECT_FALSE(log.contains("PayScene::levelReward"));
+        EXPECT_EQ(data->dailyLevelGifts, c.giftsBefore) << "counted when the banner ends";
         gbtest::seconds(2.5);
-        EXPECT_EQ(log.contains("PayScene::levelReward"), c.opens);
         EXPECT_EQ(data->dailyLevelUps, c.upsBefore + 1);
         EXPECT_EQ(data->dailyLevelGifts, c.giftsBefore + (c.opens ? 1 : 0));
         EXPECT_EQ(game->getTouchState(), TOUCH_OPEN);

@@ -6,6 +6,7 @@
 #include "Classes/minigame/GameData.h"
 #include "Classes/plim/star/LimitPropLayer.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/Ref.h"
 #include "platform/random.h"
 #include "tests/Classes/plim/star/star_fixture.h"
 #include "tests/support/harness.h"
@@ -65,6 +66,25 @@ TEST_F(StarLimitGift, NoCandidateOrNoWeightDrawsNothing) {
     }
 }
 
+TEST_F(StarLimitGift, ANewDealMarksACellOnlyWithAReadyVideoInAListedRound) {
+    for (bool ready : {false, true}) {
+        if (ready) startAds({"dj_mfzs"});
+        GameData* data = GameData::getInstance();
+        data->startData.hasGame = 0;
+        data->limitGift.enabled = true;
+        data->limitGift.rounds = {1};
+        data->limitGift.chances = {100};
+        ASSERT_NE(enterStar(), nullptr);
+        platform::testing::clearRandomScript();
+        platform::testing::scriptRandom({0, 37});
+        gbtest::seconds(3.1);
+        EXPECT_EQ(game->limitPropCellKey(), ready ? 37 : -1) << ready;
+        engine::Node* cell = game->board()->getChildByTag(37);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->getChildren().size(), ready ? 2u : 1u) << "the gift picture on its cell";
+    }
+}
+
 TEST_F(StarLimitGift, ClearingTheMarkedCellOpensThePageOverTheBoard) {
     startest::Board b = startest::checker();
     b[0] = 3;
@@ -89,6 +109,41 @@ TEST_F(StarLimitGift, ClearingTheMarkedCellOpensThePageOverTheBoard) {
     gbtest::frames(1);
     EXPECT_EQ(game->getChildByName("limitproplayer"), nullptr);
     EXPECT_EQ(limited(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+TEST_F(StarLimitGift, AWatchedVideoGrantsTheDrawAndASecondPressWhileItPlaysOpensNoOther) {
+    startAds({"dj_mfzs"});
+    GameData* data = GameData::getInstance();
+    data->limitGift.kinds = {6};   // prop 1
+    data->limitGift.weights = {1};
+    data->limitGift.counts = {2};
+    gbtest::enterScene(engine::Scene::create());
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    auto opens = [] { return gbtest::journalOf("com/libAD/ADManagerNative", "openAd").size(); };
+
+    LimitPropLayer* page = LimitPropLayer::create();
+    ASSERT_NE(page, nullptr);
+    scene->addChild(page, LimitPropLayer::kPageZ);
+    gbtest::setBehaviour("ad.open", "0");   // watched to its end
+    ASSERT_TRUE(tapButton(page, "Button_lq"));
+    ASSERT_TRUE(gbtest::waitUntil([] { return GameData::getInstance()->getLimitPropNum(0) == 2; },
+                                  std::chrono::seconds(5), [] { gbtest::frames(1); }));
+    gbtest::frames(2);
+    EXPECT_EQ(limited(), (std::vector<int>{2, 0, 0, 0}));
+    EXPECT_EQ(engine::ledger::count<LimitPropLayer>(), 0u) << "the page closes on the reward";
+
+    LimitPropLayer* waiting = LimitPropLayer::create();
+    ASSERT_NE(waiting, nullptr);
+    scene->addChild(waiting, LimitPropLayer::kPageZ);
+    gbtest::setBehaviour("ad.open", "none");   // the video plays on
+    ASSERT_TRUE(gbtest::waitUntil([] { return zelto::ad::ADManager::isAdReady("dj_mfzs", "video"); },
+                                  std::chrono::seconds(5), [] { gbtest::frames(1); }));
+    const std::size_t before = opens();
+    ASSERT_TRUE(tapButton(waiting, "Button_lq"));
+    ASSERT_TRUE(tapButton(waiting, "Button_lq"));
+    gbtest::frames(5);
+    EXPECT_EQ(opens(), before + 1) << "one video for two presses";
+    EXPECT_EQ(limited(), (std::vector<int>{2, 0, 0, 0}));
 }
 
 }  // namespace

@@ -167,6 +167,38 @@ TEST_F(StarEffects, TheLightningRemovesOneCellATenthOfASecondAndSettlesAfterIt) 
     EXPECT_TRUE(nodesMatchMap());
 }
 
+TEST_F(StarEffects, ATwentyCellLightningDrawsALaserFromEachCellToTheNext) {
+    device.assets.write("animation/prop_skill_laser.csb", R"({"kind": "node", "root": {"type": "Node",
+        "name": "Layer", "children": [{"type": "Sprite", "name": "skill4_red", "image": "cube.png"}]}})");
+    Board b = startest::checker();
+    for (int key = 0; key < 20; ++key) b[key] = 3;   // columns 0 and 1
+    save(b);
+    GameData::getInstance()->propCounts[3] = 1;
+    ASSERT_NE(play(), nullptr);
+    std::vector<engine::Vec2> pinks;
+    for (int key = 0; key < 20; ++key) pinks.push_back(game->cellCentre(Cell::of(key)));
+    gbtest::tap(buttonAt(4));
+    tapCell(0, 0);
+    std::vector<engine::Vec2> starts;
+    for (int frame = 0; frame < 180; ++frame) {
+        for (engine::Node* child : game->getChildren()) {
+            if (child->getName() != "laser") continue;
+            const engine::Vec2 p = child->getPosition();
+            bool seen = false;
+            for (const engine::Vec2& q : starts) seen = seen || q.distance(p) < 0.5f;
+            if (!seen) starts.push_back(p);
+        }
+        gbtest::frames(1);
+    }
+    EXPECT_EQ(starts.size(), 19u) << "one a link of the chain";
+    for (const engine::Vec2& p : starts) {
+        bool onPink = false;
+        for (const engine::Vec2& q : pinks) onPink = onPink || q.distance(p) < 0.5f;
+        EXPECT_TRUE(onPink) << p.x << "," << p.y;
+    }
+    for (int key = 0; key < 100; ++key) EXPECT_NE(game->colourAt(key), 3) << key;
+}
+
 TEST_F(StarEffects, TheSweepLastsHalfASecondAndEmptiesTheBoard) {
     playOn(startest::checker());
     StartManage::CellList all;

@@ -3,6 +3,7 @@
 // game (and refusing a damaged one), and the entry class.
 #include "Classes/HelperBase.h"
 #include "Classes/plim/plimHelper.h"
+#include "platform/engine/Ref.h"
 #include "tests/Classes/plim/star/star_fixture.h"
 #include "tests/support/harness.h"
 
@@ -178,6 +179,21 @@ TEST_F(StarRound, ADamagedOrEmptySavedGameStartsANewOne) {
         }
         EXPECT_EQ(GameData::getInstance()->getLimitPropNum(1), 0) << c.what << ": a new game clears them";
     }
+}
+
+TEST_F(StarRound, NothingOfALostRoundStaysAfterTheHostsRestart) {
+    save(pairAnd(6), 1, 0, 100000);
+    ASSERT_NE(play(), nullptr);
+    popPairAndEnd();
+    ASSERT_EQ(game->gameState, BaseManage::FAILED);
+    host()->restart();
+    gbtest::seconds(3.1);
+    EXPECT_EQ(engine::ledger::count<StartManage>(), 1u);
+    EXPECT_EQ(engine::ledger::count<StartBox>(), 100u) << "the new board's cells only";
+    auto* next = dynamic_cast<StartManage*>(host()->manage());
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getChildByName("rewardscore"), nullptr);
+    EXPECT_EQ(next->getChildByTag(StartManage::kStampTag), nullptr);
 }
 
 TEST_F(StarRound, TheEntryClassRunsTheHostOnThisGame) {

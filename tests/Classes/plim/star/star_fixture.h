@@ -4,12 +4,17 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Classes/minigame/StartBox.h"
 #include "platform/engine/AudioEngine.h"
 #include "Classes/plim/star/StartManage.h"
+#include "Classes/plim/star/TgLevelScene.h"
+#include "Classes/minigame/tgLevelManager.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/effects/Drawing.h"
 #include "platform/engine/effects/Skeleton.h"
@@ -68,6 +73,15 @@ protected:
         data->startData.guideDone = 1;
     }
 
+    // Copies files of the sample assets (assets/plim) into the case's assets.
+    void sample(const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) {
+            std::ifstream in(gbtest::sourceDir() + "/assets/plim/" + path, std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            device.assets.write(path, bytes.str());
+        }
+    }
     // A skeleton pair (base + ".json", base + ".atlas") with the animations "01", "02" and "03".
     void skeleton(const std::string& base) {
         device.assets.write(base + ".json", R"({"kind": "skeleton", "size": [60, 60], "animations": [
@@ -132,6 +146,45 @@ protected:
     }
 
     StartManage* game = nullptr;
+};
+
+// The candy level game on maps of tests/Classes/plim/star/fixtures/tgmap.
+class Candy : public Star {
+protected:
+    void SetUp() override {
+        Star::SetUp();
+        GameScene::registerFactory(TgLevelScene::kGameType, [] { return static_cast<BaseManage*>(TgLevelScene::create()); });
+    }
+    static std::string fixture(const std::string& name) {
+        std::ifstream in(gbtest::sourceDir() + "/tests/Classes/plim/star/fixtures/tgmap/" + name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The map of a level, from a fixture.
+    void levelMap(int level, const std::string& name) {
+        char file[32];
+        std::snprintf(file, sizeof file, "tgmap/101%04d.tmx", level);
+        device.assets.write(file, fixture(name));
+    }
+    // The host on the level, without waiting.
+    TgLevelScene* enterCandy(int level) {
+        gbtest::endEarlierCaseScene();
+        tgLevelManager::getInstance()->currentLevel = level;
+        GameData::getInstance()->gameType = TgLevelScene::kGameType;
+        gbtest::enterScene(GameScene::createScene());
+        GameScene* h = host();
+        candy = h ? dynamic_cast<TgLevelScene*>(h->manage()) : nullptr;
+        game = candy;
+        return candy;
+    }
+    // ... and through the deal until taps are taken.
+    TgLevelScene* playCandy(int level) {
+        if (!enterCandy(level)) return nullptr;
+        gbtest::seconds(2.1);
+        return candy;
+    }
+    TgLevelScene* candy = nullptr;
 };
 
 }  // namespace startest

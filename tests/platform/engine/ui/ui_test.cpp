@@ -1022,6 +1022,17 @@ TEST_F(UiTest, ParticleRemovedAfterDurationPlusLongestLife) {
     frames(120);
     EXPECT_FALSE(kept->isActive());
     EXPECT_EQ(kept->getParent(), scene);
+    // A particle file read before and written anew since is read again.
+    dir.write("p.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>duration</key><real>1.5</real>
+<key>particleLifespan</key><real>0.25</real>
+<key>maxParticles</key><integer>120</integer>
+</dict></plist>)");
+    ParticleSystem* rewritten = ParticleSystem::create(plist);
+    ASSERT_NE(rewritten, nullptr);
+    EXPECT_FLOAT_EQ(rewritten->getDuration(), 1.5f);
+    EXPECT_EQ(rewritten->getTotalParticles(), 120);
 }
 
 TEST_F(UiTest, ClippingStencilEntersAndRunsWithTheClippingNode) {

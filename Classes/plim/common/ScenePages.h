@@ -1,0 +1,43 @@
+// What the scenes of the 10x20 falling-block game and the second 8x8 puzzle share: the rolling
+// score display and the second fail page (its buttons revealed one after another). Each scene keeps
+// its own roll counter and its own button actions.
+#pragma once
+#include <functional>
+
+namespace engine {
+class Layer;
+class Node;
+class Ref;
+namespace ui {
+class TextAtlas;
+enum class TouchEventType;
+}  // namespace ui
+}  // namespace engine
+
+namespace boardkit {
+
+// Rolls `label` from `from` up to `to` over at most 60 frames, one value a frame (steps of
+// (to - from) / 60 when the gap is 60 or more, the last one landing on `to`). A drop shows `to` at
+// once. `step` is the caller's own counter of the running roll; a new roll stops the one before.
+void rollScore(engine::ui::TextAtlas* label, int from, int to, int* step);
+
+// The second fail page's buttons, by tag.
+enum SecondFailButton { FailRevive = 1, FailRestart = 2, FailPraise = 3, FailClose = 4, FailVideo = 5 };
+
+using PageButtonHandler = std::function<void(engine::Ref* sender, engine::ui::TouchEventType type)>;
+
+// Opens the second fail page in the running scene: layer "faildlayer" at z 12 with tag 100, black
+// at alpha 178 holding "animation/faildpage_zim.csb" with its pop-in; the five tagged buttons bound
+// to `onButton`, all hidden, "cha" shown after 1 s, "Button_zan" never, "Button_cxks" centred; with a
+// video offered the video, diamond and restart buttons pop in at 0, 1.5 and 3 s, else the diamond
+// button takes the video's place and pops in at once, restart after 1.5 s. Modal. Null without a
+// running scene.
+engine::Layer* openSecondFailPage(const PageButtonHandler& onButton);
+
+// The press feel of the page's buttons (0.98 while held): the sender's tag on a release, else 0.
+int secondFailRelease(engine::Ref* sender, engine::ui::TouchEventType type);
+
+// Shows `node` popping in: scale 0, to 1.05 in 0.2 s, to 1.0 in 0.1 s.
+void popIn(engine::Node* node);
+
+}  // namespace boardkit

@@ -1,0 +1,122 @@
+// The 10x20 game's tests: the mini-game kit's device on the box's 640-wide design, the game's
+// pictures and its sample scene layout, saved games written so a case starts on exactly the board
+// it shows, and stepped time. The guide is marked done unless a case clears it.
+#pragma once
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Classes/minigame/BoxNode.h"
+#include "Classes/plim/tetris/TGameScene/TMainLayer.h"
+#include "Classes/plim/tetris/TGameScene/TSceneManage.h"
+#include "platform/engine/AudioEngine.h"
+#include "platform/engine/GLView.h"
+#include "platform/engine/effects/Drawing.h"
+#include "platform/random.h"
+#include "tests/Classes/minigame/minigame_fixture.h"
+#include "tests/Classes/plim/gameconfig/fall_boards.h"
+#include "tests/support/engine_steps.h"
+#include "tests/support/harness.h"
+
+namespace tetristest {
+
+using Board10 = falltest::Board<10, 20>;
+inline Board10 rows(const std::vector<std::string>& lines) { return falltest::board<10, 20>(lines); }
+
+// The first piece starts this long after the scene is built.
+constexpr double kFirstPiece = 1.75;
+
+class Tetris : public minitest::Mini {
+protected:
+    void SetUp() override {
+        Mini::SetUp();
+        static const char* const kNames[] = {"blue", "green", "pink", "purple", "yellow"};
+        for (const char* name : kNames)
+            device.assets.write(std::string("animation/Start/el_") + name + "21.png", gbtest::pngHeader(64, 64));
+        device.assets.write("animation/Start/fk.png", gbtest::pngHeader(66, 66));
+        device.assets.write("animation/main_vesk/chessdi.png", gbtest::pngHeader(42, 42));
+        device.assets.write("animation/line.png", gbtest::pngHeader(60, 6));
+        device.assets.write("animation/Fail/timer1.png", gbtest::pngHeader(200, 200));
+        device.assets.write("animation/Fail/timer2.png", gbtest::pngHeader(200, 200));
+        device.assets.write("animation/Fail/number_6.png", gbtest::pngHeader(670, 87));
+        device.assets.write("animation/faildpage_zim.csb",
+                            minitest::layoutWith({"Button_jxtg", "Button_mfjs", "Button_cxks", "Button_zan", "cha"}));
+        copySample("animation/background_tetris_Z.csb");
+        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
+            640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
+        GameData* data = GameData::getInstance();
+        data->pieceRowY = 106;
+        data->tetrisModelData.guideDone = 1;
+        data->skipLevelAd = true;
+        TMainLayer::registerScene();
+        engine::AudioEngine::getInstance()->clearCalls();
+    }
+    void TearDown() override {
+        platform::testing::clearRandomScript();
+        Mini::TearDown();
+    }
+
+    void copySample(const std::string& file) {
+        std::ifstream in(gbtest::sourceDir() + "/assets/plim/" + file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        ASSERT_FALSE(bytes.str().empty()) << file;
+        device.assets.write(file, bytes.str());
+    }
+
+    // A saved game on this board; the next scene resumes it.
+    static void save(const Board10& b, int shape = -1, int x = 5, int y = 19, int level = 1, int score = 0,
+                     int target = 1200, std::array<int, 3> next = {0, 1, 2}, int lines = 0) {
+        _tetrismodeldata& s = GameData::getInstance()->tetrisModelData;
+        s.hasSave = 1;
+        for (int c = 0; c < 10; ++c)
+            for (int r = 0; r < 20; ++r) s.savedChess[c][r] = b.cells[c][r];
+        s.savedLevel = level;
+        s.savedScore = score;
+        s.savedTarget = target;
+        s.savedShape = shape;
+        s.savedX = x;
+        s.savedY = y;
+        for (int i = 0; i < 3; ++i) s.savedNextKinds[i] = next[static_cast<std::size_t>(i)];
+        s.savedLines = lines;
+    }
+
+    // The game's own scene; its first piece enters kFirstPiece later.
+    TSceneManage* enter() {
+        gbtest::endEarlierCaseScene();
+        gbtest::enterScene(TMainLayer::createScene());
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        layer = running ? dynamic_cast<TMainLayer*>(running->getChildByName("mainlayer")) : nullptr;
+        game = layer ? layer->getGameLayer() : nullptr;
+        return game;
+    }
+    // Entered and played until the first piece falls.
+    TSceneManage* enterPlaying() {
+        if (!enter()) return nullptr;
+        gbtest::seconds(kFirstPiece);
+        return game;
+    }
+
+    static bool played(const std::string& file) {
+        for (const auto& call : engine::AudioEngine::getInstance()->calls())
+            if (call.op == "playEffect" && call.path == file) return true;
+        return false;
+    }
+    std::string savedFile() const {
+        std::ifstream in(device.writable.path() + "/savadata.dat", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static std::int32_t intAt(const std::string& bytes, std::size_t off) {
+        std::uint32_t u = 0;
+        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(off + i))) << (8 * i);
+        return static_cast<std::int32_t>(u);
+    }
+
+    TMainLayer* layer = nullptr;
+    TSceneManage* game = nullptr;
+};
+
+}  // namespace tetristest
