@@ -139,7 +139,7 @@ void BM_OpenFaceSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(layer->m_side_vt.data());
     }
     state.counters["face"] = static_cast<double>(layer->m_side_vt.size());
-    state.counters["empty"] = static_cast<double>(layer->m_side_map.size());
+    state.counters["empty"] = static_cast<double>(layer->openFaceCells().size());
 }
 BENCHMARK(BM_OpenFaceSearch)->Arg(175)->Arg(350)->Arg(700)->Unit(benchmark::kMicrosecond);
 
@@ -165,12 +165,12 @@ void BM_AimRetraceWheel700(benchmark::State& state) {
     layer->setAimKind(1);
     layer->setAimDirection(engine::Vec2(0.2f, 1).getNormalized());
     for (auto _ : state) {
-        layer->m_lineNode->initLine(layer, engine::Vec2());
-        benchmark::DoNotOptimize(layer->m_aim_target);
+        layer->aimLine()->initLine(layer, engine::Vec2());
+        benchmark::DoNotOptimize(layer->aimTarget());
     }
     state.counters["candidates"] = static_cast<double>(layer->m_connect_vt.size());
     state.counters["moves"] = lineNode::trace(layer, nullptr).moves;
-    if (!layer->m_aim_target) state.SkipWithError("the line met nothing");
+    if (!layer->aimTarget()) state.SkipWithError("the line met nothing");
 }
 BENCHMARK(BM_AimRetraceWheel700)->Unit(benchmark::kMicrosecond);
 
@@ -203,7 +203,7 @@ void BM_FrameFallingBubbles(benchmark::State& state) {
         return;
     }
     engine::Director* d = engine::Director::getInstance();
-    for (int i = 0; i < 60 * 15 && !layer->m_pool_done; ++i) d->mainLoop(1.0f / 60);
+    for (int i = 0; i < 60 * 15 && !layer->poolsFilled(); ++i) d->mainLoop(1.0f / 60);
     for (int i = 0; i < 60 * 10; ++i) d->mainLoop(1.0f / 60);   // the opening has run its course
     layer->m_playing = true;
     layer->m_touch_enable = false;
@@ -259,12 +259,12 @@ void BM_FrameSixBats(benchmark::State& state) {
             cells += std::to_string((c + r) % 4) + "," + std::to_string(c) + "," + std::to_string(r) + ",0\n";
     writeLevel(403, "0,40,4,6,1000,2000,3000,0,0", cells);
     GameLayer* layer = playLayer(403);
-    if (!layer || !layer->m_batControl) {
+    if (!layer || !layer->bats()) {
         state.SkipWithError("no play layer");
         return;
     }
     engine::Director* d = engine::Director::getInstance();
-    for (int i = 0; i < 60 * 15 && !layer->m_pool_done; ++i) d->mainLoop(1.0f / 60);
+    for (int i = 0; i < 60 * 15 && !layer->poolsFilled(); ++i) d->mainLoop(1.0f / 60);
     for (int i = 0; i < 60 * 10; ++i) d->mainLoop(1.0f / 60);
     layer->m_playing = true;
     layer->m_touch_enable = false;
@@ -273,7 +273,7 @@ void BM_FrameSixBats(benchmark::State& state) {
     for (const std::vector<int>& spot : std::vector<std::vector<int>>{
              {0, 90}, {0, 190}, {100, 90}, {0, 500}, {0, 600}, {100, 500}}) {
         platform::testing::scriptRandom(spot);
-        layer->m_batControl->init_bat(engine::Vec2(0, 0));
+        layer->bats()->init_bat(engine::Vec2(0, 0));
     }
     platform::testing::clearRandomScript();
     for (int i = 0; i < 40; ++i) d->mainLoop(1.0f / 60);   // every bat has arrived and has its body
@@ -310,9 +310,9 @@ void BM_FrameSixBats(benchmark::State& state) {
         d->mainLoop(1.0f / 60);
     }
     state.counters["falling"] = static_cast<double>(layer->m_box2d->m_ball_vt.size());
-    state.counters["bats"] = static_cast<double>(layer->m_batControl->m_bats.size());
+    state.counters["bats"] = static_cast<double>(layer->bats()->m_bats.size());
     state.counters["bodies"] = static_cast<double>(layer->m_box2d->m_bat_body_vt.size());
-    if (layer->m_batControl->m_bats.size() != 6 || layer->m_box2d->m_bat_body_vt.size() != 6 || layer->m_is_win ||
+    if (layer->bats()->m_bats.size() != 6 || layer->m_box2d->m_bat_body_vt.size() != 6 || layer->m_is_win ||
         layer->m_box2d->m_ball_vt.size() != 30 || !layer->m_is_shooting)
         state.SkipWithError("the frame did not stay as set up");
 }
@@ -385,9 +385,9 @@ void BM_ShotFrame(benchmark::State& state) {
             state.SkipWithError("no play layer");
             return;
         }
-        for (int i = 0; i < 60 * 15 && !layer->m_pool_done; ++i) d->mainLoop(1.0f / 60);
+        for (int i = 0; i < 60 * 15 && !layer->poolsFilled(); ++i) d->mainLoop(1.0f / 60);
         for (int i = 0; i < 60 * 10; ++i) d->mainLoop(1.0f / 60);   // the opening has run its course
-        if (layer->m_ClearScore_vt.empty()) {
+        if (layer->scoreLabels().empty()) {
             state.SkipWithError("the sample fonts were not found");
             return;
         }
@@ -421,7 +421,7 @@ void BM_ShotFrame(benchmark::State& state) {
             Bubble* shot = layer->m_shoot_ball_vt.front();
             if (shot->m_type != kind) shot->change_type(kind);
             const engine::Vec2 cell(static_cast<float>(l.column), static_cast<float>(l.row));
-            shot->setPosition(Algorithm::Enter_pos_Back_pos(cell) + layer->m_bubble_parent->getPosition() +
+            shot->setPosition(Algorithm::Enter_pos_Back_pos(cell) + layer->boardNode()->getPosition() +
                               engine::Vec2(0, 28));
             shot->scheduleUpdate();
             shot->shoot(engine::Vec2(0, 1));

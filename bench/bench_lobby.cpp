@@ -161,7 +161,7 @@ void BM_WheelStep(benchmark::State& state) {
     bench::runScene(engine::Scene::create());
     PayScene* pages = PayScene::getInstance();
     pages->turnTable();
-    if (!pages->sectorNodes[7]) {
+    if (!pages->sectorNode(7)) {
         state.SkipWithError("the wheel's layout was not read");
         return;
     }

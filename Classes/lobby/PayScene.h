@@ -114,18 +114,23 @@ public:
     // there is none), at z with tag 100.
     static engine::LayerColor* addFrame(int alpha, int z, const std::string& name);
 
-    // The wheel's highlight and the sector nodes of the page last opened; a card page allows one
-    // pick.
-    int currentSector = 0;
-    engine::Node* sectorNodes[8] = {};
-    bool levelCardPickable = false;
+    // The wheel's highlighted sector, the sector nodes of the page last opened (null once it has
+    // gone) and whether a spin is under way.
+    int highlightedSector() const { return currentSector; }
+    engine::Node* sectorNode(int sector) const;
     bool wheelSpinning() const { return spinning_; }
 
 private:
     PayScene() = default;
+    // ---- the level pass (PayScene_levelpass.cpp)
+    void pickLevelCard(engine::LayerColor* dimmer, engine::Node* root, int picked);
+    bool levelCardPickable = false;   // set by a card page, cleared by its one pick
+    // ---- the wheel (PayScene_wheel.cpp)
     void wheelButtons(engine::Node* page, engine::Node* csb);
     // True while the wheel page last opened stands on the running scene (its sector nodes live).
     bool wheelOpen() const;
+    int currentSector = 0;
+    engine::Node* sectorNodes[8] = {};
     engine::Node* wheelPage_ = nullptr;   // not owned; compared, never followed
     bool spinning_ = false;   // from a spin's tap to its reward, its failure or a new page
     void flyDiamonds(engine::Node* layer, int count, const engine::Vec2& target, int form,

@@ -29,18 +29,19 @@ Node* card(Node* root, int k) {
     return root->getChildByName(name);
 }
 
+}  // namespace
+
 // The pick of card `picked`: the prize is granted and saved first, then the cards turn.
-void pickCard(engine::LayerColor* dimmer, Node* root, int picked) {
-    PayScene* shop = PayScene::getInstance();
-    if (!shop->levelCardPickable) return;
-    shop->levelCardPickable = false;
+void PayScene::pickLevelCard(engine::LayerColor* dimmer, Node* root, int picked) {
+    if (!levelCardPickable) return;
+    levelCardPickable = false;
     ktMusic::playEffect("video/tap.mp3", false);
     const int d = platform::random::next() % 5 + 1;
     const std::vector<int> values = PayScene::levelCardValues(zelto::pay::PayManager::getDefaultPayType(), d);
     GameData* data = GameData::getInstance();
     data->diamondCount += d;
     data->dataSave();
-    shop->dailyClickTip(d, 2, -1, -1);
+    dailyClickTip(d, 2, -1, -1);
 
     const engine::Size v = pages::visibleSize();
     if (engine::ParticleSystem* sparks = engine::ParticleSystem::create("lizi/diamonds.plist")) {
@@ -88,8 +89,6 @@ void pickCard(engine::LayerColor* dimmer, Node* root, int picked) {
     }
 }
 
-}  // namespace
-
 std::vector<int> PayScene::levelCardValues(int payType, int prize) {
     std::vector<int> values = payType == 7 || payType == 9 ? std::vector<int>{14, 31, 45, 85, 125}
                                                            : std::vector<int>{14, 56, 70, 110, 150};
@@ -131,7 +130,7 @@ void PayScene::levelReward() {
         Node* c = card(root, k);
         if (!c) continue;
         if (Node* in = c->getChildByName("In")) in->setVisible(false);
-        pages::onRelease(c->getChildByName("Out"), "Button_out", [dimmer, root, k] { pickCard(dimmer, root, k); });
+        pages::onRelease(c->getChildByName("Out"), "Button_out", [dimmer, root, k] { PayScene::getInstance()->pickLevelCard(dimmer, root, k); });
     }
     pages::onRelease(root, "Button_Cancel", [dimmer] {
         // Removed a frame later; the page is kept until then, whatever happens meanwhile.

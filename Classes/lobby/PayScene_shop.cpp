@@ -323,7 +323,7 @@ void PayScene::payPage4() {
     const zelto::pay::FeeItemPtr item = id >= 0 && fees ? fees->getFeeItem(id) : nullptr;
     if (!item) {
         // Nothing to sell: no price to show and no id to order.
-        kt::LogText("price:0,id:-1 (no newbie pack)");
+        kt::LogText("newbie pack: none to sell (no purchasable pay id 7 or 0 with a fee item)");
         return;
     }
     const int price = item->getPrice();

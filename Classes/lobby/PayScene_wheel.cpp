@@ -32,6 +32,11 @@ constexpr const char* kVideo = "rotary_mfzs";
 constexpr const char* kPlain = "animation/Turntable/tab_4.png";
 constexpr const char* kLit = "animation/Turntable/tab_4_1.png";
 constexpr int kPollTag = 7301;
+// Reward kinds of the sector table: diamonds, a free turn (not counted), props 1..4.
+constexpr int kKindDiamonds = 1;
+constexpr int kKindFreeTurn = 2;
+constexpr int kKindFirstProp = 51;
+constexpr int kKindLastProp = 54;
 
 // A sector's row: kind, smallest, largest, weight; null when the table has none (refused at load).
 const std::vector<int>* sectorRow(int sector) {
@@ -233,6 +238,10 @@ void PayScene::tableCallBack(Node* root) {
     root->runAction(engine::Sequence::create(steps));
 }
 
+engine::Node* PayScene::sectorNode(int sector) const {
+    return sector >= 0 && sector < 8 && wheelOpen() ? sectorNodes[sector] : nullptr;
+}
+
 bool PayScene::wheelOpen() const {
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     if (!wheelPage_ || !running) return false;
@@ -264,19 +273,19 @@ void PayScene::tableReward(int sector) {
     int kind = 0, count = 0;
     const std::vector<int>* row = sector >= 0 && sector < 8 ? sectorRow(sector) : nullptr;
     const int what = row ? (*row)[1] : 0;
-    if (what == 1) {
+    if (what == kKindDiamonds) {
         const int low = (*row)[2], high = (*row)[3];
         count = low == high ? low : low + platform::random::next() % (high - low + 1);
         data->diamondCount += count;
-    } else if (what >= 51 && what <= 54) {
-        kind = what - 50;
+    } else if (what >= kKindFirstProp && what <= kKindLastProp) {
+        kind = what - kKindFirstProp + 1;
         count = 1;
         data->propCounts[kind - 1] += 1;
     } else if (!row) {
         engine::log("PayScene: wheel sector %d has no row: nothing granted", sector);
     }
     // A kind-2 sector is a free turn: the spin is not counted.
-    if (what != 2) ++data->wheelSpinCount;
+    if (what != kKindFreeTurn) ++data->wheelSpinCount;
     data->dataSave();
     if (page && csb) {
         showSpinsLeft(csb);

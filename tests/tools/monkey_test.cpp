@@ -80,16 +80,24 @@ TEST(Monkey, OneSeedGivesOneRunAndEveryStepReadsBackFromItsText) {
 TEST(Monkey, ChecksCatchCreepingMemoryDroppedProgressAndRewardsGrantedTwice) {
     runner::MonkeyChecks checks;
     // the first visit fills caches, the second is the measure, later ones may not exceed it by more than the slack
-    EXPECT_EQ(checks.visit({1, "StartLayer", 9000, 400000}), "");
-    EXPECT_EQ(checks.visit({5, "StartLayer", 5000, 300000}), "");
-    EXPECT_EQ(checks.visit({9, "StartLayer", 5000 + runner::MonkeyChecks::kLedgerSlack, 300000}), "");
-    EXPECT_NE(checks.visit({12, "StartLayer", 5001 + runner::MonkeyChecks::kLedgerSlack, 300000}).find("ledger at StartLayer grew from 5000 (step 5)"),
+    EXPECT_EQ(checks.visit({1, "StartLayer", 9000, 400000, {}}), "");
+    EXPECT_EQ(checks.visit({5, "StartLayer", 5000, 300000, {}}), "");
+    EXPECT_EQ(checks.visit({9, "StartLayer", 5000 + runner::MonkeyChecks::kLedgerSlack, 300000, {}}), "");
+    EXPECT_NE(checks.visit({12, "StartLayer", 5001 + runner::MonkeyChecks::kLedgerSlack, 300000, {}}).find("ledger at StartLayer grew from 5000 (step 5)"),
               std::string::npos);
-    EXPECT_NE(checks.visit({15, "StartLayer", 5000, 300001 + runner::MonkeyChecks::kRssSlackKb}).find("RSS"), std::string::npos);
-    EXPECT_EQ(checks.visit({16, "MainScene", 90000, 900000}), "");   // each screen has its own measure
+    EXPECT_NE(checks.visit({15, "StartLayer", 5000, 300001 + runner::MonkeyChecks::kRssSlackKb, {}}).find("RSS"), std::string::npos);
+    EXPECT_EQ(checks.visit({16, "MainScene", 90000, 900000, {}}), "");   // each screen has its own measure
     EXPECT_EQ(checks.visits().size(), 6u);
+    // a failure names the types that grew most against the measure
+    runner::MonkeyChecks typed;
+    typed.visit({1, "StartLayer", 100, 1, {{"Bubble", 3}}});
+    typed.visit({2, "StartLayer", 100, 1, {{"Bubble", 3}, {"engine::Sprite", 90}}});
+    EXPECT_NE(typed.visit({3, "StartLayer", 100 + 1 + runner::MonkeyChecks::kLedgerSlack, 1,
+                           {{"Bubble", 80}, {"engine::Sprite", 95}, {"engine::Label", 40}}})
+                  .find("(Bubble +77, engine::Label +40, engine::Sprite +5)"),
+              std::string::npos);
     checks.checkRss(false);
-    EXPECT_EQ(checks.visit({17, "StartLayer", 5000, 300001 + runner::MonkeyChecks::kRssSlackKb}), "");
+    EXPECT_EQ(checks.visit({17, "StartLayer", 5000, 300001 + runner::MonkeyChecks::kRssSlackKb, {}}), "");
 
     EXPECT_EQ(checks.saved({{"bubble.levels", 3}, {"start.best", 120}}, {}), "");
     EXPECT_EQ(checks.saved({{"bubble.levels", 4}, {"start.best", 120}}, {}), "");

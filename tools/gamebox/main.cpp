@@ -622,7 +622,8 @@ int main(int argc, char** argv) {
                 for (const char* screen : {"StartLayer", "MainScene"})
                     if (scene.find(std::string(" ") + screen) != std::string::npos) {
                         const long javaKb = runner::collectJavaGarbage();
-                        const runner::MonkeyVisit v{static_cast<int>(k), screen, engine::ledger::total(), runner::residentKb()};
+                        const runner::MonkeyVisit v{static_cast<int>(k), screen, engine::ledger::total(), runner::residentKb(),
+                                                    engine::ledger::byType()};
                         std::printf("[monkey] %ld return %s ledger %zu rss %ld kB heap %ld kB java %ld kB\n", k, screen, v.ledger,
                                     v.rssKb, runner::nativeHeapKb(), javaKb);
                         const std::string grew = checks.visit(v);

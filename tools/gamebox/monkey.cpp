@@ -207,9 +207,21 @@ std::string MonkeyChecks::visit(const MonkeyVisit& v) {
         return "";
     }
     const MonkeyVisit& base = baseline_[v.screen];
-    if (v.ledger > base.ledger + kLedgerSlack)
+    if (v.ledger > base.ledger + kLedgerSlack) {
+        // What grew most, so the failure says what was kept.
+        std::vector<std::pair<long, std::string>> grown;
+        for (const auto& t : v.types) {
+            const auto was = base.types.find(t.first);
+            const long more = static_cast<long>(t.second) - (was == base.types.end() ? 0L : static_cast<long>(was->second));
+            if (more > 0) grown.emplace_back(more, t.first);
+        }
+        std::sort(grown.begin(), grown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::string most;
+        for (std::size_t i = 0; i < grown.size() && i < 6; ++i)
+            most += (i ? ", " : "") + grown[i].second + " +" + std::to_string(grown[i].first);
         return "the object ledger at " + v.screen + " grew from " + std::to_string(base.ledger) + " (step " +
-               std::to_string(base.step) + ") to " + std::to_string(v.ledger);
+               std::to_string(base.step) + ") to " + std::to_string(v.ledger) + (most.empty() ? "" : " (" + most + ")");
+    }
     if (checkRss_ && v.rssKb > base.rssKb + kRssSlackKb)
         return "RSS at " + v.screen + " grew from " + std::to_string(base.rssKb) + " kB (step " + std::to_string(base.step) +
                ") to " + std::to_string(v.rssKb) + " kB";

@@ -70,6 +70,7 @@ struct MonkeyVisit {
     std::string screen;
     std::size_t ledger = 0;
     long rssKb = 0;
+    std::map<std::string, std::size_t> types;   // live objects by type, named when the ledger grew
 };
 
 // The checks between steps. Each returns an empty text when all is well, else what broke.

@@ -59,7 +59,7 @@ engine::Scene* GameLayer::scene(int level, int potion, bool prop1, bool prop2, b
     data->preProp3 = prop3;
 
     GameLayer* layer = new GameLayer();
-    if (layer->m_level_data.colourCount < 1) {
+    if (layer->levelData().colourCount < 1) {
         // The builder refused the level file: no queue can be drawn; the caller keeps its scene.
         android::logPrint(android::LOG_ERROR, engine::kLogTag, "GameLayer: level %d cannot be played", level);
         data->inGame = false;

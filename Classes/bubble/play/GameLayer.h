@@ -458,6 +458,8 @@ public:
     const std::vector<Bubble*>& heldUp() const { return m_connect_vt; }
     const std::vector<Bubble*>& openFace() const { return m_side_vt; }
     const Normal_Data& levelData() const { return m_level_data; }
+    // The shots left in this attempt (the level record's count, spent shot by shot).
+    void setShotsLeft(int shots) { m_level_data.shots = shots; }
     bool playing() const { return m_playing; }
     // The aim: its direction, the kind of the loaded shot, how far the line reaches, whether the
     // third-shot potion lights it, the bubble it ends on and the row lit for a magic shot.
@@ -523,16 +525,42 @@ public:
     engine::Sprite* blackTop() const { return m_black_top; }
     const std::map<BubbleKey, Bubble*>& batRiders() const { return m_batFly_map; }
 
+    const std::vector<Bubble*>& roots() const { return m_root_vt; }
+    const CellTable<bool>& openFaceCells() const { return m_side_map; }
+    bool canSwapShot() const { return m_can_change_ball; }
+    int touchCount() const { return m_touch_count; }
+    Bubble* aimTarget() const { return m_aim_target; }
+    const Vec2& landingPoint() const { return m_landing_pos; }
+    bool hasGuide() const { return m_has_guide; }
+    int waterTick() const { return m_water_tick; }
+    int poolFrame() const { return m_pool_frame; }
+    bool poolsFilled() const { return m_pool_done; }
+    int blackBottomCount() const { return m_black_bottom_count; }
+    int targetProgress() const { return m_target_progress; }
+    bool targetDone() const { return m_target_done; }
+    int scrollSpeed() const { return m_poplayer_time; }
+    int elfRow() const { return m_butterfly_row; }
+    int shotsStillToAdd() const { return m_addBall_left; }
+    int boosterIndex() const { return m_item_index; }
+    bool winEnded() const { return m_win_end; }
+    bool cutscenePlaying() const { return m_cutscene_playing; }
+    Node* boss() const { return m_boss; }
+    Node* ghost() const { return m_ghost; }
+    lineNode* aimLine() const { return m_lineNode; }
+    BatControl* bats() const { return m_batControl; }
+    GameTop_ui* topBar() const { return m_top_ui; }
+    GamePotBefore_ui* potsBack() const { return m_potBefore_ui; }
+    GamePotAfter_ui* potsFront() const { return m_potAfter_ui; }
+    Node* aimSparks() const { return m_shoot_lizi; }
+    const std::vector<engine::Label*>& scoreLabels() const { return m_ClearScore_vt; }
+    const std::vector<engine::Label*>& goldScoreLabels() const { return m_YellowClearScore_vt; }
+
     // ==== fields
     // The fields below are still read and written directly by the tests; the play code outside
     // the GameLayer_*.cpp files goes through the accessors above.
 
-    // Screen
-
     // Board
-    Node* m_bubble_parent = nullptr;
     BubbleMap m_bubble_map;
-    std::vector<Bubble*> m_root_vt;
     std::vector<Bubble*> m_check_vt;
     std::vector<Bubble*> m_connect_vt;
     std::vector<Bubble*> m_side_vt;
@@ -541,7 +569,6 @@ public:
     std::vector<Bubble*> m_bat_vt;
     std::vector<Vec2> m_batFly_pos_vt;
     int m_bottom_row = 0;
-    CellTable<bool> m_side_map;                 // the empty cells the open-face search reached
     std::vector<Bubble*> m_round_vt;
     std::vector<Bubble*> m_pop_vt;
     std::vector<Vec2> m_erasr_vt;
@@ -554,19 +581,13 @@ public:
     Bubble* m_last_shoot_ball = nullptr;
     int m_shoot_kind = -1;
     float m_shootCoolTime = 0;
-    bool m_can_change_ball = true;
     bool m_touch_enable = false;
-    int m_touch_count = 0;
-    Bubble* m_aim_target = nullptr;
     int m_shoot_item_index = -1;
-    Vec2 m_landing_pos;
 
     // After-shot sequence
     bool m_recolor_added = false;
 
     // Level and choices
-    Normal_Data m_level_data;
-    bool m_has_guide = false;
     int m_score = 0;
     std::vector<int> m_bubbleNum_vt;
 
@@ -578,13 +599,9 @@ public:
     bool m_touch_cancel_once = false;
     int m_bat_sound_tick = 0;
     int m_wall_sound_tick = 0;
-    int m_water_tick = 0;
     std::vector<int> m_comb_tag_vt;
     int m_comb_num = 0;
     bool m_comb_added = false;
-    int m_pool_frame = 0;
-    bool m_pool_done = false;
-    int m_black_bottom_count = 0;
 
     // Falling bubbles and pots
     bool m_pot_double = false;
@@ -596,25 +613,11 @@ public:
     int m_lava_num = 0;
     int m_addGame_num = 0;
 
-    // Targets
-    int m_target_progress = 0;
-    bool m_target_done = false;
-
-    // Board scrolling
-    int m_poplayer_time = 600;
-
     // Props and added shots
     bool m_lava_shift = false;
-    int m_butterfly_row = 0;
-    int m_addBall_left = 0;
 
     // Boosters
-    int m_item_index = -1;
     int m_online_save_tick = 0;
-
-    // Cut-scenes and the end of a level
-    bool m_win_end = false;
-    bool m_cutscene_playing = false;
 
     // Animals and gears
     std::vector<std::vector<Bubble*>> m_animal_group_vt;
@@ -624,23 +627,10 @@ public:
     // Boss
     std::vector<std::vector<Bubble*>> m_boss_group_vt;
     std::vector<engine::Sprite*> m_boss_shield_vt;
-    Node* m_boss = nullptr;
-
-    // Rotating board
-    Node* m_ghost = nullptr;
 
     // Children and pools
-    lineNode* m_lineNode = nullptr;
-    BatControl* m_batControl = nullptr;
     GameBox2d* m_box2d = nullptr;
-    Shoot_ui* m_shoot_ui = nullptr;
-    GameTop_ui* m_top_ui = nullptr;
-    GamePotBefore_ui* m_potBefore_ui = nullptr;
-    GamePotAfter_ui* m_potAfter_ui = nullptr;
-    Node* m_shoot_lizi = nullptr;
     std::vector<engine::Label*> m_dropScore_vt;
-    std::vector<engine::Label*> m_ClearScore_vt;
-    std::vector<engine::Label*> m_YellowClearScore_vt;
     std::vector<Armature*> m_water_bw_vt;
     std::vector<Armature*> m_lianji_vt;
 
@@ -657,7 +647,40 @@ private:
     // The slot node 0-3 of the shooter display, or null.
     engine::Node* slotNode(int slot) const;
 
-    // Play state no other class reads: written only by the GameLayer_*.cpp files.
+    // Play state written only by the GameLayer_*.cpp files; others read some of it through the
+    // accessors above.
+    Node* m_bubble_parent = nullptr;
+    std::vector<Bubble*> m_root_vt;
+    CellTable<bool> m_side_map;                 // the empty cells the open-face search reached
+    bool m_can_change_ball = true;
+    int m_touch_count = 0;
+    Bubble* m_aim_target = nullptr;
+    Vec2 m_landing_pos;
+    Normal_Data m_level_data;
+    bool m_has_guide = false;
+    int m_water_tick = 0;
+    int m_pool_frame = 0;
+    bool m_pool_done = false;
+    int m_black_bottom_count = 0;
+    int m_target_progress = 0;
+    bool m_target_done = false;
+    int m_poplayer_time = 600;
+    int m_butterfly_row = 0;
+    int m_addBall_left = 0;
+    int m_item_index = -1;
+    bool m_win_end = false;
+    bool m_cutscene_playing = false;
+    Node* m_boss = nullptr;
+    Node* m_ghost = nullptr;
+    lineNode* m_lineNode = nullptr;
+    BatControl* m_batControl = nullptr;
+    Shoot_ui* m_shoot_ui = nullptr;
+    GameTop_ui* m_top_ui = nullptr;
+    GamePotBefore_ui* m_potBefore_ui = nullptr;
+    GamePotAfter_ui* m_potAfter_ui = nullptr;
+    Node* m_shoot_lizi = nullptr;
+    std::vector<engine::Label*> m_ClearScore_vt;
+    std::vector<engine::Label*> m_YellowClearScore_vt;
     std::map<BubbleKey, Bubble*> m_batFly_map;
     std::vector<engine::Sprite*> m_roofStars_vt;
     std::vector<int> m_color_vt;

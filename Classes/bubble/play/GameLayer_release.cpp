@@ -95,9 +95,9 @@ void GameLayer::Unite_Fall_ball() {
 // The bubble's position in the layer's coordinates, whatever its parent is now.
 static Vec2 layerPositionOf(GameLayer* layer, Bubble* b) {
     Vec2 p = b->getPosition();
-    if (b->getParent() == layer || !layer->m_bubble_parent) return p;
-    if (layer->m_level_data.mode == LevelMode::Wheel) p = Algorithm::GetPosFromBackAngle(p, layer->m_bubble_parent->getRotation());
-    return p + layer->m_bubble_parent->getPosition();
+    if (b->getParent() == layer || !layer->boardNode()) return p;
+    if (layer->levelData().mode == LevelMode::Wheel) p = Algorithm::GetPosFromBackAngle(p, layer->boardNode()->getRotation());
+    return p + layer->boardNode()->getPosition();
 }
 
 void GameLayer::ball_down(Bubble* b) {

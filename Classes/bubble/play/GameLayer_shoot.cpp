@@ -23,8 +23,8 @@ constexpr float kDeadBand = 50;   // points above and below the launcher that ne
 
 // The touch lies inside the swap hint's box (taken in the hint's parent space).
 bool insideChangeHint(const GameLayer* layer, const Vec2& touch) {
-    if (!layer->m_shoot_ui || !layer->m_shoot_ui->Image_change) return false;
-    const engine::Node* hint = layer->m_shoot_ui->Image_change;
+    if (!layer->shooterDisplay() || !layer->shooterDisplay()->Image_change) return false;
+    const engine::Node* hint = layer->shooterDisplay()->Image_change;
     const Vec2 local = hint->getParent() ? hint->getParent()->convertToNodeSpace(touch) : touch;
     return hint->getBoundingBox().containsPoint(local);
 }

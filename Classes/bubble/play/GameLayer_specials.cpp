@@ -105,12 +105,12 @@ namespace {
 
 // A flash armature on the board node along one row; the layer's animationEvent removes it.
 void rowFlash(GameLayer* layer, engine::Armature* a, int z, int movement, int row) {
-    if (!a || !layer->m_bubble_parent) return;
+    if (!a || !layer->boardNode()) return;
     const float W = layer->visibleWidth();
-    const float x0 = layer->m_level_data.mode == LevelMode::Wheel ? 0 : W / 2;
+    const float x0 = layer->levelData().mode == LevelMode::Wheel ? 0 : W / 2;
     const float h = a->getContentSize().height;
     a->setPosition(x0, h / 2 - static_cast<float>(row + 1) * (W / 11 - 7));
-    layer->m_bubble_parent->addChild(a, z);
+    layer->boardNode()->addChild(a, z);
     a->getAnimation()->setMovementEventCallFunc(layer, &GameLayer::animationEvent);
     a->getAnimation()->playWithIndex(movement);
 }

@@ -114,7 +114,7 @@ namespace {
 
 // The board's rotation brought into 0 to 360 degrees.
 float boardTurn(const GameLayer* layer) {
-    float rho = layer->m_bubble_parent ? std::fmod(layer->m_bubble_parent->getRotation(), 360.0f) : 0;
+    float rho = layer->boardNode() ? std::fmod(layer->boardNode()->getRotation(), 360.0f) : 0;
     if (rho < 0) rho += 360;
     return rho;
 }

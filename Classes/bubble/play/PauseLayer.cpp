@@ -60,6 +60,13 @@ void PauseLayer::onEnter() {
 
 void PauseLayer::onExit() { Layer::onExit(); }
 
+void PauseLayer::cleanup() {
+    // The level is going (its scene replaced while this page is open): let go of the paused
+    // nodes, among them the level that holds this page, or the two would keep each other alive.
+    resumeAll();
+    Layer::cleanup();
+}
+
 void PauseLayer::closeLayer() {
     GameLogic::one()->closeAd("yuans");
     runAction(RemoveSelf::create(true));

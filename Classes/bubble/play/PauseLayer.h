@@ -18,6 +18,7 @@ public:
     bool init() override;
     void onEnter() override;
     void onExit() override;
+    void cleanup() override;
 
     // Closes the native ad and removes the page at the next action update.
     void closeLayer();

@@ -49,7 +49,10 @@ constexpr float kFailStart = 0.2f;
 constexpr float kReviveUnlock = 0.1f;
 constexpr int kFullSceneLift = 20;
 constexpr int kGuideKinds[3] = {1, 2, 7};
-const block::Cell kGuideDrops[3] = {{2, 0}, {1, 2}, {0, 0}};
+// The first guided piece (the two-cell shape turned once) reaches a row below its anchor, so its
+// cell is (2, 1): at (2, 0) it would stand off the board and the guide, which has no skip, could
+// never be finished.
+const block::Cell kGuideDrops[3] = {{2, 1}, {1, 2}, {0, 0}};
 constexpr int kLineScores[9] = {0, 100, 300, 800, 1500, 2500, 4000, 6000, 10000};
 
 engine::Vec2 visibleOrigin() { return engine::Director::getInstance()->getVisibleOrigin(); }

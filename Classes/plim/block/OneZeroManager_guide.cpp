@@ -25,7 +25,7 @@ struct GuideStep {
     int kind;             // entry of the kind table
     engine::Vec2 target;  // above the visible origin and half the width
 };
-const GuideStep kSteps[3] = {{1, {-114, 402}}, {2, {-190, 554}}, {7, {-266, 402}}};
+const GuideStep kSteps[3] = {{1, {-114, 478}}, {2, {-190, 554}}, {7, {-266, 402}}};   // cells (2, 1), (1, 2), (0, 0)
 
 }  // namespace
 

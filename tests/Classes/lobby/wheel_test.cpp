@@ -24,12 +24,12 @@ protected:
         platform::testing::scriptRandom(more);
         PayScene* shop = PayScene::getInstance();
         shop->tableCallBack(csb());
-        int steps = 0, last = shop->currentSector;
+        int steps = 0, last = shop->highlightedSector();
         for (int i = 0; i < 60 * 6; ++i) {
             gbtest::frames(1);
-            if (shop->currentSector != last) {
+            if (shop->highlightedSector() != last) {
                 ++steps;
-                last = shop->currentSector;
+                last = shop->highlightedSector();
             }
         }
         return steps;
@@ -60,7 +60,7 @@ TEST_F(Wheel, ASpinStepsToTheDrawnSectorAndGrantsItsReward) {
     data->today = 20500;
     PayScene::getInstance()->turnTable();
     ASSERT_NE(csb(), nullptr);
-    EXPECT_EQ(PayScene::getInstance()->currentSector, 0);
+    EXPECT_EQ(PayScene::getInstance()->highlightedSector(), 0);
     EXPECT_EQ(spinsShown(), "20");
     const struct {
         int draw;
@@ -72,9 +72,9 @@ TEST_F(Wheel, ASpinStepsToTheDrawnSectorAndGrantsItsReward) {
                  {80, {4}, 5, 31, 1, 3},         // 20 + 4 % 11
                  {0, {}, 0, 38, 1, 4}};
     for (const auto& c : cases) {
-        const int from = PayScene::getInstance()->currentSector;
+        const int from = PayScene::getInstance()->highlightedSector();
         EXPECT_EQ(spinOnce(c.draw, c.more), c.sector - from + 56) << c.draw;
-        EXPECT_EQ(PayScene::getInstance()->currentSector, c.sector) << c.draw;
+        EXPECT_EQ(PayScene::getInstance()->highlightedSector(), c.sector) << c.draw;
         EXPECT_EQ(data->diamondCount, c.diamonds) << c.draw;
         EXPECT_EQ(data->propCounts[0], c.prop1) << c.draw;
         EXPECT_EQ(data->wheelSpinCount, c.spins) << c.draw;
@@ -82,7 +82,7 @@ TEST_F(Wheel, ASpinStepsToTheDrawnSectorAndGrantsItsReward) {
         // Only the stop sector is lit.
         for (int s = 0; s < 8; ++s) {
             auto* back = dynamic_cast<engine::Sprite*>(
-                node("back", PayScene::getInstance()->sectorNodes[s]));
+                node("back", PayScene::getInstance()->sectorNode(s)));
             ASSERT_NE(back, nullptr);
             const std::string path = back->getTexture() ? back->getTexture()->getPath() : "";
             const bool lit = path.size() >= 11 && path.compare(path.size() - 11, 11, "tab_4_1.png") == 0;
@@ -109,7 +109,7 @@ TEST_F(Wheel, SpinsDrawFromTheSeededSourceWithoutReseedingIt) {
     for (int i = 0; i < 3; ++i) {   // three spins within the same second of the clock
         PayScene::getInstance()->tableCallBack(csb());
         gbtest::seconds(6);
-        landed.push_back(PayScene::getInstance()->currentSector);
+        landed.push_back(PayScene::getInstance()->highlightedSector());
     }
     EXPECT_EQ(landed, expected);
 }
@@ -124,9 +124,9 @@ TEST_F(Wheel, ClosingDuringASpinGrantsAndCountsNothing) {
     EXPECT_EQ(GameData::getInstance()->diamondCount, 0);
     EXPECT_EQ(GameData::getInstance()->wheelSpinCount, 0);
     // A step asked for afterwards touches none of the page's freed sector nodes.
-    const int at = PayScene::getInstance()->currentSector;
+    const int at = PayScene::getInstance()->highlightedSector();
     PayScene::getInstance()->menuchange();
-    EXPECT_EQ(PayScene::getInstance()->currentSector, at);
+    EXPECT_EQ(PayScene::getInstance()->highlightedSector(), at);
 }
 
 TEST_F(Wheel, TheTwentiethSpinUsesUpTheDay) {

@@ -45,10 +45,10 @@ protected:
         return n;
     }
     static engine::Vec2 slot(GameLayer* layer, int n) {
-        engine::Node* s = n == 0   ? layer->m_shoot_ui->Image_ball_0
-                          : n == 1 ? layer->m_shoot_ui->Image_ball_1
-                          : n == 2 ? layer->m_shoot_ui->Image_ball_2
-                                   : layer->m_shoot_ui->Image_ball_3;
+        engine::Node* s = n == 0   ? layer->shooterDisplay()->Image_ball_0
+                          : n == 1 ? layer->shooterDisplay()->Image_ball_1
+                          : n == 2 ? layer->shooterDisplay()->Image_ball_2
+                                   : layer->shooterDisplay()->Image_ball_3;
         return s->getPosition() + s->getParent()->getPosition();
     }
     static engine::Armature* unlockScene(GameLayer* layer) {
@@ -56,7 +56,7 @@ protected:
             if (auto* a = dynamic_cast<engine::Armature*>(child); a && a->getArmatureName() == "daojujiesuo") return a;
         return nullptr;
     }
-    static std::string counter(GameLayer* layer) { return layer->m_shoot_ui->AtlasLabel_ball_number->getString(); }
+    static std::string counter(GameLayer* layer) { return layer->shooterDisplay()->AtlasLabel_ball_number->getString(); }
 };
 
 TEST_F(Boosters, WithoutStockOrVideoOnlyAThousandGoldOpensTheOffer) {
@@ -80,8 +80,8 @@ TEST_F(Boosters, WithoutStockOrVideoOnlyAThousandGoldOpensTheOffer) {
         }
         // Nothing is loaded and nothing is paid.
         EXPECT_EQ(layer->m_shoot_ball_vt.front(), front) << c.gold;
-        EXPECT_EQ(layer->m_item_index, -1);
-        EXPECT_EQ(layer->m_level_data.shots, 25);
+        EXPECT_EQ(layer->boosterIndex(), -1);
+        EXPECT_EQ(layer->levelData().shots, 25);
         EXPECT_EQ(data()->getGold(), c.gold);
     }
 }
@@ -97,9 +97,9 @@ TEST_F(Boosters, TheRainbowLoadsAndTheUnaffordableFireballOpensTheOfferWithTheRa
     ASSERT_EQ(layer->m_shoot_ball_vt.size(), 26u);
     EXPECT_EQ(layer->m_shoot_ball_vt.front()->m_type, 6);
     EXPECT_EQ(layer->m_shoot_ball_vt.front()->getParent(), layer);
-    EXPECT_EQ(layer->m_item_index, 6);
+    EXPECT_EQ(layer->boosterIndex(), 6);
     EXPECT_TRUE(layer->m_item_selected);
-    EXPECT_EQ(layer->m_level_data.shots, 26);
+    EXPECT_EQ(layer->levelData().shots, 26);
     EXPECT_EQ(counter(layer), "26");
     EXPECT_EQ(played(33), 1);
     EXPECT_EQ(played(39), 1);
@@ -111,9 +111,9 @@ TEST_F(Boosters, TheRainbowLoadsAndTheUnaffordableFireballOpensTheOfferWithTheRa
     EXPECT_EQ(offer->kind(), 2);
     EXPECT_EQ(offer->getLocalZOrder(), 152);
     EXPECT_EQ(layer->m_shoot_ball_vt.front()->m_type, 6);
-    EXPECT_EQ(layer->m_item_index, 6);
+    EXPECT_EQ(layer->boosterIndex(), 6);
     EXPECT_EQ(boostersInQueue(layer), 1);
-    EXPECT_EQ(layer->m_level_data.shots, 26);
+    EXPECT_EQ(layer->levelData().shots, 26);
 }
 
 TEST_F(Boosters, PressingTheLoadedBoosterAgainUnloadsItAndTheQueueSlidesBack) {
@@ -129,14 +129,14 @@ TEST_F(Boosters, PressingTheLoadedBoosterAgainUnloadsItAndTheQueueSlidesBack) {
         ASSERT_NE(layer, nullptr);
         const int potion = c.potion;
         if (c.shots > 0) {
-            layer->m_level_data.shots = c.shots;
-            layer->m_shoot_ui->Change_shoot_num(c.shots);
+            layer->setShotsLeft(c.shots);
+            layer->shooterDisplay()->Change_shoot_num(c.shots);
         }
-        const int before = layer->m_level_data.shots;
+        const int before = layer->levelData().shots;
         const std::vector<::Bubble*> queue = layer->m_shoot_ball_vt;
 
         tapNode(button(layer, 2));
-        EXPECT_EQ(layer->m_level_data.shots, before + 1);
+        EXPECT_EQ(layer->levelData().shots, before + 1);
         ASSERT_EQ(layer->m_shoot_ball_vt.front()->m_type, 8);
         gbtest::seconds(0.5);
         // Loaded: the old front waits in the first preview slot.
@@ -145,9 +145,9 @@ TEST_F(Boosters, PressingTheLoadedBoosterAgainUnloadsItAndTheQueueSlidesBack) {
         tapNode(button(layer, 2));
         EXPECT_EQ(layer->m_shoot_ball_vt, queue);
         EXPECT_EQ(boostersInQueue(layer), 0);
-        EXPECT_EQ(layer->m_item_index, -1);
+        EXPECT_EQ(layer->boosterIndex(), -1);
         EXPECT_FALSE(layer->m_item_selected);
-        EXPECT_EQ(layer->m_level_data.shots, before);
+        EXPECT_EQ(layer->levelData().shots, before);
         EXPECT_EQ(counter(layer), std::to_string(before));
         EXPECT_FALSE(layer->noShootBall());
         gbtest::seconds(0.5);
@@ -162,7 +162,7 @@ TEST_F(Boosters, PressingTheLoadedBoosterAgainUnloadsItAndTheQueueSlidesBack) {
 
         tapNode(button(layer, 2));   // and it loads again
         EXPECT_EQ(boostersInQueue(layer), 1);
-        EXPECT_EQ(layer->m_level_data.shots, before + 1);
+        EXPECT_EQ(layer->levelData().shots, before + 1);
     }
 }
 
@@ -170,26 +170,26 @@ TEST_F(Boosters, AGrantKeepsTheSameBoosterLoadedAndTurnsAnotherIntoTheBoughtOne)
     GameLayer* layer = playing(1, 0);
     ASSERT_NE(layer, nullptr);
     tapNode(button(layer, 0));
-    ASSERT_EQ(layer->m_item_index, 6);
+    ASSERT_EQ(layer->boosterIndex(), 6);
     ::Bubble* booster = layer->m_shoot_ball_vt.front();
 
     layer->Item_Buy_action(0);   // the same booster: stays loaded
     EXPECT_EQ(layer->m_shoot_ball_vt.front(), booster);
     EXPECT_EQ(booster->m_type, 6);
-    EXPECT_EQ(layer->m_item_index, 6);
-    EXPECT_EQ(layer->m_level_data.shots, 26);
+    EXPECT_EQ(layer->boosterIndex(), 6);
+    EXPECT_EQ(layer->levelData().shots, 26);
 
     layer->Item_Buy_action(1);   // another: the loaded shot turns into it
     EXPECT_EQ(layer->m_shoot_ball_vt.front(), booster);
     EXPECT_EQ(booster->m_type, 7);
-    EXPECT_EQ(layer->m_item_index, 7);
+    EXPECT_EQ(layer->boosterIndex(), 7);
     EXPECT_EQ(boostersInQueue(layer), 1);
-    EXPECT_EQ(layer->m_level_data.shots, 26);
+    EXPECT_EQ(layer->levelData().shots, 26);
 
     layer->back_use_item_ball();
     layer->Item_Buy_action(2);   // none loaded: the bought one loads
     EXPECT_EQ(layer->m_shoot_ball_vt.front()->m_type, 8);
-    EXPECT_EQ(layer->m_item_index, 8);
+    EXPECT_EQ(layer->boosterIndex(), 8);
     EXPECT_EQ(boostersInQueue(layer), 1);
 }
 
@@ -211,7 +211,7 @@ TEST_F(Boosters, PressesAreRefusedWhileAShotFliesShotsAreAddedTouchIsOffOrTheBoo
         tapNode(button(layer, 1));
         layer->*p.flag = before;
         EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued) << p.what;
-        EXPECT_EQ(layer->m_item_index, -1) << p.what;
+        EXPECT_EQ(layer->boosterIndex(), -1) << p.what;
     }
 
     data()->setWinLockFire(false);
@@ -219,7 +219,7 @@ TEST_F(Boosters, PressesAreRefusedWhileAShotFliesShotsAreAddedTouchIsOffOrTheBoo
     EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued) << "locked";
     data()->setWinLockFire(true);
 
-    layer->m_level_data.shots = 0;
+    layer->setShotsLeft(0);
     layer->Buy_GameLayer_item(1, false);
     EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued) << "no shots left";
     EXPECT_EQ(layer->getChildByName("ItemBuy"), nullptr);
@@ -242,7 +242,7 @@ TEST_F(Boosters, LevelTwoFirstPlayedShowsTheRainbowSceneThenLoadsItAndShiftsTheL
     EXPECT_EQ(scene->getLocalZOrder(), 25);
     EXPECT_EQ(scene->getAnimation()->getCurrentMovementID(), "caihongqiu");
     EXPECT_EQ(scene->getPosition(), engine::Vec2(W() / 2, H() / 2));
-    EXPECT_TRUE(layer->m_has_guide);
+    EXPECT_TRUE(layer->hasGuide());
     EXPECT_TRUE(layer->m_lava_shift);
     EXPECT_FALSE(data()->isWinLockRain());
 
@@ -253,7 +253,7 @@ TEST_F(Boosters, LevelTwoFirstPlayedShowsTheRainbowSceneThenLoadsItAndShiftsTheL
     EXPECT_EQ(unlockScene(layer), nullptr);
     EXPECT_TRUE(data()->isWinLockRain());
     EXPECT_EQ(layer->m_shoot_ball_vt.front()->m_type, 6);
-    EXPECT_EQ(layer->m_item_index, 6);
+    EXPECT_EQ(layer->boosterIndex(), 6);
 
     // The lava prop skips the loaded rainbow: shots 1, 11 and 21 turn to lava.
     std::vector<int> lava;
@@ -270,7 +270,7 @@ TEST_F(Boosters, AnUnlockedBoosterShowsNoSceneAgain) {
     layer->Check_has_guide();
     EXPECT_EQ(unlockScene(layer), nullptr);
     EXPECT_FALSE(layer->m_lava_shift);
-    EXPECT_EQ(layer->m_item_index, -1);
+    EXPECT_EQ(layer->boosterIndex(), -1);
 }
 
 TEST_F(Boosters, PropUnlocksOfLevelsTenFifteenAndTwentyFiveActInThatLevel) {
@@ -297,8 +297,8 @@ TEST_F(Boosters, PropUnlocksOfLevelsTenFifteenAndTwentyFiveActInThatLevel) {
         }
         EXPECT_TRUE((data()->*u.saved)());
         EXPECT_TRUE((layer->*u.prop)());
-        EXPECT_FALSE(layer->m_has_guide);
-        EXPECT_EQ(layer->m_item_index, -1);
+        EXPECT_FALSE(layer->hasGuide());
+        EXPECT_EQ(layer->boosterIndex(), -1);
     }
 }
 

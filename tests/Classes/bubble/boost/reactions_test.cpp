@@ -19,7 +19,7 @@ protected:
         return layer;
     }
     static engine::Armature* flash(GameLayer* layer, const std::string& name) {
-        for (engine::Node* child : layer->m_bubble_parent->getChildren())
+        for (engine::Node* child : layer->boardNode()->getChildren())
             if (auto* a = dynamic_cast<engine::Armature*>(child); a && a->getArmatureName() == name) return a;
         return nullptr;
     }
@@ -45,7 +45,7 @@ TEST_F(Specials, ALightningRowClearKeepsTheCentreDropsTheBossCellAndScoresEachPl
     layer->Deley_Light_or_magic(3, false);
     EXPECT_TRUE(layer->allBlack());
     gbtest::frames(2);
-    EXPECT_EQ(layer->m_black_bottom_count, 1);
+    EXPECT_EQ(layer->blackBottomCount(), 1);
     EXPECT_EQ(at(layer, 3, 3), centre);
     EXPECT_EQ(centre->m_life, 1);
     for (int column : {0, 1, 2, 5}) EXPECT_EQ(at(layer, column, 3), nullptr) << column;
@@ -53,7 +53,7 @@ TEST_F(Specials, ALightningRowClearKeepsTheCentreDropsTheBossCellAndScoresEachPl
     EXPECT_EQ(boss->m_life, 0);   // handed to the fall
 
     gbtest::seconds(1.3);
-    EXPECT_EQ(layer->m_black_bottom_count, 0);
+    EXPECT_EQ(layer->blackBottomCount(), 0);
     gbtest::seconds(1);
     EXPECT_EQ(layer->m_score - score, 4 * (2 * 5 + 5));
     boss->release();

@@ -28,14 +28,14 @@ protected:
 TEST_F(Wheel, TheGhostWaitsAtThePivot) {
     GameLayer* layer = wheel();
     ASSERT_NE(layer, nullptr);
-    ASSERT_NE(layer->m_ghost, nullptr);
-    EXPECT_EQ(layer->m_ghost->getParent(), layer->m_bubble_parent);
-    EXPECT_EQ(layer->m_ghost->getLocalZOrder(), 11);
-    EXPECT_EQ(layer->m_ghost->getPosition(), Vec2(0, 0));
-    EXPECT_EQ(layer->m_ghost->getContentSize(), engine::Size(80, 80));
-    EXPECT_EQ(layer->m_ghost->getAnchorPoint(), Vec2(0.5f, 0.5f));
-    ASSERT_EQ(layer->m_ghost->getChildrenCount(), 1u);
-    auto* xjl = dynamic_cast<engine::SkeletonNode*>(layer->m_ghost->getChildren().at(0));
+    ASSERT_NE(layer->ghost(), nullptr);
+    EXPECT_EQ(layer->ghost()->getParent(), layer->boardNode());
+    EXPECT_EQ(layer->ghost()->getLocalZOrder(), 11);
+    EXPECT_EQ(layer->ghost()->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(layer->ghost()->getContentSize(), engine::Size(80, 80));
+    EXPECT_EQ(layer->ghost()->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    ASSERT_EQ(layer->ghost()->getChildrenCount(), 1u);
+    auto* xjl = dynamic_cast<engine::SkeletonNode*>(layer->ghost()->getChildren().at(0));
     ASSERT_NE(xjl, nullptr);
     EXPECT_FLOAT_EQ(xjl->getScale(), 0.8f);
     EXPECT_EQ(xjl->getPosition(), Vec2(35, -5));
@@ -53,7 +53,7 @@ TEST_F(Wheel, ALandingTurnsTheBoardATenthOfADegreePerUnitOfDistanceBeyondOneCell
                  {-12, Vec2(cell + 10, 0), 0.1f * (cell + 10)}};
     for (const auto& s : spins) {
         SCOPED_TRACE(s.turn);
-        layer->m_bubble_parent->setRotation(0);
+        layer->boardNode()->setRotation(0);
         clearSounds();
         layer->ghost_rotary(s.angle, s.hit);
         EXPECT_EQ(played(42), 1);
@@ -61,12 +61,12 @@ TEST_F(Wheel, ALandingTurnsTheBoardATenthOfADegreePerUnitOfDistanceBeyondOneCell
         if (frames > 2) {
             gbtest::frames(frames / 2);
             EXPECT_TRUE(layer->checksWalls());   // the wall check runs while the board turns
-            EXPECT_LT(std::fabs(layer->m_bubble_parent->getRotation()), std::fabs(s.turn));
-            EXPECT_GT(std::fabs(layer->m_bubble_parent->getRotation()), 0);
+            EXPECT_LT(std::fabs(layer->boardNode()->getRotation()), std::fabs(s.turn));
+            EXPECT_GT(std::fabs(layer->boardNode()->getRotation()), 0);
             gbtest::frames(frames - frames / 2);
         }
         gbtest::frames(2);
-        EXPECT_NEAR(layer->m_bubble_parent->getRotation(), s.turn, 0.01);
+        EXPECT_NEAR(layer->boardNode()->getRotation(), s.turn, 0.01);
         EXPECT_FALSE(layer->checksWalls());
     }
 }
@@ -76,12 +76,12 @@ TEST_F(Wheel, ASecondSpinStartsFromTheAngleTheFirstReached) {
     ASSERT_NE(layer, nullptr);
     layer->ghost_rotary(-12, Vec2(300, 0));
     gbtest::frames(18);
-    const float reached = layer->m_bubble_parent->getRotation();
+    const float reached = layer->boardNode()->getRotation();
     ASSERT_GT(reached, 0);
     ASSERT_LT(reached, 30);
     layer->ghost_rotary(-12, Vec2(300, 0));
     gbtest::seconds(1.1);
-    EXPECT_NEAR(layer->m_bubble_parent->getRotation(), reached + 30, 0.01);
+    EXPECT_NEAR(layer->boardNode()->getRotation(), reached + 30, 0.01);
 }
 
 // ---------------------------------------------------------------- bat bumpers
@@ -167,7 +167,7 @@ TEST_F(Bats, WithFourBatsOnTheLeftTheNextHoversOnTheRight) {
     GameLayer* layer = playing();
     ASSERT_NE(layer, nullptr);
     ASSERT_FLOAT_EQ(W(), 720);
-    BatControl* control = layer->m_batControl;
+    BatControl* control = layer->bats();
     ASSERT_NE(control, nullptr);
     clearSounds();
 
@@ -199,7 +199,7 @@ TEST_F(Bats, WithFourBatsOnTheLeftTheNextHoversOnTheRight) {
 TEST_F(Bats, WithSixBatsASummonUpgradesTheFirstBlueElseTheFirstGreen) {
     GameLayer* layer = playing();
     ASSERT_NE(layer, nullptr);
-    BatControl* control = layer->m_batControl;
+    BatControl* control = layer->bats();
     const struct {
         std::vector<int> levels;
         int upgraded;   // index, or -1
@@ -232,7 +232,7 @@ TEST_F(Bats, WithSixBatsASummonUpgradesTheFirstBlueElseTheFirstGreen) {
 TEST_F(Bats, AMissRightAfterTheFirstSummonKeepsTheBatUntilItHasItsBody) {
     GameLayer* layer = playing();
     ASSERT_NE(layer, nullptr);
-    BatControl* control = layer->m_batControl;
+    BatControl* control = layer->bats();
     summon(control, {0, 90});
     ASSERT_EQ(control->m_bats.size(), 1u);
     Bat* bat = control->m_bats.front();
@@ -264,7 +264,7 @@ TEST_F(Bats, AMissRightAfterTheFirstSummonKeepsTheBatUntilItHasItsBody) {
 TEST_F(Bats, TheSpotDrawIsBoundedAndASummonWithoutRoomIsSkipped) {
     GameLayer* layer = playing();
     ASSERT_NE(layer, nullptr);
-    BatControl* control = layer->m_batControl;
+    BatControl* control = layer->bats();
     gbtest::LogCapture log;
     // x = 400.8 every time: always in the middle band.
     summon(control, std::vector<int>(2 * BatControl::kMaxSpotDraws, 380));
@@ -322,7 +322,7 @@ TEST_F(Riders, ARiderWithoutANeighbourWaitsAndFliesAfterTheNextDropSearch) {
 
     // The next drop search records held-up cells in view: the rider flies beside one of them.
     layer->m_bottom_row = 3;
-    layer->m_check_vt = layer->m_root_vt;
+    layer->m_check_vt = layer->roots();
     layer->m_connect_vt.clear();
     layer->m_batFly_pos_vt.clear();
     layer->check_drop();

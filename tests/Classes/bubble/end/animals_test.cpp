@@ -43,14 +43,14 @@ TEST_F(End, SaveLevelBuildsOneCageForEachGroupOfOneThreeAndSeven) {
             if (std::find(g.begin(), g.end(), at(layer, k.column, k.row)) != g.end()) cage = layer->m_animal_sprite_vt[i];
         }
         ASSERT_NE(cage, nullptr);
-        EXPECT_EQ(cage->getParent(), layer->m_bubble_parent);
+        EXPECT_EQ(cage->getParent(), layer->boardNode());
         EXPECT_FLOAT_EQ(cage->getScale(), k.scale);
         const engine::Vec2 expected = Algorithm::Enter_pos_Back_pos(k.reference) + k.offset;
         EXPECT_NEAR(cage->getPositionX(), expected.x, 0.01);
         EXPECT_NEAR(cage->getPositionY(), expected.y, 0.01);
         EXPECT_NE(cage->getChildByName(k.armature), nullptr);
     }
-    EXPECT_EQ(layer->m_target_progress, 0);
+    EXPECT_EQ(layer->targetProgress(), 0);
 }
 
 TEST_F(End, CuttingOneCellOfTheSevenCellCageFreesTheWholeAnimal) {
@@ -80,9 +80,9 @@ TEST_F(End, CuttingOneCellOfTheSevenCellCageFreesTheWholeAnimal) {
 
     gbtest::seconds(0.2);
     EXPECT_EQ(cage->getParent(), nullptr) << "the cage leaves when the freed picture appears";
-    EXPECT_EQ(layer->m_target_progress, 0);
+    EXPECT_EQ(layer->targetProgress(), 0);
     gbtest::seconds(1.0);
-    EXPECT_EQ(layer->m_target_progress, 1);
+    EXPECT_EQ(layer->targetProgress(), 1);
 }
 
 TEST_F(End, FreeingCountsOncePerAnimal) {
@@ -107,7 +107,7 @@ TEST_F(End, FreeingCountsOncePerAnimal) {
         EXPECT_EQ(layer->m_animal_sprite_vt.size(), k.left);
         EXPECT_EQ(soundCalls(65) - sounds, static_cast<int>(3 - k.left)) << "one freed picture each";
         gbtest::seconds(1.5);
-        EXPECT_EQ(layer->m_target_progress, static_cast<int>(3 - k.left));
+        EXPECT_EQ(layer->targetProgress(), static_cast<int>(3 - k.left));
     }
 }
 
@@ -155,7 +155,7 @@ TEST_F(End, HitOnALoneCageCellBumpsInDirectionTwo) {
     ASSERT_NE(cage, nullptr);
     // The same bump on a node of its own tells where the cage must stand a moment later.
     engine::Node* probe = engine::Node::create();
-    layer->m_bubble_parent->addChild(probe);
+    layer->boardNode()->addChild(probe);
     probe->setPosition(cage->getPosition());
     probe->runAction(Algorithm::Animal_Hit(2));
     layer->Animal_move(std::vector<::Bubble*>{at(layer, 5, 3)});

@@ -28,7 +28,7 @@ protected:
         return layer;
     }
     static std::string counter(GameLayer* layer) {
-        return layer->m_top_ui && layer->m_top_ui->AtlasLabel_target ? layer->m_top_ui->AtlasLabel_target->getString() : "";
+        return layer->topBar() && layer->topBar()->AtlasLabel_target ? layer->topBar()->AtlasLabel_target->getString() : "";
     }
 };
 
@@ -44,14 +44,14 @@ TEST_F(Boss, OnlyGroupsOfSevenBecomeShields) {
     for (const auto& g : layer->m_boss_group_vt) EXPECT_EQ(g.size(), 7u);
     EXPECT_NE(at(layer, 0, 6), nullptr) << "the six cells stay on the board";
     EXPECT_EQ(at(layer, 0, 6)->m_type, 50);
-    EXPECT_EQ(layer->m_level_data.target, 2);
+    EXPECT_EQ(layer->levelData().target, 2);
 
-    ASSERT_NE(layer->m_boss, nullptr);
-    EXPECT_EQ(layer->m_boss->getParent(), layer->m_bubble_parent);
-    EXPECT_EQ(layer->m_boss->getPosition(), engine::Vec2(-1000, 1000));
-    EXPECT_EQ(layer->m_boss->getContentSize(), engine::Size(150, 150));
+    ASSERT_NE(layer->boss(), nullptr);
+    EXPECT_EQ(layer->boss()->getParent(), layer->boardNode());
+    EXPECT_EQ(layer->boss()->getPosition(), engine::Vec2(-1000, 1000));
+    EXPECT_EQ(layer->boss()->getContentSize(), engine::Size(150, 150));
     bool fox = false;
-    for (engine::Node* child : layer->m_boss->getChildren())
+    for (engine::Node* child : layer->boss()->getChildren())
         if (auto* s = dynamic_cast<engine::SkeletonNode*>(child)) fox = s->getJsonFile() == "QozSpine/huli.json" && s->getScale() == 0.35f;
     EXPECT_TRUE(fox);
 }
@@ -67,10 +67,10 @@ TEST_F(Boss, FirstTripStartsOneScreenLeftAndAimingWaitsForTheArrival) {
 
     platform::testing::scriptRandom({2});
     layer->add_boss();
-    EXPECT_NEAR(layer->m_boss->getPositionX(), goal.x - W(), 0.01);
-    EXPECT_NEAR(layer->m_boss->getPositionY(), goal.y, 0.01);
-    EXPECT_FLOAT_EQ(layer->m_boss->getScaleX(), -1);
-    EXPECT_TRUE(layer->m_boss->isVisible());
+    EXPECT_NEAR(layer->boss()->getPositionX(), goal.x - W(), 0.01);
+    EXPECT_NEAR(layer->boss()->getPositionY(), goal.y, 0.01);
+    EXPECT_FLOAT_EQ(layer->boss()->getScaleX(), -1);
+    EXPECT_TRUE(layer->boss()->isVisible());
     EXPECT_FALSE(layer->m_touch_enable);
 
     const float trip = W() / 500;
@@ -79,7 +79,7 @@ TEST_F(Boss, FirstTripStartsOneScreenLeftAndAimingWaitsForTheArrival) {
     const int seatedSound = soundCalls(48);
     gbtest::seconds(0.2);
     EXPECT_TRUE(layer->m_touch_enable);
-    EXPECT_FALSE(layer->m_boss->isVisible());
+    EXPECT_FALSE(layer->boss()->isVisible());
     EXPECT_EQ(soundCalls(48) - seatedSound, 1);
     for (::Bubble* b : layer->m_boss_group_vt[static_cast<std::size_t>(lowest)]) EXPECT_EQ(b->m_shieldColour, 2);
     EXPECT_NE(dynamic_cast<engine::Armature*>(shield->getChildByName("huaijingling")), nullptr) << "the guard";
@@ -155,11 +155,11 @@ TEST_F(Boss, RightColourRainbowAndFireballBreakTheShield) {
         EXPECT_EQ(shield->getParent(), nullptr);
         for (::Bubble* b : cells) {
             EXPECT_TRUE(b->m_shieldBroken);
-            EXPECT_EQ(std::count(layer->m_root_vt.begin(), layer->m_root_vt.end(), b), 0);
+            EXPECT_EQ(std::count(layer->roots().begin(), layer->roots().end(), b), 0);
             EXPECT_NE(std::find(layer->m_erasr_vt.begin(), layer->m_erasr_vt.end(), b->m_pos), layer->m_erasr_vt.end());
         }
         // The boss leaves for the other shield.
-        EXPECT_TRUE(layer->m_boss->isVisible());
+        EXPECT_TRUE(layer->boss()->isVisible());
         EXPECT_FALSE(layer->m_touch_enable);
         layer->Check_m_erasr_vt();
         gbtest::frames(2);

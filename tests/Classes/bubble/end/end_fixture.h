@@ -147,7 +147,7 @@ protected:
     // A bubble of the kind put on the board at the cell (a gear also joins the gear list).
     static ::Bubble* place(GameLayer* layer, int kind, int column, int row) {
         ::Bubble* b = ::Bubble::create(Ball_Data(kind, 0, column, row));
-        layer->m_bubble_parent->addChild(b, 1);
+        layer->boardNode()->addChild(b, 1);
         layer->m_bubble_map[BubbleKey(column, row)] = b;
         if (kind == 63) layer->m_gear_vt.push_back(b);
         return b;

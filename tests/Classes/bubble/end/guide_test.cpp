@@ -51,7 +51,7 @@ TEST_F(End, GuideLevelsShowTheirStep) {
         ASSERT_NE(lead, nullptr);
         EXPECT_EQ(lead->getLeadType(), k.step);
         EXPECT_EQ(layer->skipsNextTouch(), k.skipTouch);
-        EXPECT_FALSE(layer->m_has_guide);
+        EXPECT_FALSE(layer->hasGuide());
     }
 }
 

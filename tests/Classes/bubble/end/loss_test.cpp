@@ -27,7 +27,7 @@ TEST_F(End, ShotsRunOutWithAReviveItemAndAVideoOpensTheOffer) {
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->getLocalZOrder(), 152);
     EXPECT_EQ(offer->getPosition(), engine::Vec2(-W() / 2, -H() / 2));
-    EXPECT_FALSE(layer->m_cutscene_playing) << "no loss cut-scene while the offer is open";
+    EXPECT_FALSE(layer->cutscenePlaying()) << "no loss cut-scene while the offer is open";
 
     // The video paid out: the offer revives the level.
     offer->BuyProp();
@@ -54,11 +54,11 @@ TEST_F(End, ShotsRunOutWithoutAVideoLeadToTheLossPage) {
     emptyQueue(layer);
     const int lossSound = soundCalls(69);
     gbtest::seconds(0.6);
-    EXPECT_TRUE(layer->m_cutscene_playing);
+    EXPECT_TRUE(layer->cutscenePlaying());
     EXPECT_EQ(soundCalls(69) - lossSound, 1);
     EXPECT_EQ(layer->getChildByName("gameover"), nullptr);
     gbtest::seconds(2.1);
-    EXPECT_FALSE(layer->m_cutscene_playing);
+    EXPECT_FALSE(layer->cutscenePlaying());
     auto* page = dynamic_cast<GameOver*>(layer->getChildByName("gameover"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->abandoned(), 0);
@@ -78,7 +78,7 @@ TEST_F(End, RefusedReviveShowsTheLossCutSceneAndPage) {
     BubbleNum counts;
     counts.green = 6;
     layer->cancle_revive(counts);
-    EXPECT_TRUE(layer->m_cutscene_playing);
+    EXPECT_TRUE(layer->cutscenePlaying());
     gbtest::seconds(2.1);
     auto* page = dynamic_cast<GameOver*>(layer->getChildByName("gameover"));
     ASSERT_NE(page, nullptr);

@@ -87,3 +87,23 @@ TEST_F(End, GivingUpShowsTheLossPageAndTheQuitIsFinal) {
 }
 
 }  // namespace
+
+namespace {
+// Found by the monkey: a level left for another screen while its pause page was open (the lobby,
+// from the back key's page) stayed alive with its whole board, since the page held the paused
+// nodes, among them the level that holds the page.
+TEST_F(End, LeavingTheLevelWithThePausePageOpenFreesTheLevel) {
+    GameLayer* layer = openPlaying("short.csv");
+    ASSERT_NE(layer, nullptr);
+    layer->runAction(engine::MoveBy::create(5, engine::Vec2(1, 0)));   // the level is among the paused nodes
+    PauseLayer* page = openPause(layer);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(std::find(page->pausedActionTargets().begin(), page->pausedActionTargets().end(), layer),
+              page->pausedActionTargets().end());
+    gbtest::frames(2);
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    gbtest::frames(3);
+    EXPECT_EQ(0u, engine::ledger::count<GameLayer>());
+    EXPECT_EQ(0u, engine::ledger::count<PauseLayer>());
+}
+}  // namespace

@@ -32,7 +32,7 @@ TEST_F(End, WinRunFiresTheShotsLeftAndEndsOnTheWinPage) {
     }
     gbtest::frames(2);
     EXPECT_EQ(layer->getChildByName("shoot_light"), nullptr);
-    EXPECT_EQ(layer->m_shoot_ui->AtlasLabel_ball_number->getString(), "0");
+    EXPECT_EQ(layer->shooterDisplay()->AtlasLabel_ball_number->getString(), "0");
     EXPECT_TRUE(layer->shotAllBalls());
 
     // The falls are waited for: play ends only when nothing falls any more.
@@ -46,16 +46,16 @@ TEST_F(End, WinRunFiresTheShotsLeftAndEndsOnTheWinPage) {
     }
     ASSERT_FALSE(layer->m_playing);
     EXPECT_TRUE(layer->m_box2d->m_ball_vt.empty());
-    EXPECT_FALSE(layer->m_win_end);
+    EXPECT_FALSE(layer->winEnded());
 
     // "shengli" ends its loop, "chongci" follows, and its end opens the win cut-scene.
     frames = 0;
-    while (!layer->m_win_end && frames < 60 * 5) {
+    while (!layer->winEnded() && frames < 60 * 5) {
         gbtest::frames(1);
         ++frames;
     }
-    ASSERT_TRUE(layer->m_win_end);
-    EXPECT_TRUE(layer->m_cutscene_playing);
+    ASSERT_TRUE(layer->winEnded());
+    EXPECT_TRUE(layer->cutscenePlaying());
     gbtest::seconds(2.1);
     GameWin* page = nullptr;
     for (engine::Node* child : layer->getChildren())
@@ -102,7 +102,7 @@ TEST_F(End, StartCutSceneShowsTheModesPictures) {
         GameLayer* layer = openPlaying(k.file);
         ASSERT_NE(layer, nullptr);
         layer->StartCutscenes();
-        EXPECT_TRUE(layer->m_cutscene_playing);
+        EXPECT_TRUE(layer->cutscenePlaying());
         EXPECT_EQ(layer->blackTopCount(), 1);
         bool found = false;
         for (engine::Node* child : layer->getChildren()) {
@@ -112,7 +112,7 @@ TEST_F(End, StartCutSceneShowsTheModesPictures) {
         }
         EXPECT_TRUE(found);
         gbtest::seconds(2.1);
-        EXPECT_FALSE(layer->m_cutscene_playing);
+        EXPECT_FALSE(layer->cutscenePlaying());
         EXPECT_EQ(layer->blackTopCount(), 0);
     }
 }
@@ -146,7 +146,7 @@ TEST_F(End, LevelPlayedByTouchEndsOnTheWinPage) {
         gbtest::frames(1);
         ++frames;
     }
-    ASSERT_TRUE(layer->m_is_win) << "one shot clears the one-colour board; left " << layer->m_shoot_ball_vt.size() << " shots, " << layer->m_bubble_map.size() << " cells, touch " << layer->m_touch_enable << " progress " << layer->m_target_progress;
+    ASSERT_TRUE(layer->m_is_win) << "one shot clears the one-colour board; left " << layer->m_shoot_ball_vt.size() << " shots, " << layer->m_bubble_map.size() << " cells, touch " << layer->m_touch_enable << " progress " << layer->targetProgress();
     const std::size_t left = layer->m_shoot_ball_vt.size();
     EXPECT_EQ(left, 12u);
     for (std::size_t fired = 1; fired <= left; ++fired) {
@@ -165,7 +165,7 @@ TEST_F(End, LevelPlayedByTouchEndsOnTheWinPage) {
             if (auto* w = dynamic_cast<GameWin*>(child)) page = w;
     }
     ASSERT_NE(page, nullptr);
-    EXPECT_TRUE(layer->m_win_end);
+    EXPECT_TRUE(layer->winEnded());
     EXPECT_EQ(data()->getLevelScore(30), layer->m_score);
 }
 

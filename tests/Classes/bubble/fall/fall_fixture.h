@@ -73,7 +73,7 @@ protected:
     static ::Bubble* boardBubble(GameLayer* layer, int kind, int column, int row, int attribute = 0) {
         ::Bubble* b = ::Bubble::create(Ball_Data(kind, 0, column, row));
         b->m_attribute = attribute;
-        layer->m_bubble_parent->addChild(b);
+        layer->boardNode()->addChild(b);
         return b;
     }
 
@@ -97,7 +97,7 @@ protected:
 
     // The rising score label over a pot, or null.
     static engine::Label* potLabel(GameLayer* layer, int pot) {
-        engine::Node* anchor = layer->m_potAfter_ui->m_layerAnchor_vt.at(static_cast<std::size_t>(pot));
+        engine::Node* anchor = layer->potsFront()->m_layerAnchor_vt.at(static_cast<std::size_t>(pot));
         return dynamic_cast<engine::Label*>(anchor->getChildByName("Bat_score"));
     }
 };

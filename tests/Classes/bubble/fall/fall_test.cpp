@@ -146,7 +146,7 @@ TEST_F(Fall, ThreeBubblesLandingInOneFrameAreAllScoredAndCounted) {
     ASSERT_NE(potLabel(layer, 2), nullptr);
     EXPECT_EQ(potLabel(layer, 2)->getString(), "2000");
     int labels = 0;
-    for (engine::Node* child : layer->m_potAfter_ui->m_layerAnchor_vt[2]->getChildren())
+    for (engine::Node* child : layer->potsFront()->m_layerAnchor_vt[2]->getChildren())
         labels += child->getName() == "Bat_score";
     EXPECT_EQ(labels, 1);
     EXPECT_EQ(potLabel(layer, 0)->getString(), "100");
@@ -168,7 +168,7 @@ TEST_F(Fall, ABubbleStuckBetweenPinsIsScoredTheFrameAfterItsFifthContact) {
     EXPECT_EQ(layer->m_score - before, 1000);
     EXPECT_EQ(layer->m_bubbleNum_vt[3], 1);
     // No splash over the pot for it.
-    for (engine::Node* anchor : layer->m_potAfter_ui->m_layoutAnchor_vt) {
+    for (engine::Node* anchor : layer->potsFront()->m_layoutAnchor_vt) {
         EXPECT_EQ(anchor->getChildByName("xiaochushuihua"), nullptr);
         EXPECT_EQ(anchor->getChildByName("guangxiantexiao"), nullptr);
     }
@@ -284,8 +284,8 @@ TEST_F(Fall, PotShakeTurnsOnAndOff) {
     for (engine::Node* child : layer->getChildren()) bubbles += child->getName() == "xiaochu_paopao";
     EXPECT_EQ(bubbles, 5);
     EXPECT_NE(layer->getChildByName("kbmsliz"), nullptr);
-    EXPECT_TRUE(layer->m_potBefore_ui->Panel_drop_score_double->isVisible());
-    EXPECT_FALSE(layer->m_potBefore_ui->Panel_drop_score->isVisible());
+    EXPECT_TRUE(layer->potsBack()->Panel_drop_score_double->isVisible());
+    EXPECT_FALSE(layer->potsBack()->Panel_drop_score->isVisible());
     EXPECT_EQ(layer->m_comb_tag_vt, std::vector<int>{0});
 
     gbtest::seconds(0.55);   // mid-shake
@@ -294,10 +294,10 @@ TEST_F(Fall, PotShakeTurnsOnAndOff) {
     gbtest::frames(2);
     EXPECT_EQ(layer->getChildByName("kbmsliz"), nullptr);
     EXPECT_EQ(layer->getChildByName("xiaochu_paopao"), nullptr);
-    EXPECT_EQ(layer->m_potAfter_ui->m_root->getPosition(), layer->m_potAfter_ui->m_home);
-    EXPECT_EQ(layer->m_potBefore_ui->m_root->getPosition(), layer->m_potBefore_ui->m_home);
-    EXPECT_FALSE(layer->m_potBefore_ui->Panel_drop_score_double->isVisible());
-    EXPECT_TRUE(layer->m_potBefore_ui->Panel_drop_score->isVisible());
+    EXPECT_EQ(layer->potsFront()->m_root->getPosition(), layer->potsFront()->m_home);
+    EXPECT_EQ(layer->potsBack()->m_root->getPosition(), layer->potsBack()->m_home);
+    EXPECT_FALSE(layer->potsBack()->Panel_drop_score_double->isVisible());
+    EXPECT_TRUE(layer->potsBack()->Panel_drop_score->isVisible());
     EXPECT_GE(falltest::audioCalls("stopEffect"), 1);
 }
 
@@ -305,7 +305,7 @@ TEST_F(Fall, ALastThrowRisesFirstAndIsScoredInAPot) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);
     ::Bubble* b = boardBubble(layer, 0, 5, 3);
-    const float startY = b->getPositionY() + layer->m_bubble_parent->getPositionY();
+    const float startY = b->getPositionY() + layer->boardNode()->getPositionY();
     platform::testing::scriptRandom({1, 50, 50});
     layer->dropBall_last(b);
     ASSERT_EQ(layer->m_box2d->m_ball_vt.size(), 1u);

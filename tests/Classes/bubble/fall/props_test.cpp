@@ -69,8 +69,8 @@ TEST_F(Fall, PotionTwoWithTenMoreBallsStrikesThenFliesFiveShotsWithoutTheBannerA
         for (engine::Node* child : layer->getChildren())
             if (auto* a = dynamic_cast<engine::Armature*>(child)) bombs = bombs || a->getArmatureName() == "TY_SJ_Effect";
         earlyShots = earlyShots || (layer->m_adding_ball && layer->fireRainIndex() < 2);
-        maxLeft = std::max(maxLeft, layer->m_addBall_left);
-        minLeft = std::min(minLeft, layer->m_addBall_left);
+        maxLeft = std::max(maxLeft, layer->shotsStillToAdd());
+        minLeft = std::min(minLeft, layer->shotsStillToAdd());
     }
     ASSERT_TRUE(layer->m_playing);
     EXPECT_FALSE(touchedEarly);
@@ -83,7 +83,7 @@ TEST_F(Fall, PotionTwoWithTenMoreBallsStrikesThenFliesFiveShotsWithoutTheBannerA
     EXPECT_EQ(maxLeft, 4);                // five shots
     EXPECT_EQ(minLeft, -1);               // all five arrived
     EXPECT_FALSE(layer->m_adding_ball);
-    EXPECT_EQ(layer->m_black_bottom_count, 0);
+    EXPECT_EQ(layer->blackBottomCount(), 0);
     row4->release();
     row25->release();
 }
@@ -99,13 +99,13 @@ TEST_F(Fall, TheTenMoreBallsPropAloneShowsItsBannerAndAddsFiveShots) {
         for (engine::Node* child : layer->getChildren())
             if (auto* a = dynamic_cast<engine::Armature*>(child)) burst = burst || a->getArmatureName() == "TY_SJ_Effect";
         touchedEarly = touchedEarly || (layer->m_touch_enable && !layer->m_playing);
-        maxLeft = std::max(maxLeft, layer->m_addBall_left);
+        maxLeft = std::max(maxLeft, layer->shotsStillToAdd());
     }
     ASSERT_TRUE(layer->m_playing);
     EXPECT_TRUE(burst);   // the banner's burst
     EXPECT_FALSE(touchedEarly);
     EXPECT_EQ(maxLeft, 4);
-    EXPECT_EQ(layer->m_addBall_left, -1);
+    EXPECT_EQ(layer->shotsStillToAdd(), -1);
     EXPECT_FALSE(layer->m_adding_ball);
 }
 
@@ -117,12 +117,12 @@ TEST_F(Fall, AddingThreeShotsEndsAtTheSecondArrival) {
     EXPECT_EQ(layer->addBallOrigin(), Vec2(200, 500));
     gbtest::seconds(1.15);
     EXPECT_TRUE(layer->m_adding_ball);
-    EXPECT_EQ(layer->m_addBall_left, 1);
+    EXPECT_EQ(layer->shotsStillToAdd(), 1);
     gbtest::seconds(0.1);
     EXPECT_FALSE(layer->m_adding_ball);
-    EXPECT_EQ(layer->m_addBall_left, 0);
+    EXPECT_EQ(layer->shotsStillToAdd(), 0);
     gbtest::seconds(0.1);
-    EXPECT_EQ(layer->m_addBall_left, -1);
+    EXPECT_EQ(layer->shotsStillToAdd(), -1);
 
     // From (0, 0) the shots start at the screen centre; a revive's run gives play back.
     layer->m_playing = false;
@@ -134,7 +134,7 @@ TEST_F(Fall, AddingThreeShotsEndsAtTheSecondArrival) {
     EXPECT_FALSE(layer->m_recolor_added);
     EXPECT_TRUE(layer->m_playing);
     EXPECT_TRUE(layer->m_touch_enable);
-    EXPECT_TRUE(layer->m_can_change_ball);
+    EXPECT_TRUE(layer->canSwapShot());
 }
 
 TEST_F(Fall, TheElfConsidersTheFiveLowestRows) {
@@ -143,7 +143,7 @@ TEST_F(Fall, TheElfConsidersTheFiveLowestRows) {
     // Candidates in board order: (1, 26) and (1, 30); (1, 25) is one row too high.
     platform::testing::scriptRandom({0, 0});
     layer->Find_one_ButterflyElf();
-    EXPECT_EQ(layer->m_butterfly_row, 30);
+    EXPECT_EQ(layer->elfRow(), 30);
     EXPECT_EQ(layer->m_bubble_map.at(BubbleKey(1, 25))->m_type, 0);
     EXPECT_EQ(layer->m_bubble_map.at(BubbleKey(1, 26))->m_type, 61);
     EXPECT_NE(layer->getChildByName("XJL_CF_Effect"), nullptr);
@@ -238,7 +238,7 @@ TEST_F(Fall, TheElfComesBackOnceTheLowestRowHasRisenSixteenRows) {
         layer->m_playing = true;
         platform::testing::scriptRandom({0, 0});
         layer->Find_one_ButterflyElf();
-        ASSERT_EQ(layer->m_butterfly_row, 30);
+        ASSERT_EQ(layer->elfRow(), 30);
         for (auto it = layer->m_bubble_map.begin(); it != layer->m_bubble_map.end();) {
             if (it->first.second > lowest) {
                 it->second->removeFromParent();
@@ -252,7 +252,7 @@ TEST_F(Fall, TheElfComesBackOnceTheLowestRowHasRisenSixteenRows) {
         layer->Check_After_shoot();
         gbtest::frames(2);
         EXPECT_EQ(layer->getChildByName("XJL_FX_Effect") != nullptr, lowest == 14) << lowest;
-        EXPECT_EQ(layer->m_butterfly_row, lowest == 14 ? 14 : 30) << lowest;
+        EXPECT_EQ(layer->elfRow(), lowest == 14 ? 14 : 30) << lowest;
     }
 }
 
@@ -273,20 +273,20 @@ TEST_F(Fall, TheLauncherHaloFollowsTheKindInTheLauncher) {
         GameLayer* layer = openPlaying("plain.csv");
         ASSERT_NE(layer, nullptr);
         ::Bubble* front = layer->m_shoot_ball_vt.front();
-        front->setPosition(Vec2(layer->m_shoot_ui->Image_ball_0->getPosition() +
-                                layer->m_shoot_ui->Image_ball_0->getParent()->getPosition()));
+        front->setPosition(Vec2(layer->shooterDisplay()->Image_ball_0->getPosition() +
+                                layer->shooterDisplay()->Image_ball_0->getParent()->getPosition()));
         front->m_type = c.kind;
         layer->m_shoot_item_index = -1;
         layer->change_halo(nullptr);
         EXPECT_EQ(layer->m_shoot_item_index, c.kind);
-        engine::Node* halo = layer->m_shoot_ui->Image_ball_0->getChildByName("halo");
+        engine::Node* halo = layer->shooterDisplay()->Image_ball_0->getChildByName("halo");
         ASSERT_NE(halo, nullptr) << c.kind;
         EXPECT_EQ(halo->getLocalZOrder(), c.z) << c.kind;
         const float s = (W() / 11) / 80;   // the sample halo pictures are 80 wide
         EXPECT_FLOAT_EQ(halo->getScale(), c.scaleFactor * s) << c.kind;
         // The same kind again leaves the halo as it is.
         layer->change_halo(nullptr);
-        EXPECT_EQ(layer->m_shoot_ui->Image_ball_0->getChildByName("halo"), halo) << c.kind;
+        EXPECT_EQ(layer->shooterDisplay()->Image_ball_0->getChildByName("halo"), halo) << c.kind;
     }
 }
 
@@ -300,13 +300,13 @@ TEST_F(Fall, PotionsOneAndThreeShowTheirDemonstrationBeforePlay) {
         while (!layer->m_playing && frames++ < 60 * 20) {
             gbtest::frames(1);
             touchedEarly = touchedEarly || (layer->m_touch_enable && !layer->m_playing);
-            darkened = darkened || layer->m_black_bottom_count > 0;
+            darkened = darkened || layer->blackBottomCount() > 0;
             swept = swept || layer->aimDirection().x < -0.5f;
         }
         ASSERT_TRUE(layer->m_playing) << potion;
         EXPECT_FALSE(touchedEarly) << potion;
         EXPECT_TRUE(darkened) << potion;
-        EXPECT_EQ(layer->m_black_bottom_count, 0) << potion;
+        EXPECT_EQ(layer->blackBottomCount(), 0) << potion;
         EXPECT_TRUE(layer->m_touch_enable) << potion;
         EXPECT_EQ(swept, potion == 3) << potion;   // the aim line went over to the left edge
         if (potion == 1) {

@@ -52,8 +52,8 @@ TEST_F(Fall, PopLabelsTakeTheirFontFromTheComboAndTheirScaleFromThePoints) {
         }
         EXPECT_EQ(layer->m_score - before, total);   // counted at once, not on arrival
         // Pool entries, not new labels.
-        EXPECT_EQ(layer->m_ClearScore_vt.size(), 50u);
-        EXPECT_EQ(layer->m_YellowClearScore_vt.size(), 50u);
+        EXPECT_EQ(layer->scoreLabels().size(), 50u);
+        EXPECT_EQ(layer->goldScoreLabels().size(), 50u);
 
         gbtest::seconds(0.2);
         for (engine::Label* l : labels) EXPECT_TRUE(l->isVisible());
@@ -65,7 +65,7 @@ TEST_F(Fall, PopLabelsTakeTheirFontFromTheComboAndTheirScaleFromThePoints) {
 TEST_F(Fall, TwoPulsesAskedForWithinAFifthOfASecondGiveOne) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);
-    engine::ui::TextBMFont* label = layer->m_top_ui->AtlasLabel_scroe;
+    engine::ui::TextBMFont* label = layer->topBar()->AtlasLabel_scroe;
     layer->addScore(10);
     gbtest::seconds(0.1);
     layer->addScore(20);
@@ -77,7 +77,7 @@ TEST_F(Fall, TwoPulsesAskedForWithinAFifthOfASecondGiveOne) {
     gbtest::seconds(0.15);
     EXPECT_FALSE(layer->scoreShaking());
     EXPECT_FLOAT_EQ(label->getScaleX(), 1);
-    EXPECT_FLOAT_EQ(label->getScaleY(), layer->m_top_ui->scoreLabelScale);
+    EXPECT_FLOAT_EQ(label->getScaleY(), layer->topBar()->scoreLabelScale);
     layer->addScore(5);   // a new pulse once the first is over
     EXPECT_TRUE(layer->scoreShaking());
     EXPECT_EQ(label->getString(), "35");
@@ -117,7 +117,7 @@ TEST_F(Fall, ComboStepsGiveHintsThenDoublePotsAndAMissEndsThem) {
     }
 
     // A miss also tells the bats: a hovering bat flies off.
-    BatControl* bats = layer->m_batControl;
+    BatControl* bats = layer->bats();
     bats->init_bat_pool();
     platform::testing::scriptRandom({0, 90});
     bats->init_bat(Vec2(0, 0));
@@ -160,12 +160,12 @@ TEST_F(Fall, PotSplashesAreSilentForTheFirstTwentyCountedFrames) {
     ASSERT_NE(layer, nullptr);
     layer->show_waterFlower(Vec2(300, 160), 2);
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(16)), 0);
-    engine::Node* anchor = layer->m_potAfter_ui->m_layoutAnchor_vt[2];
+    engine::Node* anchor = layer->potsFront()->m_layoutAnchor_vt[2];
     EXPECT_NE(anchor->getChildByName("xiaochushuihua"), nullptr);
     EXPECT_NE(anchor->getChildByName("guangxiantexiao"), nullptr);
 
     gbtest::frames(21);
-    ASSERT_GE(layer->m_water_tick, 21);
+    ASSERT_GE(layer->waterTick(), 21);
     struct Case {
         int pot;
         int sound;

@@ -10,7 +10,7 @@ namespace {
 using engine::Vec2;
 using falltest::Fall;
 
-std::string counter(GameLayer* layer) { return layer->m_top_ui->AtlasLabel_target->getString(); }
+std::string counter(GameLayer* layer) { return layer->topBar()->AtlasLabel_target->getString(); }
 
 int childrenNamed(engine::Node* parent, const std::string& name) {
     int n = 0;
@@ -33,9 +33,9 @@ void clearTopRow(GameLayer* layer) {
 TEST_F(Fall, AClassicLevelCountsFromElevenAlsoWhenItsTopRowIsShort) {
     GameLayer* layer = openPlaying("short-top.csv");
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->m_target_progress, 1);
+    EXPECT_EQ(layer->targetProgress(), 1);
     EXPECT_EQ(counter(layer), "1:6");
-    EXPECT_FALSE(layer->m_target_done);
+    EXPECT_FALSE(layer->targetDone());
 }
 
 TEST_F(Fall, TheCounterStopsAtTheTargetAndTheSequenceRunsOnce) {
@@ -49,12 +49,12 @@ TEST_F(Fall, TheCounterStopsAtTheTargetAndTheSequenceRunsOnce) {
     layer->check_target();   // a second progress star of the same shot
 
     EXPECT_EQ(counter(layer), "6:6");
-    EXPECT_EQ(layer->m_target_progress, 6);
-    EXPECT_TRUE(layer->m_target_done);
+    EXPECT_EQ(layer->targetProgress(), 6);
+    EXPECT_TRUE(layer->targetDone());
     EXPECT_TRUE(layer->m_is_win);
     EXPECT_FALSE(layer->m_touch_enable);
-    EXPECT_TRUE(layer->m_top_ui->targetDone);
-    EXPECT_TRUE(layer->m_shoot_ui->targetDone);
+    EXPECT_TRUE(layer->topBar()->targetDone);
+    EXPECT_TRUE(layer->shooterDisplay()->targetDone);
     EXPECT_EQ(childrenNamed(layer, "wanchengmubiao"), 1);
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(66)), 1);
     EXPECT_EQ(layer->m_shoot_ball_vt.size(), shots);   // no shot was flying
@@ -95,7 +95,7 @@ TEST_F(Fall, ReachingTheTargetStrikesWhatIsLeftOfTheTopRow) {
     ASSERT_EQ(left.size(), 5u);
     layer->check_target();
     EXPECT_EQ(counter(layer), "6:6");
-    EXPECT_TRUE(layer->m_target_done);
+    EXPECT_TRUE(layer->targetDone());
     for (::Bubble* b : left) EXPECT_EQ(b->m_life, 0);
     gbtest::frames(5);
     for (::Bubble* b : left) b->release();
@@ -149,14 +149,14 @@ TEST_F(Fall, AProgressStarMovesTheCounterWhenItSetsOffAndLightsTheTargetOnArriva
     gbtest::frames(1);
     EXPECT_EQ(counter(layer), "1:6");
     gbtest::seconds(1.05);
-    EXPECT_TRUE(layer->m_top_ui->progressLightShowing);
+    EXPECT_TRUE(layer->topBar()->progressLightShowing);
 }
 
 TEST_F(Fall, ScoreStarsComeInOrderWithinOneCallAndFlyIntoTheirButtons) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);
     layer->m_score = 2500;
-    layer->m_top_ui->updataStarBar(layer);
+    layer->topBar()->updataStarBar(layer);
     EXPECT_EQ(layer->starsCollected(), 2);
     EXPECT_EQ(layer->scorePercent(), 83);
     std::vector<int> tags;
@@ -174,18 +174,18 @@ TEST_F(Fall, ScoreStarsComeInOrderWithinOneCallAndFlyIntoTheirButtons) {
     EXPECT_EQ(star1->getPosition(), Vec2(W() * 0.5f, H() / 3));
 
     gbtest::seconds(0.5 + 0.5 + 0.05);   // its movement, then the flight
-    Vec2 goal = layer->m_top_ui->Button_star_1->getPosition() + layer->m_top_ui->Button_star_1->getParent()->getPosition();
+    Vec2 goal = layer->topBar()->Button_star_1->getPosition() + layer->topBar()->Button_star_1->getParent()->getPosition();
     EXPECT_NEAR(star1->getPositionX(), goal.x, 0.01);
     EXPECT_NEAR(star1->getPositionY(), goal.y - 15, 0.01);
-    EXPECT_FALSE(layer->m_top_ui->Button_star_1->isBright());
-    EXPECT_FALSE(layer->m_top_ui->Button_star_2->isBright());
-    EXPECT_TRUE(layer->m_top_ui->Button_star_3->isBright());
+    EXPECT_FALSE(layer->topBar()->Button_star_1->isBright());
+    EXPECT_FALSE(layer->topBar()->Button_star_2->isBright());
+    EXPECT_TRUE(layer->topBar()->Button_star_3->isBright());
     gbtest::seconds(0.6);   // "hdmz1" reports and the star goes
     EXPECT_EQ(star1->getParent(), nullptr);
     star1->release();
 
     // The same bar asked again awards nothing more; the third star needs the full score.
-    layer->m_top_ui->updataStarBar(layer);
+    layer->topBar()->updataStarBar(layer);
     EXPECT_EQ(layer->starsCollected(), 2);
     layer->addScore(500);
     EXPECT_EQ(layer->starsCollected(), 3);

@@ -56,7 +56,7 @@ TEST_F(PlayGrants, ABoosterBoughtInPlayIsCountedOnTheBottomBarAndClosesTheOffer)
     EXPECT_EQ(data->getFireBallNum(), 3);
     EXPECT_EQ(layer->bottomBar()->fireNumber->getString(), "3");
     EXPECT_EQ(layer->getChildByName("ItemBuy"), nullptr);
-    EXPECT_EQ(layer->m_item_index, 7);   // the bought fireball is loaded
+    EXPECT_EQ(layer->boosterIndex(), 7);   // the bought fireball is loaded
 }
 
 TEST_F(PlayGrants, MapAndLoadingScreenStepsDoNothingInPlay) {

@@ -40,7 +40,7 @@ TEST_F(Play, WithPlayOffOnlyTheTimersBeforePlayRun) {
     EXPECT_NEAR(layer->m_shootCoolTime - cool, 1.0, 1e-3);
     EXPECT_NEAR(data->getFreeTime() - free, 1.0, 1e-3);
     EXPECT_EQ(layer->frameTick(), 0);
-    EXPECT_EQ(layer->m_water_tick, 0);
+    EXPECT_EQ(layer->waterTick(), 0);
     EXPECT_FLOAT_EQ(layer->changeTipTime(), 0);
     EXPECT_FLOAT_EQ(layer->itemShakeTime(), 0);
 
@@ -49,7 +49,7 @@ TEST_F(Play, WithPlayOffOnlyTheTimersBeforePlayRun) {
     EXPECT_EQ(layer->frameTick(), 60);
     EXPECT_EQ(layer->m_bat_sound_tick, 60);
     EXPECT_EQ(layer->m_wall_sound_tick, 60);
-    EXPECT_EQ(layer->m_water_tick, 60);
+    EXPECT_EQ(layer->waterTick(), 60);
     EXPECT_NEAR(layer->changeTipTime(), 1.0, 1e-3);
     EXPECT_NEAR(layer->itemShakeTime(), 1.0, 1e-3);
 }
@@ -61,24 +61,24 @@ TEST_F(Play, DisplayPoolsFillInStagesAndAreDoneAtFrameCount221) {
 
     std::set<int> seen;
     int guard = 0;
-    while (layer->m_pool_frame < 60 && guard++ < 400) {
-        seen.insert(layer->m_pool_frame);
+    while (layer->poolFrame() < 60 && guard++ < 400) {
+        seen.insert(layer->poolFrame());
         gbtest::frames(1);
     }
     EXPECT_EQ(layer->m_dropScore_vt.size(), 5u);
-    EXPECT_EQ(layer->m_ClearScore_vt.size(), 50u);
-    EXPECT_EQ(layer->m_YellowClearScore_vt.size(), 5u);
+    EXPECT_EQ(layer->scoreLabels().size(), 50u);
+    EXPECT_EQ(layer->goldScoreLabels().size(), 5u);
     EXPECT_TRUE(layer->m_water_bw_vt.empty());
 
-    while (!layer->m_pool_done && guard++ < 400) {
-        seen.insert(layer->m_pool_frame);
+    while (!layer->poolsFilled() && guard++ < 400) {
+        seen.insert(layer->poolFrame());
         gbtest::frames(1);
     }
-    ASSERT_TRUE(layer->m_pool_done);
-    EXPECT_EQ(layer->m_pool_frame, 222);
+    ASSERT_TRUE(layer->poolsFilled());
+    EXPECT_EQ(layer->poolFrame(), 222);
     EXPECT_EQ(layer->m_dropScore_vt.size(), 5u);
-    EXPECT_EQ(layer->m_ClearScore_vt.size(), 50u);
-    EXPECT_EQ(layer->m_YellowClearScore_vt.size(), 50u);
+    EXPECT_EQ(layer->scoreLabels().size(), 50u);
+    EXPECT_EQ(layer->goldScoreLabels().size(), 50u);
     EXPECT_EQ(layer->m_water_bw_vt.size(), 5u);
     EXPECT_TRUE(layer->m_lianji_vt.empty());
     // The two gaps are jumped over in one frame each.
@@ -89,13 +89,13 @@ TEST_F(Play, DisplayPoolsFillInStagesAndAreDoneAtFrameCount221) {
     EXPECT_EQ(seen.count(161), 0u);
 
     // Pool entries stay off the scene; the pool holds them.
-    for (engine::Label* label : layer->m_ClearScore_vt) EXPECT_EQ(label->getParent(), nullptr);
+    for (engine::Label* label : layer->scoreLabels()) EXPECT_EQ(label->getParent(), nullptr);
     EXPECT_EQ(layer->m_dropScore_vt[0]->getName(), "Bat_score");
     EXPECT_EQ(layer->m_water_bw_vt[0]->getName(), "guangxiantexiao");
 
-    const std::size_t full = layer->m_pool_frame;
+    const std::size_t full = layer->poolFrame();
     gbtest::frames(30);
-    EXPECT_EQ(static_cast<std::size_t>(layer->m_pool_frame), full);
+    EXPECT_EQ(static_cast<std::size_t>(layer->poolFrame()), full);
 }
 
 // Two reminders that start over at a fixed period while play waits for the player, and stop for
@@ -112,7 +112,7 @@ TEST_F(Play, RemindersRepeatUntilTheirReasonEnds) {
         int lastFrames;    // for the last one to end
         int stillFrames;   // then no start at all
     } cases[] = {
-        {"swap hint", false, [](GameLayer* l) { return l->m_shoot_ui->Image_change; }, 299, 4,
+        {"swap hint", false, [](GameLayer* l) { return l->shooterDisplay()->Image_change; }, 299, 4,
          [](GameLayer* l) { l->m_is_win = true; }, 150, 900},
         {"booster shake", true, [](GameLayer* l) { return l->bottomBar()->Button_rainbow; }, 599, 2,
          [](GameLayer* l) { l->m_item_selected = true; }, 300, 1300},
@@ -182,7 +182,7 @@ TEST_F(Play, TheTutorialFlagFollowsTheLevelAndTheFirstLogin) {
         installLevel(c.level, fixture("LevelData/classic.csv"));
         GameLayer* layer = open(c.level);
         ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(layer->m_has_guide, c.guide) << c.level << " " << c.firstLogin;
+        EXPECT_EQ(layer->hasGuide(), c.guide) << c.level << " " << c.firstLogin;
         // The cleared flag is in the store, not only in memory.
         BubbleDataManager::deleteInstance();
         BUBBLESaveManage::deleteInstance();

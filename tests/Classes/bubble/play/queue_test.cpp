@@ -50,7 +50,7 @@ TEST_F(Queue, APreviewBallGrowsIntoTheLauncherInFiveSquashSteps) {
     const float b = ball->m_baseScale;
     ASSERT_FLOAT_EQ(ball->getScaleX(), 0.6f * b);
     const engine::Vec2 from = ball->getPosition();
-    const engine::Vec2 to = slotPoint(layer->m_shoot_ui->Image_ball_0);
+    const engine::Vec2 to = slotPoint(layer->shooterDisplay()->Image_ball_0);
     ASSERT_NE(from, to);
 
     layer->ball_change(1, 0);
@@ -94,7 +94,7 @@ TEST_F(Queue, TheMoveStartsAfterAThirdOfItsTimeAndLastsTwoFifths) {
     gbtest::frames(1, kStep);   // 0.07 s: the move has begun
     EXPECT_NE(ball->getPosition(), from);
     gbtest::frames(7, kStep);   // 0.14 s: not there yet
-    const engine::Vec2 to = slotPoint(layer->m_shoot_ui->Image_ball_0);
+    const engine::Vec2 to = slotPoint(layer->shooterDisplay()->Image_ball_0);
     EXPECT_GT(ball->getPosition().distance(to), 0.01f);
     gbtest::frames(1, kStep);   // 0.15 s
     EXPECT_NEAR(ball->getPosition().distance(to), 0, 1e-3);
@@ -122,7 +122,7 @@ TEST_F(Queue, OnceWonTheMoveIsAPlainGlide) {
     ::Bubble* ball = layer->m_shoot_ball_vt[1];
     const float b = ball->m_baseScale;
     const engine::Vec2 from = ball->getPosition();
-    const engine::Vec2 to = slotPoint(layer->m_shoot_ui->Image_ball_0);
+    const engine::Vec2 to = slotPoint(layer->shooterDisplay()->Image_ball_0);
     layer->ball_change(1, 0);
     gbtest::frames(10, kStep);
     EXPECT_NEAR(ball->getScaleX(), 0.8f * b, 1e-4);
@@ -170,7 +170,7 @@ TEST_F(Queue, ShotsOfAColourThatLeftTheBoardTakeTheColoursStillThere) {
         EXPECT_FLOAT_EQ(layer->m_shoot_ball_vt[1]->getScaleX(), secondBefore);   // kept its colour
         EXPECT_FLOAT_EQ(layer->m_shoot_ball_vt[2]->getScaleX(), c.thirdScale < 0 ? thirdBefore : c.thirdScale);
         // The launcher ball is back on the launcher.
-        EXPECT_EQ(layer->m_shoot_ball_vt[0]->getPosition(), slotPoint(layer->m_shoot_ui->Image_ball_0));
+        EXPECT_EQ(layer->m_shoot_ball_vt[0]->getPosition(), slotPoint(layer->shooterDisplay()->Image_ball_0));
     }
 }
 

@@ -26,14 +26,14 @@ protected:
         if (row > 0) csv << "0,2," << row << ",0\n";
         return csv.str();
     }
-    float boardY(GameLayer* layer) const { return layer->m_bubble_parent->getPositionY(); }
+    float boardY(GameLayer* layer) const { return layer->boardNode()->getPositionY(); }
 };
 
 TEST_F(Scroll, TheOpeningRunsAt1500PixelsASecondThenTheSpeedIs600) {
     installLevel(2, levelDownTo(20));
     GameLayer* layer = open(2);
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->m_poplayer_time, 1500);
+    EXPECT_EQ(layer->scrollSpeed(), 1500);
     const double start = top(), end = restY(20);
     ASSERT_GT(end - start, 600);   // a long way: the speed shows
 
@@ -41,12 +41,12 @@ TEST_F(Scroll, TheOpeningRunsAt1500PixelsASecondThenTheSpeedIs600) {
     EXPECT_NEAR(boardY(layer) - start, 1500 * 0.25, 1500.0 / 60 + 0.5);
     gbtest::seconds(0.5);
     EXPECT_NEAR(boardY(layer), end, 1e-2);
-    EXPECT_NEAR(layer->m_bubble_parent->getPositionX(), W() / 22, 1e-3);
+    EXPECT_NEAR(layer->boardNode()->getPositionX(), W() / 22, 1e-3);
     gbtest::seconds(0.5);
-    EXPECT_EQ(layer->m_poplayer_time, 600);
+    EXPECT_EQ(layer->scrollSpeed(), 600);
 
     // A later scroll runs at 600.
-    layer->m_bubble_parent->setPositionY(static_cast<float>(end - 600));
+    layer->boardNode()->setPositionY(static_cast<float>(end - 600));
     layer->check_poplayer();
     gbtest::seconds(0.5);
     EXPECT_NEAR(boardY(layer) - (end - 600), 300, 600.0 / 60 + 0.5);
@@ -58,15 +58,15 @@ TEST_F(Scroll, PotionTwoSkipsTheOpeningAndScrollsFastOnlyOnce) {
     ASSERT_NE(layer, nullptr);
     gbtest::seconds(1.0);
     EXPECT_NEAR(boardY(layer), top(), 1e-3);
-    EXPECT_EQ(layer->m_poplayer_time, 600);
+    EXPECT_EQ(layer->scrollSpeed(), 600);
 
     layer->check_poplayer();
     EXPECT_TRUE(layer->fastFireRainUsed());
     gbtest::seconds(0.5);
     EXPECT_NEAR(boardY(layer) - top(), 650 * 0.5, 650.0 / 60 + 0.5);
 
-    layer->m_bubble_parent->stopAllActions();
-    layer->m_bubble_parent->setPositionY(static_cast<float>(top()));
+    layer->boardNode()->stopAllActions();
+    layer->boardNode()->setPositionY(static_cast<float>(top()));
     layer->check_poplayer();
     gbtest::seconds(0.5);
     EXPECT_NEAR(boardY(layer) - top(), 600 * 0.5, 600.0 / 60 + 0.5);
@@ -111,7 +111,7 @@ TEST_F(Scroll, ANewScrollReplacesARunningOne) {
     low->second->removeFromParent();
     layer->m_bubble_map.erase(low);
     layer->check_poplayer();
-    EXPECT_EQ(layer->m_bubble_parent->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(layer->boardNode()->getNumberOfRunningActions(), 1u);
     gbtest::seconds(2.0);
     EXPECT_NEAR(boardY(layer), top(), 1e-2);
 }
@@ -120,13 +120,13 @@ TEST_F(Scroll, TheRotatingBoardNeverScrolls) {
     installLevel(2, fixture("LevelData/wheel.csv"));
     GameLayer* layer = open(2);
     ASSERT_NE(layer, nullptr);
-    const engine::Vec2 start = layer->m_bubble_parent->getPosition();
+    const engine::Vec2 start = layer->boardNode()->getPosition();
     EXPECT_FLOAT_EQ(layer->check_poplayer_times(), 0);
     layer->check_poplayer();
-    EXPECT_EQ(layer->m_bubble_parent->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(layer->boardNode()->getNumberOfRunningActions(), 0u);
     gbtest::seconds(2.0);
-    EXPECT_EQ(layer->m_bubble_parent->getPosition(), start);
-    EXPECT_EQ(layer->m_poplayer_time, 600);   // the opening went straight to its end
+    EXPECT_EQ(layer->boardNode()->getPosition(), start);
+    EXPECT_EQ(layer->scrollSpeed(), 600);   // the opening went straight to its end
 }
 
 }  // namespace

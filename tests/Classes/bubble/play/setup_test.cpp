@@ -35,18 +35,18 @@ TEST_F(Play, LevelSevenBuildsTheLayerWithAnchorsAndTheTwoShotLayout) {
         auto it = layer->m_bubble_map.find(BubbleKey(column, -1));
         ASSERT_NE(it, layer->m_bubble_map.end()) << column;
         EXPECT_EQ(it->second->m_type, 49);
-        EXPECT_EQ(it->second->getParent(), layer->m_bubble_parent);
-        EXPECT_TRUE(holds(layer->m_root_vt, it->second));
+        EXPECT_EQ(it->second->getParent(), layer->boardNode());
+        EXPECT_TRUE(holds(layer->roots(), it->second));
         EXPECT_TRUE(holds(layer->m_connect_vt, it->second));
         ++anchors;
     }
     EXPECT_EQ(anchors, 13);
-    EXPECT_EQ(layer->m_root_vt.size(), 13u);
+    EXPECT_EQ(layer->roots().size(), 13u);
 
-    ASSERT_NE(layer->m_shoot_ui, nullptr);
-    EXPECT_FALSE(layer->m_shoot_ui->Image_ball_1->isVisible());
-    EXPECT_FALSE(layer->m_shoot_ui->Image_ball_2->isVisible());
-    EXPECT_TRUE(layer->m_shoot_ui->Image_ball_3->isVisible());
+    ASSERT_NE(layer->shooterDisplay(), nullptr);
+    EXPECT_FALSE(layer->shooterDisplay()->Image_ball_1->isVisible());
+    EXPECT_FALSE(layer->shooterDisplay()->Image_ball_2->isVisible());
+    EXPECT_TRUE(layer->shooterDisplay()->Image_ball_3->isVisible());
 
     // The launcher ball sits on the launcher point; the queue waits hidden until play starts.
     ASSERT_EQ(layer->m_shoot_ball_vt.size(), 10u);
@@ -62,8 +62,8 @@ TEST_F(Play, LevelSevenBuildsTheLayerWithAnchorsAndTheTwoShotLayout) {
     EXPECT_FLOAT_EQ(layer->aimReach(), W() / 22 * 1.45f);
 
     // The board parent hangs from the top line; mode 0 puts eleven roof stars on it.
-    EXPECT_EQ(layer->m_bubble_parent->getName(), "m_bubble_parent");
-    EXPECT_EQ(layer->m_bubble_parent->getLocalZOrder(), 2);
+    EXPECT_EQ(layer->boardNode()->getName(), "m_bubble_parent");
+    EXPECT_EQ(layer->boardNode()->getLocalZOrder(), 2);
     EXPECT_EQ(layer->roofStars().size(), 11u);
 
     // The settings panel sits in the play layer, still until play starts.
@@ -94,7 +94,7 @@ TEST_F(Play, PreviewSlotsFollowThePotionAndShowBallShowsWhatExists) {
         installLevel(2, csv);   // colours as written: every queued colour is on the board
         GameLayer* layer = open(2, c.potion);
         ASSERT_NE(layer, nullptr);
-        Shoot_ui* ui = layer->m_shoot_ui;
+        Shoot_ui* ui = layer->shooterDisplay();
         EXPECT_EQ(ui->Image_ball_1->isVisible(), c.slot1) << c.potion;
         EXPECT_EQ(ui->Image_ball_2->isVisible(), c.slot2) << c.potion;
         EXPECT_EQ(ui->Image_ball_3->isVisible(), c.slot3) << c.potion;
@@ -147,7 +147,7 @@ TEST_F(Play, BoardCellsAreBuiltByMode) {
             EXPECT_EQ(map.at(BubbleKey(3, 1))->m_type, 0) << c.mode;
             ::Bubble* cage = map.at(BubbleKey(5, 2));
             EXPECT_EQ(cage->m_type, c.cageKind) << c.mode;
-            EXPECT_EQ(holds(layer->m_root_vt, cage), c.cageKind == 50) << c.mode;
+            EXPECT_EQ(holds(layer->roots(), cage), c.cageKind == 50) << c.mode;
             EXPECT_EQ(layer->m_threeEye_vt.size(), 1u);
             EXPECT_FALSE(layer->m_threeEye_vt[0]->m_canSee);
             ASSERT_EQ(layer->m_gear_vt.size(), 1u);
@@ -156,7 +156,7 @@ TEST_F(Play, BoardCellsAreBuiltByMode) {
             EXPECT_EQ(map.at(BubbleKey(5, -1))->m_type, 2);   // a negative row is built here
             ::Bubble* centre = map.at(BubbleKey(5, 5));
             EXPECT_EQ(centre->m_type, 51);
-            EXPECT_EQ(layer->m_root_vt, std::vector<::Bubble*>{centre});
+            EXPECT_EQ(layer->roots(), std::vector<::Bubble*>{centre});
             EXPECT_EQ(layer->m_connect_vt, std::vector<::Bubble*>{centre});
             ASSERT_EQ(layer->m_threeEye_vt.size(), 1u);
             EXPECT_TRUE(layer->m_threeEye_vt[0]->m_canSee);
@@ -209,7 +209,7 @@ TEST_F(PlayWithoutLooks, MissingLooksAreLoggedAndSkipped) {
     EXPECT_EQ(layer->blackBottom(), nullptr);
     EXPECT_EQ(layer->blackTop(), nullptr);
     EXPECT_TRUE(layer->roofStars().empty());
-    EXPECT_EQ(layer->m_shoot_lizi->getChildrenCount(), 0u);
+    EXPECT_EQ(layer->aimSparks()->getChildrenCount(), 0u);
     for (const char* name : {"Atlases/daiji.ExportJson", "Book.png", "QozSpine/xm.json", "bg_xiaochujiemian_01.jpg",
                              "RoofStars.png", "720_1040.png", "Shoot_x_0.plist"})
         EXPECT_TRUE(log.contains(name)) << name;

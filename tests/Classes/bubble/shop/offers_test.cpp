@@ -72,7 +72,7 @@ TEST_F(Shop, BoosterVideoOnThePlayLayerAddsOneBoosterAndClosesTheOffer) {
     // The bought fireball is the next shot.
     ASSERT_EQ(play->m_shoot_ball_vt.size(), queued + 1);
     EXPECT_EQ(play->m_shoot_ball_vt.front()->m_type, 7);
-    EXPECT_EQ(play->m_item_index, 7);
+    EXPECT_EQ(play->boosterIndex(), 7);
     EXPECT_EQ(play->getChildByName("ItemBuy"), nullptr);
     gbtest::frames(1);
     EXPECT_EQ(live("ItemBuy"), 0u);
@@ -94,7 +94,7 @@ TEST_F(Shop, ClosingTheBoosterOfferOnThePlayLayerTakesTheLoadedBoosterBack) {
     gbtest::frames(1);
     EXPECT_EQ(play->m_shoot_ball_vt, queue);
     EXPECT_FALSE(play->m_item_selected);
-    EXPECT_EQ(play->m_item_index, -1);
+    EXPECT_EQ(play->boosterIndex(), -1);
     EXPECT_EQ(play->getChildByName("ItemBuy"), nullptr);
     gbtest::frames(1);
     EXPECT_EQ(live("ItemBuy"), 0u);

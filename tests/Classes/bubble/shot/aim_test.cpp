@@ -16,34 +16,34 @@ using shottest::key;
 using shottest::Shot;
 
 Vec2 launcher(const GameLayer* layer) {
-    const engine::Node* slot = layer->m_shoot_ui->Image_ball_0;
+    const engine::Node* slot = layer->shooterDisplay()->Image_ball_0;
     return slot->getPosition() + slot->getParent()->getPosition();
 }
 
 int shownDots(const GameLayer* layer) {
     int n = 0;
-    for (const line* dot : layer->m_lineNode->m_dots) n += dot->isVisible() ? 1 : 0;
+    for (const line* dot : layer->aimLine()->m_dots) n += dot->isVisible() ? 1 : 0;
     return n;
 }
 
 TEST_F(Shot, AGestureAimsFiresBouncesSettlesAndRunsTheAfterShotSequenceOnce) {
     GameLayer* layer = openBoard("pair.csv");
     ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(layer->getChildByName("LineNode"), layer->m_lineNode);
+    ASSERT_EQ(layer->getChildByName("LineNode"), layer->aimLine());
     const Vec2 L = launcher(layer);
     const Vec2 aim(60, L.y + 100);   // shallow, to the left wall first
     layer->m_shoot_ball_vt.front()->change_type(1);   // green: nothing on the board to pop with
 
     gbtest::touchDown(aim);
-    ASSERT_EQ(layer->m_touch_count, 1);
-    ASSERT_TRUE(layer->m_lineNode->m_shown);
-    ::Bubble* target = layer->m_aim_target;
+    ASSERT_EQ(layer->touchCount(), 1);
+    ASSERT_TRUE(layer->aimLine()->m_shown);
+    ::Bubble* target = layer->aimTarget();
     ASSERT_NE(target, nullptr);
     gbtest::touchMove(aim);
     gbtest::touchUp(aim);
     ::Bubble* shot = layer->m_shoot_ball_vt.front();
     ASSERT_TRUE(layer->m_is_shooting);
-    EXPECT_FALSE(layer->m_lineNode->m_shown);
+    EXPECT_FALSE(layer->aimLine()->m_shown);
     const std::size_t queued = layer->m_shoot_ball_vt.size();
     clearSounds();
 
@@ -59,24 +59,24 @@ TEST_F(Shot, AGestureAimsFiresBouncesSettlesAndRunsTheAfterShotSequenceOnce) {
     EXPECT_GE(played(5), 1);
 
     // On the board, in a free cell beside the bubble the aim line ended on.
-    EXPECT_EQ(shot->getParent(), layer->m_bubble_parent);
+    EXPECT_EQ(shot->getParent(), layer->boardNode());
     const BubbleKey cell(static_cast<int>(shot->m_pos.x), static_cast<int>(shot->m_pos.y));
     EXPECT_EQ(at(layer, cell.first, cell.second), shot);
     EXPECT_TRUE(Algorithm::Check_is_round(target->m_pos, shot->m_pos));
-    EXPECT_EQ(layer->m_landing_pos, Algorithm::Enter_pos_Back_pos(shot->m_pos));
+    EXPECT_EQ(layer->landingPoint(), Algorithm::Enter_pos_Back_pos(shot->m_pos));
     EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued - 1);
 
     EXPECT_TRUE(layer->afterShot());
     EXPECT_EQ(layer->m_shoot_kind, -1);
     EXPECT_LT(layer->m_shootCoolTime, 0.02f);
     gbtest::touchDown(aim);   // too soon after the shot settled
-    EXPECT_EQ(layer->m_touch_count, 0);
-    EXPECT_FALSE(layer->m_lineNode->m_shown);
+    EXPECT_EQ(layer->touchCount(), 0);
+    EXPECT_FALSE(layer->aimLine()->m_shown);
     gbtest::touchUp(aim);
     gbtest::frames(60);
     EXPECT_NEAR(layer->m_shootCoolTime, 1.0f, 0.02f);   // never reset again
     gbtest::touchDown(aim);
-    EXPECT_EQ(layer->m_touch_count, 1);
+    EXPECT_EQ(layer->touchCount(), 1);
 }
 
 TEST_F(Shot, TouchDownAimsOnlyOutsideTheLaunchersBand) {
@@ -95,8 +95,8 @@ TEST_F(Shot, TouchDownAimsOnlyOutsideTheLaunchersBand) {
         ASSERT_NE(layer, nullptr);
         const Vec2 p = launcher(layer) + Vec2(0, c.dy);
         gbtest::touchDown(p);
-        EXPECT_EQ(layer->m_touch_count, c.aims ? 1 : 0);
-        EXPECT_EQ(layer->m_lineNode->m_shown, c.aims);
+        EXPECT_EQ(layer->touchCount(), c.aims ? 1 : 0);
+        EXPECT_EQ(layer->aimLine()->m_shown, c.aims);
         gbtest::touchUp(p);
         EXPECT_EQ(layer->m_is_shooting, c.shoots);
     }
@@ -111,21 +111,21 @@ TEST_F(Shot, ABackwardAimDrawsTheMirroredLineAndTurnsTheParticlesHalfATurnMore) 
     const Vec2 mirrored = L + (L - back);
 
     gbtest::touchDown(mirrored);
-    const float upTurn = layer->m_shoot_lizi->getRotation();
+    const float upTurn = layer->aimSparks()->getRotation();
     std::vector<Vec2> upDots;
-    for (const line* dot : layer->m_lineNode->m_dots) upDots.push_back(dot->getPosition());
-    ::Bubble* upTarget = layer->m_aim_target;
+    for (const line* dot : layer->aimLine()->m_dots) upDots.push_back(dot->getPosition());
+    ::Bubble* upTarget = layer->aimTarget();
     gbtest::touchMove(L + Vec2(0, 10));   // into the band: the aim is dropped
     gbtest::touchUp(L + Vec2(0, 10));
     ASSERT_FALSE(layer->m_is_shooting);
 
     gbtest::touchDown(back);
     EXPECT_FALSE(layer->aimsUp());
-    EXPECT_NEAR(layer->m_shoot_lizi->getRotation(), upTurn + 360, 1e-2);
-    ASSERT_EQ(layer->m_lineNode->m_dots.size(), upDots.size());
+    EXPECT_NEAR(layer->aimSparks()->getRotation(), upTurn + 360, 1e-2);
+    ASSERT_EQ(layer->aimLine()->m_dots.size(), upDots.size());
     for (std::size_t i = 0; i < upDots.size(); ++i)
-        EXPECT_LT(layer->m_lineNode->m_dots[i]->getPosition().distance(upDots[i]), 1e-2) << i;
-    EXPECT_EQ(layer->m_aim_target, upTarget);
+        EXPECT_LT(layer->aimLine()->m_dots[i]->getPosition().distance(upDots[i]), 1e-2) << i;
+    EXPECT_EQ(layer->aimTarget(), upTarget);
 }
 
 TEST_F(Shot, ASecondFingerKeepsTheShotBack) {
@@ -134,11 +134,11 @@ TEST_F(Shot, ASecondFingerKeepsTheShotBack) {
     const Vec2 p = launcher(layer) + Vec2(-30, 300);
     gbtest::touchDown(p, 0);
     gbtest::touchDown(p + Vec2(40, 0), 1);
-    EXPECT_EQ(layer->m_touch_count, 2);
+    EXPECT_EQ(layer->touchCount(), 2);
     gbtest::touchUp(p + Vec2(40, 0), 1);
     gbtest::touchUp(p, 0);
     EXPECT_FALSE(layer->m_is_shooting);
-    EXPECT_EQ(layer->m_touch_count, 0);
+    EXPECT_EQ(layer->touchCount(), 0);
 }
 
 TEST_F(Shot, RefusedTouches) {
@@ -167,7 +167,7 @@ TEST_F(Shot, RefusedTouches) {
         layer->m_shootCoolTime = c.cool;
         gbtest::touchDown(p);
         const bool taken = c.cool >= 0.1f && c.buyKind == 0;
-        EXPECT_EQ(layer->m_touch_count, taken ? 1 : 0);
+        EXPECT_EQ(layer->touchCount(), taken ? 1 : 0);
         EXPECT_EQ(layer->boosterToBuy(), c.buyKind);
         gbtest::touchUp(p);
         EXPECT_EQ(layer->m_is_shooting, taken);
@@ -181,13 +181,13 @@ TEST_F(Shot, AReleaseOnTheSwapHintCancelsAndClearsTheLitRow) {
     ASSERT_NE(layer, nullptr);
     layer->m_shoot_ball_vt.front()->change_type(8);
     // The hint moved over the aiming area.
-    engine::Node* hint = layer->m_shoot_ui->Image_change;
+    engine::Node* hint = layer->shooterDisplay()->Image_change;
     hint->setPosition(Vec2(0, 300));
     const Vec2 onHint = hint->getParent()->convertToWorldSpace(hint->getPosition());
     const Vec2 down = launcher(layer) + Vec2(0, 450);
 
     gbtest::touchDown(down);
-    ASSERT_NE(layer->m_aim_target, nullptr);
+    ASSERT_NE(layer->aimTarget(), nullptr);
     const int row = layer->litRow();
     EXPECT_EQ(row, 0);
     EXPECT_NE(at(layer, 4, 0)->getChildByName("light"), nullptr);
@@ -212,7 +212,7 @@ TEST_F(Shot, TheShotThatLeavesFourPlaysTheWarningUnlessTheLevelIsWon) {
             clearSounds();
             layer->gamelayer_shoot();
             EXPECT_EQ(played(28), !won && size == 5 ? 1 : 0);
-            EXPECT_EQ(layer->m_level_data.shots, static_cast<int>(size) - 1);
+            EXPECT_EQ(layer->levelData().shots, static_cast<int>(size) - 1);
         }
     }
 }
@@ -235,11 +235,11 @@ TEST_F(Shot, TheSwapRotatesThreeWithTheFirstPotionAndExchangesTwo) {
         const std::vector<::Bubble*> before = layer->m_shoot_ball_vt;
         layer->change_ball();
         for (std::size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(layer->m_shoot_ball_vt[i], before[c.order[i]]) << i;
-        EXPECT_FALSE(layer->m_can_change_ball);
+        EXPECT_FALSE(layer->canSwapShot());
         layer->change_ball();   // blocked while the swap animates
         for (std::size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(layer->m_shoot_ball_vt[i], before[c.order[i]]) << i;
         gbtest::seconds(0.5);
-        EXPECT_EQ(layer->m_can_change_ball, c.size >= 2);
+        EXPECT_EQ(layer->canSwapShot(), c.size >= 2);
     }
 }
 
@@ -278,13 +278,13 @@ TEST_F(Shot, AShallowAimShowsTheReflectingDotAndOneMoreUnlessTheLongLineIsOn) {
         gbtest::touchDown(launcher(layer) + Vec2(-300, 60));
         std::vector<lineNode::Dot> dots;
         lineNode::trace(layer, &dots);
-        ASSERT_EQ(dots.size(), layer->m_lineNode->m_dots.size());
+        ASSERT_EQ(dots.size(), layer->aimLine()->m_dots.size());
         int before = 0, after = 0;
         for (const lineNode::Dot& d : dots) (d.afterReflection ? after : before) += 1;
         ASSERT_GT(after, 2);
         EXPECT_EQ(shownDots(layer), potion == 3 ? before + after : before + 2);
         for (std::size_t i = 0; i < dots.size(); ++i) {
-            const bool shown = layer->m_lineNode->m_dots[i]->isVisible();
+            const bool shown = layer->aimLine()->m_dots[i]->isVisible();
             if (!dots[i].afterReflection) { EXPECT_TRUE(shown) << i; }
         }
         gbtest::touchUp(launcher(layer) + Vec2(0, 10));
@@ -299,8 +299,8 @@ TEST_F(Shot, TheTraceIsBoundedAndEndsWithoutATargetWhenNothingIsThere) {
     const lineNode::Trace t = lineNode::trace(layer, nullptr);
     EXPECT_EQ(t.hit, nullptr);
     EXPECT_EQ(t.moves, lineNode::maxMoves(H()));
-    layer->m_lineNode->initLine(layer, Vec2());
-    EXPECT_EQ(layer->m_aim_target, nullptr);
+    layer->aimLine()->initLine(layer, Vec2());
+    EXPECT_EQ(layer->aimTarget(), nullptr);
 }
 
 TEST_F(Shot, OnTheRotatingBoardASecondArrivalAtTheTopEndsWithoutATarget) {
@@ -337,21 +337,21 @@ TEST_F(Shot, AMagicFrontMovesTheLitRowWithTheLinesEnd) {
         layer->setAimDirection(Vec2(0, 1));
         layer->setAimKind(front);
         ::Bubble* lowest = at(layer, 5, 7);
-        layer->m_lineNode->initLine(layer, L);
-        ASSERT_NE(layer->m_aim_target, nullptr);
+        layer->aimLine()->initLine(layer, L);
+        ASSERT_NE(layer->aimTarget(), nullptr);
         const int first = layer->litRow();
-        EXPECT_EQ(first, static_cast<int>(layer->m_aim_target->m_pos.y));
-        EXPECT_EQ(layer->m_aim_target->getChildByName("light") != nullptr, front == 8);
+        EXPECT_EQ(first, static_cast<int>(layer->aimTarget()->m_pos.y));
+        EXPECT_EQ(layer->aimTarget()->getChildByName("light") != nullptr, front == 8);
 
         // Take the lowest away: the line now ends one row higher.
         lowest->removeFromParent();
         layer->m_bubble_map.erase(key(5, 7));
         layer->Check_Side_Vt();
-        ::Bubble* was = layer->m_aim_target;
-        layer->m_lineNode->initLine(layer, L);
-        ASSERT_NE(layer->m_aim_target, nullptr);
+        ::Bubble* was = layer->aimTarget();
+        layer->aimLine()->initLine(layer, L);
+        ASSERT_NE(layer->aimTarget(), nullptr);
         EXPECT_EQ(layer->litRow(), first - 1);
-        EXPECT_EQ(layer->m_aim_target->getChildByName("light") != nullptr, front == 8);
+        EXPECT_EQ(layer->aimTarget()->getChildByName("light") != nullptr, front == 8);
         if (was != lowest) { EXPECT_EQ(was->getChildByName("light"), nullptr); }
     }
 }

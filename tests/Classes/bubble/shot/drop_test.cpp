@@ -73,7 +73,7 @@ TEST_F(Shot, TheOpenFaceIsSeededFromTheCellsOfTheRowBelowTheBoard) {
         layer->Check_Side_Vt();
         EXPECT_EQ(layer->m_bottom_row, c.bottom);
         std::size_t seeds = 0;
-        for (const auto& entry : layer->m_side_map) {
+        for (const auto& entry : layer->openFaceCells()) {
             const engine::Vec2 cell(static_cast<float>(entry.first.first), static_cast<float>(entry.first.second));
             EXPECT_FALSE(Algorithm::Check_is_outWorld(cell)) << entry.first.first << "," << entry.first.second;
             EXPECT_LE(entry.first.second, c.bottom + 1);
@@ -94,15 +94,15 @@ TEST_F(Shot, AMissingAnchorDoesNotLetTheOpenFaceRunAbove) {
     at(layer, 0, -1)->removeFromParent();
     layer->m_bubble_map.erase(key(0, -1));
     layer->Check_Side_Vt();
-    for (const auto& entry : layer->m_side_map) EXPECT_GE(entry.first.second, 0);
-    EXPECT_EQ(layer->m_side_map.count(key(0, -1)), 0u);
+    for (const auto& entry : layer->openFaceCells()) EXPECT_GE(entry.first.second, 0);
+    EXPECT_EQ(layer->openFaceCells().count(key(0, -1)), 0u);
 }
 
 TEST_F(Shot, APocketClosedInByBubblesIsNotOpenFace) {
     GameLayer* layer = openBoard("pocket.csv");
     ASSERT_NE(layer, nullptr);
     layer->Check_Side_Vt();
-    EXPECT_EQ(layer->m_side_map.count(key(5, 1)), 0u);
+    EXPECT_EQ(layer->openFaceCells().count(key(5, 1)), 0u);
     std::set<BubbleKey> face;
     for (const ::Bubble* b : layer->m_side_vt)
         face.insert(key(static_cast<int>(b->m_pos.x), static_cast<int>(b->m_pos.y)));
@@ -119,7 +119,7 @@ TEST_F(Shot, TheNeighboursOfAHitBossCellStayDuringARainbowOrMagicShot) {
         ASSERT_NE(layer, nullptr);
         layer->m_shoot_ball_vt.front()->change_type(front);
         ::Bubble* boss = ::Bubble::create(Ball_Data(50, 0, 5, 1));
-        layer->m_bubble_parent->addChild(boss);
+        layer->boardNode()->addChild(boss);
         layer->m_bubble_map[key(5, 1)] = boss;
         ::Bubble* left = at(layer, 4, 0);   // not around (5, 1)
         ::Bubble* up = at(layer, 5, 0);     // its upper left

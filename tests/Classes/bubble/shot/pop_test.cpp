@@ -79,7 +79,7 @@ TEST_F(Shot, APopScoresFiveFifteenTwentyFiveAndStaggersByDistance) {
     ::Bubble* shot = flyInto(layer, 2, 4, 1);
     // The shot's own cell is the landing cell: no stagger; its neighbours one cell away.
     EXPECT_NEAR(shot->m_popDelay, (0 + 100 * 0.08f / 100) * 1.5f, 1e-4);
-    const float d = layer->m_landing_pos.distance(at(layer, 4, 0)->getPosition()) / (W() / 11);
+    const float d = layer->landingPoint().distance(at(layer, 4, 0)->getPosition()) / (W() / 11);
     const float oneCell = (d * 0.8f + (100 - d * 0.8f) * 0.08f / 100) * 1.5f;
     EXPECT_NEAR(at(layer, 4, 0)->m_popDelay, oneCell, 1e-4);
     EXPECT_NEAR(at(layer, 5, 0)->m_popDelay, oneCell, 1e-4);
@@ -96,7 +96,7 @@ TEST_F(Shot, ABubbleReachedFromTwoMembersIsPoppedAndQueuedOnce) {
     ASSERT_NE(layer, nullptr);
     for (const BubbleKey& k : {key(3, 1), key(3, 0)}) {
         ::Bubble* extra = ::Bubble::create(Ball_Data(2, 0, k.first, k.second));
-        layer->m_bubble_parent->addChild(extra);
+        layer->boardNode()->addChild(extra);
         layer->m_bubble_map[k] = extra;
     }
     layer->setAimKind(2);
@@ -211,7 +211,7 @@ TEST_F(Shot, AFireballBurnsOneBubbleAFrameHandsTheCageOnAndBurnsOutAtTheCeiling)
 TEST_F(Shot, AShotWithoutAnAimTargetStillStopsAtTheOpenFace) {
     GameLayer* layer = openBoard("pair.csv");
     ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(layer->m_aim_target, nullptr);
+    ASSERT_EQ(layer->aimTarget(), nullptr);
     ::Bubble* shot = flyInto(layer, 1, 4, 1);
     EXPECT_FALSE(layer->m_is_shooting);
     EXPECT_EQ(at(layer, 4, 1), shot);
@@ -223,7 +223,7 @@ TEST_F(Shot, AShotWhoseMetBubbleHasNoFreeNeighbourTakesACellAroundItselfOrDies) 
     ::Bubble* shot = layer->m_shoot_ball_vt.front();
     // Met: (5, 0), whose neighbours are all taken but the pocket (5, 1); fill the pocket.
     ::Bubble* plug = ::Bubble::create(Ball_Data(1, 0, 5, 1));
-    layer->m_bubble_parent->addChild(plug);
+    layer->boardNode()->addChild(plug);
     layer->m_bubble_map[key(5, 1)] = plug;
     shot->m_speed = engine::Vec2(0, 1);
     engine::Vec2 pos = screenOf(layer, 5, 4) + engine::Vec2(0, 40);
@@ -235,7 +235,7 @@ TEST_F(Shot, AShotWhoseMetBubbleHasNoFreeNeighbourTakesACellAroundItselfOrDies) 
         for (int r = 4; r <= 5; ++r) {
             if (layer->m_bubble_map.count(key(c, r))) continue;
             ::Bubble* b = ::Bubble::create(Ball_Data(1, 0, c, r));
-            layer->m_bubble_parent->addChild(b);
+            layer->boardNode()->addChild(b);
             layer->m_bubble_map[key(c, r)] = b;
         }
     }
@@ -253,7 +253,7 @@ TEST_F(Shot, AShotWhoseMetBubbleHasNoFreeNeighbourTakesACellAroundItselfOrDies) 
     EXPECT_FALSE(layer->m_is_shooting);
     EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued - 1);
     EXPECT_EQ(shot->m_life, 0);
-    EXPECT_NE(shot->getParent(), layer->m_bubble_parent);
+    EXPECT_NE(shot->getParent(), layer->boardNode());
     for (const auto& entry : layer->m_bubble_map) EXPECT_NE(entry.second, shot);
 }
 
@@ -263,14 +263,14 @@ TEST_F(Shot, OfTwoEqualFreeCellsTheFirstInRingOrderIsTaken) {
     // A short-row bubble met from straight below: its lower left (c, r+1) and lower right
     // (c+1, r+1) lie at the same distance.
     ::Bubble* met = ::Bubble::create(Ball_Data(1, 0, 0, 1));
-    layer->m_bubble_parent->addChild(met);
+    layer->boardNode()->addChild(met);
     layer->m_bubble_map[key(0, 1)] = met;
     ::Bubble* shot = layer->m_shoot_ball_vt.front();
     shot->m_speed = engine::Vec2(0, 1);
     engine::Vec2 pos = screenOf(layer, 0, 1) + engine::Vec2(0, -10);
     ASSERT_TRUE(layer->Straighten_pos(layer->m_bubble_map.find(key(0, 1)), 0, 1, pos));
     EXPECT_EQ(shot->get_m_pos(), engine::Vec2(0, 2));
-    EXPECT_EQ(layer->m_landing_pos, Algorithm::Enter_pos_Back_pos(engine::Vec2(0, 2)));
+    EXPECT_EQ(layer->landingPoint(), Algorithm::Enter_pos_Back_pos(engine::Vec2(0, 2)));
 }
 
 }  // namespace

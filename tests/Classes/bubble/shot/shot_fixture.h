@@ -42,7 +42,7 @@ protected:
 
     static engine::Vec2 screenOf(const GameLayer* layer, int column, int row) {
         return Algorithm::Enter_pos_Back_pos(engine::Vec2(static_cast<float>(column), static_cast<float>(row))) +
-               layer->m_bubble_parent->getPosition();
+               layer->boardNode()->getPosition();
     }
 
     static ::Bubble* at(const GameLayer* layer, int column, int row) {

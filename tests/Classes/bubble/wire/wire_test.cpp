@@ -40,13 +40,13 @@ protected:
     }
 
     static Vec2 launcher(const GameLayer* layer) {
-        const engine::Node* slot = layer->m_shoot_ui->Image_ball_0;
+        const engine::Node* slot = layer->shooterDisplay()->Image_ball_0;
         return slot->getPosition() + slot->getParent()->getPosition();
     }
 
     static Vec2 screenOf(const GameLayer* layer, int column, int row) {
         return Algorithm::Enter_pos_Back_pos(Vec2(static_cast<float>(column), static_cast<float>(row))) +
-               layer->m_bubble_parent->getPosition();
+               layer->boardNode()->getPosition();
     }
 
     // The queue front, turned into the kind, is aimed at the point and released; frames run until
@@ -70,7 +70,7 @@ protected:
         for (const auto& entry : layer->m_bubble_map) {
             const ::Bubble* b = entry.second;
             ASSERT_NE(b, nullptr);
-            EXPECT_EQ(b->getParent(), layer->m_bubble_parent) << entry.first.first << "," << entry.first.second;
+            EXPECT_EQ(b->getParent(), layer->boardNode()) << entry.first.first << "," << entry.first.second;
             EXPECT_EQ(static_cast<int>(b->m_pos.x), entry.first.first);
             EXPECT_EQ(static_cast<int>(b->m_pos.y), entry.first.second);
         }
@@ -91,7 +91,7 @@ TEST_F(Wire, APopSummonsABatAtTheHitPointAndTheCutLooseRiderIsCarriedBack) {
     GameLayer* layer = openBoard(board("rider.csv"));
     ASSERT_NE(layer, nullptr);
     ASSERT_FLOAT_EQ(W(), 720);
-    BatControl* control = layer->m_batControl;
+    BatControl* control = layer->bats();
     ASSERT_NE(control, nullptr);
     ::Bubble* rider = at(layer, 2, 2);
     ASSERT_NE(rider, nullptr);
@@ -142,7 +142,7 @@ TEST_F(Wire, ASpentFireballBringsABatInFromBesideTheScreen) {
     GameLayer* layer = openBoard(board("rider.csv"));
     ASSERT_NE(layer, nullptr);
     BubbleDataManager::getInstance()->setFireBallNum(1);
-    BatControl* control = layer->m_batControl;
+    BatControl* control = layer->bats();
 
     ASSERT_NE(fire(layer, 7, screenOf(layer, 8, 0)), nullptr);
 
@@ -161,7 +161,7 @@ TEST_F(Wire, ASpentFireballBringsABatInFromBesideTheScreen) {
 TEST_F(Wire, ACutLooseBubbleFallingOnAHoveringBatScoresThroughTheBat) {
     GameLayer* layer = openBoard(board("rider.csv"));
     ASSERT_NE(layer, nullptr);
-    BatControl* control = layer->m_batControl;
+    BatControl* control = layer->bats();
     ::Bubble* green = at(layer, 2, 1);
     ASSERT_NE(green, nullptr);
     green->retain();

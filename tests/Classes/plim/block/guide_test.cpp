@@ -91,6 +91,21 @@ TEST_F(Guide8, FinishingTheSecondPuzzlesGuideEndsTheFirstOnesToo) {
     EXPECT_FALSE(game->isGuideActive());
 }
 
+// The second puzzle's guide has no skip, so each of its three guided drops must be possible.
+TEST_F(Guide8, TheSecondPuzzlesThreeGuidedDropsFinishItsGuide) {
+    ASSERT_NE(enterOneZero(), nullptr);
+    gbtest::seconds(2.0);
+    const block::Cell cells[3] = {{2, 1}, {1, 2}, {0, 0}};
+    for (int step = 1; step <= 3; ++step) {
+        ASSERT_TRUE(zero->isGuideActive()) << step;
+        ASSERT_NE(boardkit::guideOverlay(), nullptr) << step;
+        drop(zero, step - 1, cells[step - 1]);
+        gbtest::seconds(2.5);
+    }
+    EXPECT_FALSE(zero->isGuideActive());
+    EXPECT_EQ(GameData::getInstance()->onezeroData.guideDone, 1);
+}
+
 TEST_F(Guide8, TheSkipClearsThePatternAndDealsAfreshUnlessAPieceIsHeld) {
     for (bool held : {false, true}) {
         SCOPED_TRACE(held ? "a piece held" : "nothing held");
