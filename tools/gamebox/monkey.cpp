@@ -200,6 +200,7 @@ long nativeHeapKb() {
 
 std::string MonkeyChecks::visit(const MonkeyVisit& v) {
     visits_.push_back(v);
+    visits_.back().types.clear();   // only the measure keeps its types: a run has thousands of visits
     const int n = ++seen_[v.screen];
     if (n == 1) return "";   // the first visit fills the caches of what the screen shows
     if (n == 2) {
