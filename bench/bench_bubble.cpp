@@ -17,6 +17,7 @@
 //     touch-down after the landing of frame 2 (the board changed, so both searches run anew, as
 //     at every aim after a shot). Each iteration times one such frame on a freshly opened board.
 //     Goal: under 167 µs (1 % of a frame).
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

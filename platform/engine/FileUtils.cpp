@@ -1,5 +1,6 @@
 #include "platform/engine/FileUtils.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 

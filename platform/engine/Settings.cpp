@@ -1,5 +1,6 @@
 #include "platform/engine/Settings.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 #include <cerrno>

@@ -3,6 +3,7 @@
 // file. Input: byte 0's high nibble n, the archive from byte 1 on, and the last n bytes as the
 // edit script (n = 0 runs a fixed one), so the read fuzzer's seeds serve here too.
 // Files this process writes are capped, so a hostile archive cannot fill the disk.
+#include <algorithm>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>

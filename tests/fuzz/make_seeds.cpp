@@ -1,5 +1,6 @@
 // Writes a few small archives (plain, single-stream and chunked files, packed tables, user data)
 // into the folder given, as the fuzzer's starting corpus. Each seed starts with the flags byte.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 

@@ -1,4 +1,5 @@
 // Reading archives made byte by byte: lookup, the three data layouts, positions and clamping.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

@@ -1,5 +1,6 @@
 // Level buttons, the level marker, the current-level glow, the gate jars, which dialog a level
 // opens, and the arrival on the current level with its milestone reward and potion school.
+#include <algorithm>
 #include <cstdlib>
 
 #include "Classes/bubble/data/LevelData.h"

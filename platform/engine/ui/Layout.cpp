@@ -1,5 +1,6 @@
 #include "platform/engine/ui/Layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 

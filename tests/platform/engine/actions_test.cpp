@@ -1,4 +1,5 @@
 // Action endings in frames, easing values, sequences carrying time, repeats and the manager.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,4 +1,5 @@
 // Timers at 1/60 s, re-scheduling, updates by priority, pausing and pause sets.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/engine/ActionManager.h"

@@ -2,6 +2,8 @@
 // cut loose.
 #include "tests/Classes/bubble/end/end_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using endtest::End;

@@ -1,6 +1,8 @@
 // The hit mode: seven-cell shields, the boss's trips between them, wrong-colour recolouring and
 // the breaks that count toward the target.
 #include "platform/engine/effects/Skeleton.h"
+
+#include <algorithm>
 #include "tests/Classes/bubble/end/end_fixture.h"
 
 namespace {

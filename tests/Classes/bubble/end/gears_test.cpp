@@ -2,6 +2,8 @@
 // with a neighbouring gear, and no turn after fireballs and boosters.
 #include "tests/Classes/bubble/end/end_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 using endtest::End;

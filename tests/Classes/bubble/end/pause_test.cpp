@@ -1,6 +1,8 @@
 // The pause page: what ran when it opened stops and resumes where it stood; giving up shows the
 // loss page and makes the quit final.
 #include "Classes/bubble/play/GameOver.h"
+
+#include <algorithm>
 #include "Classes/bubble/play/GameWin.h"
 #include "Classes/bubble/play/PauseLayer.h"
 #include "Classes/bubble/popups/GameBuy.h"

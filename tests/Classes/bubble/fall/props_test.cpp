@@ -2,6 +2,8 @@
 // prop after the strikes, the hand-over of touch, the shots flown in, the butterfly elf's
 // choices and the spawning around three-eye monsters.
 #include "Classes/bubble/play/Shoot_ui.h"
+
+#include <algorithm>
 #include "platform/engine/ui/Widgets.h"
 #include "tests/Classes/bubble/fall/fall_fixture.h"
 

@@ -1,6 +1,7 @@
 // The start screen on the sample folder with tables of the case's own: the loading spread over
 // frames (frame animations at once, armature files one at a time), the bar, the map built once
 // to warm the caches, the start button, the second entry, the splash and the first-run seeding.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,5 +1,6 @@
 // Board scrolling: the opening scroll and its speeds, potion 2's single fast scroll, where the
 // board comes to rest by its lowest row, a scroll replacing a running one, and the rotating board.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 

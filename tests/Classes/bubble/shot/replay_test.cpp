@@ -2,6 +2,7 @@
 // boss): after each shot the board, the score and the bubbles that fell must be what they were
 // when the series was recorded (fixtures/replay.txt). The board searches are tuned for speed;
 // this holds them to the same results. GBTEST_RECORD_REPLAY=1 writes the file anew.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>

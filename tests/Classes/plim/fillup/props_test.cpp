@@ -3,6 +3,7 @@
 // the clock after an effect that the host paused.
 #include "tests/Classes/plim/fillup/fillup_fixture.h"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/engine/Ref.h"

@@ -1,6 +1,7 @@
 // The 11x13 game's guide on the sample pattern: each step's overlay at the piece's first tick, a
 // tap outside the step's cells refused, (4, 3) accepted in step 1 although the hand points beside
 // it and then selecting the landing spot under it, the second step ending and saving the guide.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 

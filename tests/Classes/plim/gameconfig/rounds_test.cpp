@@ -1,5 +1,6 @@
 // The 11x13 game's life around its pieces: targets, rises, level-up rewards, the revive, the saved
 // record and resuming in a fresh process, and the red packet.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "Classes/minigame/GameScene.h"

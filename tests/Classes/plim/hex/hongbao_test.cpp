@@ -1,6 +1,8 @@
 // The hex puzzle's red packet: the check-first countdown, the page of five packets and its picks,
 // the draw, the rewards and the shared index.
 #include "Classes/minigame/ktMenu.h"
+
+#include <algorithm>
 #include "Classes/plim/common/HongbaoCountdown.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/ui/Layout.h"

@@ -1,5 +1,6 @@
 // The hex puzzle's props: what a tap costs and offers, the refresh, and the colour lightning with
 // its chain of strikes, charged against the balance at the strike.
+#include <algorithm>
 #include <chrono>
 
 #include "Classes/minigame/Toast.h"

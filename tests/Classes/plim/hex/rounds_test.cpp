@@ -1,6 +1,8 @@
 // The life of a hex game: the deal, levels and their bonus line, the daily level reward, failure,
 // revive and the saved record.
 #include "platform/engine/Label.h"
+
+#include <algorithm>
 #include "tests/Classes/plim/hex/hex_fixture.h"
 #include "tests/support/harness.h"
 

@@ -1,4 +1,5 @@
 // Off-screen pictures of small scenes, checked by a few pixel probes and the box of the ink.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
