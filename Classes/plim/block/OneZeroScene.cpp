@@ -2,8 +2,6 @@
 // pause page, restart and revive, and the fail page's buttons.
 #include "Classes/plim/block/OneZeroScene.h"
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -32,41 +30,20 @@ int OneZeroScene::scoreRollStep = 0;
 
 namespace {
 
-std::map<unsigned long, OneZeroScene*>& scenes() {
-    static std::map<unsigned long, OneZeroScene*> all;
-    return all;
-}
-unsigned long g_nextId = 1;
+using Live = boardkit::LiveLayers<OneZeroScene>;
+using boardkit::number;
+using boardkit::removePage;
+using boardkit::stopEffects;
 
-std::string number(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", n);
-    return text;
-}
+engine::Scene* running() { return boardkit::runningScene(); }
 
-engine::Scene* running() { return Director::getInstance()->getRunningScene(); }
-
-void removePage(const std::string& name) {
-    if (engine::Scene* r = running()) r->removeChildByName(name);
-}
-
-engine::ui::TextAtlas* digitsOf(Node* layout, const std::string& holder) {
-    Node* box = layout ? engine::ui::Helper::seekNodeByName(layout, holder) : nullptr;
-    return box ? dynamic_cast<engine::ui::TextAtlas*>(box->getChildByName("fnt")) : nullptr;
-}
-
-void stopEffects() {
-    if (GameData::getInstance()->soundOn) engine::AudioEngine::getInstance()->stopAllEffects();
-}
+engine::ui::TextAtlas* digitsOf(Node* layout, const std::string& holder) { return boardkit::digitsOf(layout, holder, "fnt"); }
 
 enum PauseButton { PauseContinue = 1, PauseRestart = 2, PauseClose = 3, PauseHelp = 4, PauseHome = 5 };
 
 }  // namespace
 
-OneZeroScene* OneZeroScene::live(unsigned long id) {
-    auto it = scenes().find(id);
-    return it == scenes().end() ? nullptr : it->second;
-}
+OneZeroScene* OneZeroScene::live(unsigned long id) { return Live::find(id); }
 
 engine::Scene* OneZeroScene::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -79,12 +56,11 @@ OneZeroScene* OneZeroScene::create() {
     return layer ? engine::initAutoreleased(layer) : nullptr;
 }
 
-OneZeroScene::~OneZeroScene() { scenes().erase(id_); }
+OneZeroScene::~OneZeroScene() { Live::remove(id_); }
 
 bool OneZeroScene::init() {
     if (!engine::Layer::init()) return false;
-    id_ = g_nextId++;
-    scenes()[id_] = this;
+    id_ = Live::add(this);
     initLayer();
     kt::clickUMCount(kSceneClickKey);
     addManager();

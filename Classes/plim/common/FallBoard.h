@@ -1,7 +1,8 @@
 // The board rules the falling-block games share, sized by the board: occupancy and colours, the
-// collision and fall tests, full rows, column tops, how far each row drops after a clear, the turn
+// collision test, full rows, column tops, how far each row drops after a clear, the turn
 // kicks and the level-up reward that fills the bottom rows from below. No nodes: the games move
-// their sprites from what these return.
+// their sprites from what these return. The drop and sideways tests of a falling piece are
+// FallPlay's boxMoveJudge.
 //
 // Cells are (column, row), row 0 at the bottom; rows Rows and up are the space above the board,
 // which never collides.
@@ -46,23 +47,20 @@ struct FallBoard {
         }
         return false;
     }
-    // The drop tick's test: every cell above row 0 with a free cell (or the sky) below it.
-    bool canFall(const std::vector<Cell>& cells) const {
-        for (const Cell& c : cells) {
-            if (c.second < 1) return false;
-            if (c.second > Rows) continue;
-            if (c.first < 0 || c.first >= Columns || chess[c.first][c.second - 1]) return false;
-        }
-        return true;
-    }
-    // The sideways tests: no cell at the wall on that side, none against a block there.
-    bool canShift(const std::vector<Cell>& cells, int dx) const {
-        for (const Cell& c : cells) {
-            const int to = c.first + dx;
-            if (to < 0 || to >= Columns) return false;
-            if (c.second >= Rows || c.second < 0) continue;
-            if (chess[to][c.second]) return false;
-        }
+
+    // The checks of a saved game both falling games make before resuming it: a record is there,
+    // colours 0-5, shape -1..lastShape, pivot on the board, level >= 1, queue shapes 0..lastShape.
+    template <class Record>
+    static bool recordUsable(const Record& saved, int lastShape) {
+        if (!(saved.hasSave & 0xff)) return false;
+        for (const auto& column : saved.savedChess)
+            for (int colour : column)
+                if (colour < 0 || colour > 5) return false;
+        if (saved.savedShape < -1 || saved.savedShape > lastShape) return false;
+        if (saved.savedX < 0 || saved.savedX >= Columns || saved.savedY < 0 || saved.savedY >= Rows) return false;
+        if (saved.savedLevel < 1) return false;
+        for (int kind : saved.savedNextKinds)
+            if (kind < 0 || kind > lastShape) return false;
         return true;
     }
 

@@ -10,17 +10,19 @@
 //     int chess[Columns][Rows];  int boxShape, boxX, boxY;  <Node subclass>* chessNode;
 //     engine::Vec2 chessPos(int column, int row) const    the screen centre of a cell
 //     int rowBaseY() const                                 the game's copy of GameData pieceRowY
-//     BoxNode* fallingNode() const                         the "recentbox" node, or null
 //     bool boxSure();  bool checkChess();  void gameFiled();  void boxDropUpdate(float);
 //     bool ghostRuns() const                               optional: when the ghost step may run
+//     fall::FallBoard<Columns, Rows> board_;  std::vector<int> rowDrops;    for the row steps
+//     void spriteShow(const std::string&);  void addParticle(int, int, int, int);
 // The touch handlers, the game's Rotate and its buttons stay in the game: they differ.
 //
-// The member bodies are in FallPlay_hints.h, FallPlay_tapplace.h and FallPlay_controls.h
-// (gathered by FallPlayBodies.h); a game includes those in one source file and instantiates
-// its FallPlay there, so the rest of its files see these declarations only.
+// The member bodies are in FallPlay_hints.h, FallPlay_tapplace.h, FallPlay_controls.h and
+// FallPlay_rows.h (gathered by FallPlayBodies.h); a game includes those in one source file and
+// instantiates its FallPlay there, so the rest of its files see these declarations only.
 //
 // Cells are (column, row), row 0 at the bottom; rows from Rows up are the space above the board.
 #pragma once
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -86,6 +88,10 @@ public:
     void landStep();
 
     // ---- controls' shared steps (FallPlay_controls.h)
+    // The "recentbox" node of the game's chessNode, or null.
+    BoxNode* fallingNode() const;
+    // The piece and its picture one row down.
+    bool boxDropOneLine();
     std::vector<Cell> getBoxFill(const Cell& offset = {0, 0}) const;
     bool boxMoveJudge(int direction, const Cell& offset = {0, 0}) const;
     // The move test of `direction`, then the piece one cell that way; whether it moved.
@@ -102,6 +108,13 @@ public:
     Cell positionToPos(const engine::Vec2& point) const;
     void textShow(const std::string& text, int size, const engine::Vec2& at);
     bool ghostRuns() const { return gameState == RUNNING && game().boxShape >= 0; }
+
+    // ---- rows (FallPlay_rows.h); the game's board_ is a FallBoard<Columns, Rows>
+    // The top of every column, -1 for an empty one; columnTops keeps the filled ones.
+    std::map<int, int> getTopHeight();
+    // The top block of every filled column.
+    std::vector<Cell> getLevelUpBox() const;
+    void removeBox(const Cell& cell);
 
     virtual engine::Vec2 getLostTouchPos() { return lostTouchPos; }
     virtual void setLostTouchPos(const engine::Vec2& p) { lostTouchPos = p; }
@@ -142,6 +155,13 @@ protected:
     // The highest filled row of every column, -1 for an empty one.
     void readTops(int (&tops)[Columns]) const;
     void drawTip(const _POINT_TIP& spot);
+    // `step` after `seconds`, as an action on the layer (gone with it).
+    void after(float seconds, std::function<void()> step);
+    void playPraise(int lines);
+    // Clears `rows` a block every kClearStep, waits `beforeFall`, then drops the blocks above over
+    // `fallSeconds` (game().rowDrops holds each row's drop); returns the blocks cleared.
+    int clearRows(const std::vector<int>& rows, float beforeFall, float fallSeconds);
+    static constexpr float kClearStep = 0.02f;
 
     Search search;
     // columnTops as a flat array, for the scan's judge.

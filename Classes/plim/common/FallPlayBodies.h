@@ -3,4 +3,5 @@
 #pragma once
 #include "Classes/plim/common/FallPlay_controls.h"
 #include "Classes/plim/common/FallPlay_hints.h"
+#include "Classes/plim/common/FallPlay_rows.h"
 #include "Classes/plim/common/FallPlay_tapplace.h"

@@ -41,6 +41,24 @@ std::vector<typename FallPlay<Game, Columns, Rows, CellPx, Search>::Cell> FallPl
     return out;
 }
 
+template <class Game, int Columns, int Rows, int CellPx, class Search>
+BoxNode* FallPlay<Game, Columns, Rows, CellPx, Search>::fallingNode() const {
+    const Game& g = game();
+    return g.chessNode ? dynamic_cast<BoxNode*>(g.chessNode->getChildByName("recentbox")) : nullptr;
+}
+
+template <class Game, int Columns, int Rows, int CellPx, class Search>
+bool FallPlay<Game, Columns, Rows, CellPx, Search>::boxDropOneLine() {
+    game().boxY -= 1;
+    if (BoxNode* node = fallingNode()) node->setPosition(node->getPosition() - engine::Vec2(0, CellPx));
+    return true;
+}
+
+template <class Game, int Columns, int Rows, int CellPx, class Search>
+void FallPlay<Game, Columns, Rows, CellPx, Search>::after(float seconds, std::function<void()> step) {
+    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(step))));
+}
+
 // Above the top row is free; a column beside the board is wall in every row (a piece poking out
 // above the board must not slide off it).
 template <class Game, int Columns, int Rows, int CellPx, class Search>

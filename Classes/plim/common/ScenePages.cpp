@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "Classes/lobby/PayScene.h"
+#include "Classes/minigame/GameData.h"
 #include "Classes/minigame/Logic.h"
 #include "platform/engine/Actions.h"
+#include "platform/engine/AudioEngine.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -21,13 +23,28 @@ using engine::Node;
 
 namespace boardkit {
 
-namespace {
-
 std::string number(int n) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", n);
     return text;
 }
+
+engine::Scene* runningScene() { return Director::getInstance()->getRunningScene(); }
+
+void removePage(const std::string& name) {
+    if (engine::Scene* r = runningScene()) r->removeChildByName(name);
+}
+
+void stopEffects() {
+    if (GameData::getInstance()->soundOn) engine::AudioEngine::getInstance()->stopAllEffects();
+}
+
+engine::ui::TextAtlas* digitsOf(Node* layout, const std::string& holder, const std::string& child) {
+    Node* box = layout ? engine::ui::Helper::seekNodeByName(layout, holder) : nullptr;
+    return box ? dynamic_cast<engine::ui::TextAtlas*>(box->getChildByName(child)) : nullptr;
+}
+
+namespace {
 
 engine::ui::Widget* widget(Node* layout, const std::string& name) {
     return layout ? engine::ui::Helper::seekWidgetByName(layout, name) : nullptr;

@@ -1,13 +1,17 @@
-// What the scenes of the 10x20 falling-block game and the second 8x8 puzzle share: the rolling
-// score display and the second fail page (its buttons revealed one after another). Each scene keeps
-// its own roll counter and its own button actions.
+// What the scenes of the 10x20 falling-block game and the second 8x8 puzzle share: the registry of
+// live layers that late ad answers look up, the page and digit helpers, the rolling score display
+// and the second fail page (its buttons revealed one after another). Each scene keeps its own roll
+// counter and its own button actions.
 #pragma once
 #include <functional>
+#include <map>
+#include <string>
 
 namespace engine {
 class Layer;
 class Node;
 class Ref;
+class Scene;
 namespace ui {
 class TextAtlas;
 enum class TouchEventType;
@@ -15,6 +19,42 @@ enum class TouchEventType;
 }  // namespace engine
 
 namespace boardkit {
+
+// The layers of one scene class still alive, by an id never reused: an answer that comes after its
+// layer has gone finds nothing.
+template <class Layer>
+class LiveLayers {
+public:
+    static unsigned long add(Layer* layer) {
+        const unsigned long id = nextId()++;
+        all()[id] = layer;
+        return id;
+    }
+    static void remove(unsigned long id) { all().erase(id); }
+    static Layer* find(unsigned long id) {
+        auto it = all().find(id);
+        return it == all().end() ? nullptr : it->second;
+    }
+
+private:
+    static std::map<unsigned long, Layer*>& all() {
+        static std::map<unsigned long, Layer*> layers;
+        return layers;
+    }
+    static unsigned long& nextId() {
+        static unsigned long next = 1;
+        return next;
+    }
+};
+
+std::string number(int n);
+engine::Scene* runningScene();
+// Removes the running scene's child `name`, if any.
+void removePage(const std::string& name);
+// Stops the sound effects when sound is on.
+void stopEffects();
+// The digit label `child` of the node `holder` somewhere under `layout`, or null.
+engine::ui::TextAtlas* digitsOf(engine::Node* layout, const std::string& holder, const std::string& child);
 
 // Rolls `label` from `from` up to `to` over at most 60 frames, one value a frame (steps of
 // (to - from) / 60 when the gap is 60 or more, the last one landing on `to`). A drop shows `to` at

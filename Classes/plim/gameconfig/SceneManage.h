@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Classes/minigame/GameData.h"
+#include "Classes/plim/common/FallBoard.h"
 #include "Classes/plim/common/FallPlay.h"
 #include "Classes/plim/gameconfig/PointManage.h"
 
@@ -52,8 +53,8 @@ public:
     // GameData controlMode: drag, tap and swipe; or touch a landing hint. Other values refuse touches.
     static constexpr int kDirectControl = 1;
     static constexpr int kHintControl = 2;
-    using Board = int[kColumns][kRows];
-    using Cell = std::pair<int, int>;
+    using Board = fall::FallBoard<kColumns, kRows>;
+    using Cell = fall::Cell;
 
     static SceneManage* create();
     // The host makes this game for type 0 (done once at load; tests that clear the host's
@@ -75,19 +76,15 @@ public:
     void timeSchedule(float dt);
     void timeUpdate(float dt);
     void boxDropUpdate(float dt);
-    bool boxDropOneLine();
     bool boxChange(int direction);
     bool boxSure();
     bool checkChess();
-    std::map<int, int> getTopHeight();
-    int getChessTop() const;
+    int getChessTop() const { return board_.chessTop(); }
     float rollEliminate(const std::vector<int>& rows);
     void startDropBox();
     void initNextBox();
     void createNextBox();
     void startSaveBox() {}
-    std::vector<Cell> getLevelUpBox() const;
-    void removeBox(const Cell& cell);
     static float dropInterval(int level);
 
     // ---- set-up, record, red packet (SceneManage_setup.cpp, SceneManage_hongbao.cpp)
@@ -144,7 +141,6 @@ public:
     int fallingShape() const { return boxShape; }
     int heldShape() const { return holdShape; }
     Cell pivot() const { return {boxX, boxY}; }
-    BoxNode* fallingNode() const;
     engine::ClippingNode* board() const { return chessNode; }
     bool isGuideActive() const { return guideMode; }
     bool isRiseDue() const { return riseDue; }
@@ -162,12 +158,8 @@ protected:
     SceneManage() = default;
 
 private:
-    void after(float seconds, std::function<void()> step);
-    void setCell(int column, int row, int colour);
     engine::Node* addBlock(int column, int row);
-    bool pieceCollides(const std::vector<Cell>& cells) const;
     void scheduleDrop(float seconds);
-    void playPraise(int lines);
     void startPiece();
     void hongbaoSwing(bool on);
     // The landing-hint touches (SceneManage_tapplace.cpp).
@@ -185,8 +177,10 @@ private:
     _tetrisdata saveRecord;
     int boxX = kEntryX;
     int boxY = kEntryY;
-    int chess[kColumns][kRows] = {};
-    int chessColor[kColumns][kRows] = {};
+    Board board_;
+    // The shared play and this game's files read the board by these names.
+    int (&chess)[kColumns][kRows] = board_.chess;
+    int (&chessColor)[kColumns][kRows] = board_.chessColor;
     engine::ClippingNode* chessNode = nullptr;
     int controlMode = 0;
     engine::TouchListener* touchListener = nullptr;

@@ -20,7 +20,6 @@ namespace {
 
 const char* const kBlockPicture = "animation/start/fk.png";
 constexpr float kBlockScale = 0.88f;
-constexpr float kClearStep = 0.02f;
 constexpr float kAfterClear = 1.0f;
 constexpr float kFallSeconds = 0.6f;
 constexpr float kNextAfterClear = 0.1f;
@@ -44,10 +43,6 @@ SceneManage* SceneManage::create() {
     return game ? engine::initAutoreleased(game) : nullptr;
 }
 
-void SceneManage::after(float seconds, std::function<void()> step) {
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(step))));
-}
-
 engine::Vec2 SceneManage::chessPos(int column, int row) const {
     const engine::Vec2 o = engine::Director::getInstance()->getVisibleOrigin();
     const float w = engine::Director::getInstance()->getVisibleSize().width;
@@ -56,15 +51,6 @@ engine::Vec2 SceneManage::chessPos(int column, int row) const {
 }
 
 float SceneManage::dropInterval(int level) { return std::max(1.1f - 0.02f * static_cast<float>(level), 0.2f); }
-
-BoxNode* SceneManage::fallingNode() const {
-    return chessNode ? dynamic_cast<BoxNode*>(chessNode->getChildByName("recentbox")) : nullptr;
-}
-
-void SceneManage::setCell(int column, int row, int colour) {
-    chessColor[column][row] = colour;
-    chess[column][row] = colour > 0 ? 1 : 0;
-}
 
 engine::Node* SceneManage::addBlock(int column, int row) {
     engine::Sprite* block = engine::Sprite::create(kBlockPicture);
@@ -135,16 +121,6 @@ void SceneManage::createNextBox() {
 
 // ---- the falling piece
 
-// Below the board, beside it or on a block in rows 0..12 collides; above the board never does.
-bool SceneManage::pieceCollides(const std::vector<Cell>& cells) const {
-    for (const Cell& c : cells) {
-        if (c.second < 0) return true;
-        if (c.second >= kRows) continue;
-        if (c.first < 0 || c.first >= kColumns || chess[c.first][c.second]) return true;
-    }
-    return false;
-}
-
 void SceneManage::startDropBox() {
     if (riseDue) {
         if (!riseBoard()) return;
@@ -165,7 +141,7 @@ void SceneManage::startPiece() {
     chessNode->removeChildByName("recentbox");
     BoxNode* node = BoxNode::create(shape, shape, "cube.png");
     if (node) chessNode->addChild(node, kCellZ, "recentbox");
-    if (pieceCollides(getBoxFill())) {
+    if (board_.collides(getBoxFill())) {
         chessNode->removeChildByName("recentbox");
         boxShape = -1;
         resumePending = false;
@@ -193,12 +169,6 @@ void SceneManage::startPiece() {
     }
     if (!guideMode) dataSave(true);
     resumePending = false;
-}
-
-bool SceneManage::boxDropOneLine() {
-    boxY -= 1;
-    if (BoxNode* node = fallingNode()) node->setPosition(node->getPosition() - engine::Vec2(0, kCell));
-    return true;
 }
 
 void SceneManage::boxDropUpdate(float) {
@@ -230,12 +200,9 @@ bool SceneManage::boxChange(int direction) {
     if (boxShape < 0 || !node) return false;
     if (direction == 1) node->Rotate();
     else node->ReRotate();
-    if (!pieceCollides(getBoxFill())) return true;
-    std::vector<Cell> shifts = {{-1, 0}, {1, 0}};
-    if (boxShape == 4 || boxShape == 7) shifts.emplace_back(-1, -1);
-    if (boxShape == 4 || boxShape == 5 || boxShape == 6 || boxShape == 9) shifts.emplace_back(0, -1);
-    for (const Cell& s : shifts) {
-        if (pieceCollides(getBoxFill(s))) continue;
+    if (!board_.collides(getBoxFill())) return true;
+    for (const Cell& s : Board::kicks(boxShape)) {
+        if (board_.collides(getBoxFill(s))) continue;
         boxX += s.first;
         boxY += s.second;
         node->setPosition(node->getPosition() + engine::Vec2(s.first * kCell, s.second * kCell));
@@ -255,7 +222,7 @@ bool SceneManage::boxSure() {
             continue;
         }
         if (c.second < 0 || c.first < 0 || c.first >= kColumns || chess[c.first][c.second]) continue;
-        setCell(c.first, c.second, boxShape % 5 + 1);
+        board_.set(c.first, c.second, boxShape % 5 + 1);
         addBlock(c.first, c.second);
     }
     chessNode->removeChildByName("recentbox");
@@ -267,70 +234,9 @@ bool SceneManage::boxSure() {
 
 // ---- rows
 
-std::map<int, int> SceneManage::getTopHeight() {
-    std::map<int, int> tops;
-    for (int c = 0; c < kColumns; ++c) {
-        int top = -1;
-        for (int r = kRows - 1; r >= 0; --r) {
-            if (chess[c][r]) {
-                top = r;
-                break;
-            }
-        }
-        tops[c] = top;
-        if (top >= 0) columnTops[c] = top;
-    }
-    return tops;
-}
-
-int SceneManage::getChessTop() const {
-    int height = 0;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = kRows - 1; r >= 0; --r)
-            if (chess[c][r]) {
-                height = std::max(height, r + 1);
-                break;
-            }
-    return height;
-}
-
-std::vector<SceneManage::Cell> SceneManage::getLevelUpBox() const {
-    std::vector<Cell> out;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = kRows - 1; r >= 0; --r)
-            if (chess[c][r]) {
-                out.emplace_back(c, r);
-                break;
-            }
-    return out;
-}
-
-void SceneManage::removeBox(const Cell& cell) {
-    setCell(cell.first, cell.second, 0);
-    chessNode->removeChildByTag(cell.first * kRows + cell.second);
-}
-
-void SceneManage::playPraise(int lines) {
-    const bool z = GameData::getInstance()->languageMode == 1;
-    if (lines == 2) {
-        spriteShow("zan.png");
-        ktMusic::playEffect(z ? "video/zan_Z.mp3" : "video/zan.mp3", false);
-    } else if (lines >= 3) {
-        spriteShow("great.png");
-        ktMusic::playEffect(z ? "video/great_Z.mp3" : "video/great.mp3", false);
-    }
-}
-
 bool SceneManage::checkChess() {
-    const std::map<int, int> tops = getTopHeight();
-    int lowest = kRows;
-    for (const auto& t : tops) lowest = std::min(lowest, t.second);
-    std::vector<int> rows;
-    for (int r = 0; r <= lowest && r < kRows; ++r) {
-        bool full = true;
-        for (int c = 0; c < kColumns && full; ++c) full = chess[c][r] != 0;
-        if (full) rows.push_back(r);
-    }
+    getTopHeight();
+    const std::vector<int> rows = board_.fullRows();
     const int n = static_cast<int>(rows.size());
     if (n == 0) {
         mScore += 10;
@@ -350,41 +256,6 @@ bool SceneManage::checkChess() {
 }
 
 float SceneManage::rollEliminate(const std::vector<int>& rows) {
-    ktMusic::playEffect("video/eliminate.mp3", false);
-    rowDrops.assign(kRows, 0);
-    for (int r : rows)
-        for (int above = r + 1; above < kRows; ++above) rowDrops[above] += 1;
-    const int lines = static_cast<int>(rows.size());
-    std::vector<engine::FiniteTimeAction*> steps;
-    int cells = 0;
-    for (int r : rows) {
-        if (r < 0 || r >= kRows) continue;
-        for (int c = 0; c < kColumns; ++c) {
-            if (!chess[c][r]) continue;
-            ++cells;
-            steps.push_back(engine::DelayTime::create(kClearStep));
-            steps.push_back(engine::CallFunc::create([this, c, r, lines] {
-                addParticle(c, r, chessColor[c][r] - 1, lines);
-                removeBox({c, r});
-            }));
-        }
-    }
-    steps.push_back(engine::DelayTime::create(kAfterClear));
-    steps.push_back(engine::CallFunc::create([this] {
-        for (int c = 0; c < kColumns; ++c) {
-            for (int m = 0; m < kRows; ++m) {
-                const int d = rowDrops[static_cast<std::size_t>(m)];
-                if (d <= 0 || !chess[c][m]) continue;
-                const int to = m - d;
-                if (engine::Node* block = chessNode->getChildByTag(c * kRows + m)) {
-                    block->setTag(c * kRows + to);
-                    block->runAction(engine::EaseBounceOut::create(engine::MoveTo::create(kFallSeconds, chessPos(c, to))));
-                }
-                setCell(c, to, chessColor[c][m]);
-                setCell(c, m, 0);
-            }
-        }
-    }));
-    runAction(engine::Sequence::create(steps));
+    const int cells = clearRows(rows, kAfterClear, kFallSeconds);
     return kClearStep * static_cast<float>(cells) + 1.3f;
 }

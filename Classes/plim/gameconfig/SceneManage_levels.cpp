@@ -85,11 +85,11 @@ bool SceneManage::riseBoard() {
                 block->setTag(c * kRows + row + 1);
                 block->runAction(engine::MoveBy::create(0.5f, engine::Vec2(0, kCell)));
             }
-            setCell(c, row + 1, chessColor[c][row]);
-            setCell(c, row, 0);
+            board_.set(c, row + 1, chessColor[c][row]);
+            board_.set(c, row, 0);
         }
         if (gaps.count(c)) continue;
-        setCell(c, 0, platform::random::next() % 5 + 1);
+        board_.set(c, 0, platform::random::next() % 5 + 1);
         if (engine::Sprite* block = engine::Sprite::create(kBlockPicture)) {
             block->setScale(kBlockScale);
             block->setPosition(chessPos(c, -1));
@@ -125,58 +125,24 @@ void SceneManage::LevelUpEliminate() {
 }
 
 bool SceneManage::levelUpReward(int k) {
-    const int rows = std::min(k, getChessTop());
-    if (rows < 1) return false;
-    bool changed = false;
-    for (int c = 0; c < kColumns; ++c) {
-        int spawn = -1;
-        int ceiling = rows;
-        for (;;) {
-            int e = -1;
-            for (int r = ceiling - 1; r >= 0; --r)
-                if (!chess[c][r]) {
-                    e = r;
-                    break;
-                }
-            if (e < 0) break;
-            int f = -1;
-            for (int r = e - 1; r >= 0; --r)
-                if (chess[c][r]) {
-                    f = r;
-                    break;
-                }
-            if (f >= 0) {
-                if (engine::Node* block = chessNode->getChildByTag(c * kRows + f)) {
-                    block->setTag(c * kRows + e);
-                    block->runAction(engine::MoveTo::create(0.4f, chessPos(c, e)));
-                }
-                setCell(c, e, chessColor[c][f]);
-                setCell(c, f, 0);
-            } else {
-                setCell(c, e, platform::random::next() % 5 + 1);
-                if (engine::Sprite* block = engine::Sprite::create(kBlockPicture)) {
-                    block->setScale(kBlockScale);
-                    block->setPosition(chessPos(c, spawn));
-                    chessNode->addChild(block, kCellZ, c * kRows + e);
-                    block->runAction(engine::MoveTo::create(0.4f, chessPos(c, e)));
-                }
-                spawn -= 1;
+    const std::vector<Board::Fill> fills = board_.fillBottom(k, [] { return platform::random::next() % 5 + 1; });
+    if (fills.empty()) return false;
+    for (const auto& f : fills) {
+        if (!f.made) {
+            if (engine::Node* block = chessNode->getChildByTag(f.column * kRows + f.from)) {
+                block->setTag(f.column * kRows + f.to);
+                block->runAction(engine::MoveTo::create(0.4f, chessPos(f.column, f.to)));
             }
-            changed = true;
-            ceiling = e;
+        } else if (engine::Sprite* block = engine::Sprite::create(kBlockPicture)) {
+            block->setScale(kBlockScale);
+            block->setPosition(chessPos(f.column, f.from));
+            chessNode->addChild(block, kCellZ, f.column * kRows + f.to);
+            block->runAction(engine::MoveTo::create(0.4f, chessPos(f.column, f.to)));
         }
     }
-    if (!changed) return false;
     after(0.6f, [this] {
-        const std::map<int, int> tops = getTopHeight();
-        int lowest = kRows;
-        for (const auto& t : tops) lowest = std::min(lowest, t.second);
-        std::vector<int> full;
-        for (int r = 0; r <= lowest && r < kRows; ++r) {
-            bool all = true;
-            for (int c = 0; c < kColumns && all; ++c) all = chess[c][r] != 0;
-            if (all) full.push_back(r);
-        }
+        getTopHeight();
+        const std::vector<int> full = board_.fullRows();
         if (!full.empty()) rollEliminate(full);
     });
     return true;
@@ -224,7 +190,7 @@ void SceneManage::boxSave() {
     BoxNode* node = BoxNode::create(kept, kept, "cube.png");
     if (node) chessNode->addChild(node, kCellZ, "recentbox");
     // The swapped-in piece enters like any other: a blocked entry loses.
-    if (pieceCollides(getBoxFill())) {
+    if (board_.collides(getBoxFill())) {
         chessNode->removeChildByName("recentbox");
         boxShape = -1;
         gameFiled();

@@ -33,18 +33,7 @@ SceneManage::~SceneManage() {
     if (touchListener) getEventDispatcher()->removeEventListener(touchListener);
 }
 
-bool SceneManage::savedGameUsable(const _tetrisdata& saved) {
-    if (!(saved.hasSave & 0xff)) return false;
-    for (const auto& column : saved.savedChess)
-        for (int colour : column)
-            if (colour < 0 || colour > 5) return false;
-    if (saved.savedShape < -1 || saved.savedShape > 9) return false;
-    if (saved.savedX < 0 || saved.savedX >= kColumns || saved.savedY < 0 || saved.savedY >= kRows) return false;
-    if (saved.savedLevel < 1) return false;
-    for (int kind : saved.savedNextKinds)
-        if (kind < 0 || kind > 9) return false;
-    return true;
-}
+bool SceneManage::savedGameUsable(const _tetrisdata& saved) { return Board::recordUsable(saved, 9); }
 
 bool SceneManage::init() {
     if (!BaseManage::init()) return false;
@@ -80,7 +69,7 @@ bool SceneManage::init() {
         mTarget = saveRecord.savedTarget;
         for (int c = 0; c < kColumns; ++c)
             for (int r = 0; r < kRows; ++r) {
-                setCell(c, r, saveRecord.savedChess[c][r]);
+                board_.set(c, r, saveRecord.savedChess[c][r]);
                 if (chessColor[c][r] > 0) addBlock(c, r);
             }
     } else {
@@ -94,7 +83,7 @@ bool SceneManage::init() {
         guideChess();
         for (int c = 0; c < kColumns; ++c)
             for (int r = 0; r < kRows; ++r) {
-                setCell(c, r, chessColor[c][r]);
+                board_.set(c, r, chessColor[c][r]);
                 if (chessColor[c][r] > 0 && !chessNode->getChildByTag(c * kRows + r)) addBlock(c, r);
             }
     }

@@ -2,8 +2,6 @@
 // next-piece preview, the pause watchdog, the pause page and the best score.
 #include "Classes/plim/tetris/TGameScene/TMainLayer.h"
 
-#include <cstdio>
-#include <map>
 #include <vector>
 
 #include "Classes/lobby/PayScene.h"
@@ -37,22 +35,10 @@ namespace {
 const char* const kPollKey = "dataUpdate";
 constexpr float kPreviewScale = 0.86f;
 
-std::map<unsigned long, TMainLayer*>& layers() {
-    static std::map<unsigned long, TMainLayer*> all;
-    return all;
-}
-unsigned long g_nextId = 1;
+using Live = boardkit::LiveLayers<TMainLayer>;
+using boardkit::number;
 
-std::string number(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", n);
-    return text;
-}
-
-engine::ui::TextAtlas* digitsOf(Node* layout, const std::string& holder) {
-    Node* box = layout ? engine::ui::Helper::seekNodeByName(layout, holder) : nullptr;
-    return box ? dynamic_cast<engine::ui::TextAtlas*>(box->getChildByName("num")) : nullptr;
-}
+engine::ui::TextAtlas* digitsOf(Node* layout, const std::string& holder) { return boardkit::digitsOf(layout, holder, "num"); }
 
 void showButton(Node* layout, const std::string& name, bool on) {
     if (auto* b = engine::ui::Helper::seekWidgetByName(layout, name)) b->setVisible(on);
@@ -69,10 +55,7 @@ void TMainLayer::registerScene() {
     GameScene::registerSceneFactory(GameData::kTetris, [] { return TMainLayer::createScene(); });
 }
 
-TMainLayer* TMainLayer::live(unsigned long id) {
-    auto it = layers().find(id);
-    return it == layers().end() ? nullptr : it->second;
-}
+TMainLayer* TMainLayer::live(unsigned long id) { return Live::find(id); }
 
 engine::Scene* TMainLayer::createScene() {
     engine::Scene* scene = engine::Scene::create();
@@ -85,12 +68,11 @@ TMainLayer* TMainLayer::create() {
     return layer ? engine::initAutoreleased(layer) : nullptr;
 }
 
-TMainLayer::~TMainLayer() { layers().erase(id_); }
+TMainLayer::~TMainLayer() { Live::remove(id_); }
 
 bool TMainLayer::init() {
     if (!engine::Layer::init()) return false;
-    id_ = g_nextId++;
-    layers()[id_] = this;
+    id_ = Live::add(this);
     setTag(kTag);
     kt::xialuoUMCount(1);
     kt::clickUMCount(5);
@@ -286,7 +268,7 @@ void TMainLayer::PausePage() {
         if (auto* home = kt::FW(layout, "Button_home", [this] {
                 unschedule(kPollKey);
                 Logic::getInstance()->closeAd("yuans");
-                if (GameData::getInstance()->soundOn) engine::AudioEngine::getInstance()->stopAllEffects();
+                boardkit::stopEffects();
                 Logic::getInstance()->backToMain();
             }))
             home->setPositionX(440);

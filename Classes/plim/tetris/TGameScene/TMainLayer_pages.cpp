@@ -29,18 +29,13 @@ namespace {
 
 const char* const kTickKey = "leftTimeUpdate";
 
-engine::Scene* running() { return Director::getInstance()->getRunningScene(); }
+using boardkit::removePage;
+using boardkit::stopEffects;
 
-void removePage(const std::string& name) {
-    if (engine::Scene* r = running()) r->removeChildByName(name);
-}
+engine::Scene* running() { return boardkit::runningScene(); }
 
 bool videoOffered() {
     return Logic::getInstance()->isAdReady("level_fail_mfzs", "video") && PayScene::getInstance()->judgeOfVideOpen();
-}
-
-void stopEffects() {
-    if (GameData::getInstance()->soundOn) engine::AudioEngine::getInstance()->stopAllEffects();
 }
 
 engine::ui::Widget* widget(Node* layout, const std::string& name) {

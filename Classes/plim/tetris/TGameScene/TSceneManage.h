@@ -80,19 +80,15 @@ public:
     void specicalTime(float dt);
     void timeUpdate(float) {}
     void boxDropUpdate(float dt);
-    bool boxDropOneLine();
     bool boxChange(int direction);
     bool boxSure();
     bool checkChess();
-    std::map<int, int> getTopHeight();
     int getChessTop() const { return board_.chessTop(); }
     float rollEliminate(const std::vector<int>& rows);
     void startDropBox();
     void initNextBox();
     void createNextBox();
     void startSaveBox() {}
-    std::vector<Cell> getLevelUpBox() const;
-    void removeBox(const Cell& cell);
     using TPlay::getBoxFill;
     bool levelUp();
     void LevelUpEliminate();
@@ -141,7 +137,6 @@ public:
     int fallingShape() const { return boxShape; }
     int heldShape() const { return holdShape; }
     Cell pivot() const { return {boxX, boxY}; }
-    BoxNode* fallingNode() const;
     engine::ClippingNode* board() const { return chessNode; }
     engine::Vec2 origin() const { return chessOrigin; }
     bool isGuideActive() const { return guideMode; }
@@ -158,12 +153,10 @@ protected:
     TSceneManage() = default;
 
 private:
-    void after(float seconds, std::function<void()> step);
     engine::Node* addBlock(int column, int row);
     engine::Node* makeBlock(const engine::Vec2& at);
     void scheduleDrop(float seconds);
     void scheduleGhost();
-    void playPraise(int lines);
     void addGhost(int shape, bool dim);
     BoxNode* pieceNode(int shape);
     void guideBoard();

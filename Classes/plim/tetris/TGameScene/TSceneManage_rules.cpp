@@ -28,7 +28,6 @@ const char* const kBackPicture = "animation/main_vesk/chessdi.png";
 const char* const kFailPictures[5] = {"animation/Start/el_blue21.png", "animation/Start/el_green21.png",
                                       "animation/Start/el_pink21.png", "animation/Start/el_purple21.png",
                                       "animation/Start/el_yellow21.png"};
-constexpr float kClearStep = 0.02f;
 // The blocks above a clear fall for 0.5 s and the next step comes as they land.
 constexpr float kBeforeFall = 0.6f;
 constexpr float kFallSeconds = 0.5f;
@@ -52,10 +51,6 @@ TSceneManage::~TSceneManage() {
     if (touchListener) getEventDispatcher()->removeEventListener(touchListener);
 }
 
-void TSceneManage::after(float seconds, std::function<void()> step) {
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(step))));
-}
-
 engine::Vec2 TSceneManage::chessPos(int column, int row) const {
     return engine::Vec2(chessOrigin.x + (static_cast<float>(column) - 4.5f) * kCell,
                         chessOrigin.y + (static_cast<float>(row) + 0.5f) * kCell + 10);
@@ -67,10 +62,6 @@ int TSceneManage::getScoreByLevel(int n) {
     if (n >= 1 && n <= 8) return 200 * n + 1000;
     if (n > 15) return 500 * n + 1500;
     return 300 * n + 1200;
-}
-
-BoxNode* TSceneManage::fallingNode() const {
-    return chessNode ? dynamic_cast<BoxNode*>(chessNode->getChildByName("recentbox")) : nullptr;
 }
 
 engine::Node* TSceneManage::makeBlock(const engine::Vec2& at) {
@@ -101,16 +92,7 @@ void TSceneManage::scheduleGhost() {
 // ---- set-up and the record
 
 bool TSceneManage::savedGameUsable(const _tetrismodeldata& saved) {
-    if (!(saved.hasSave & 0xff)) return false;
-    for (const auto& column : saved.savedChess)
-        for (int colour : column)
-            if (colour < 0 || colour > 5) return false;
-    if (saved.savedShape < -1 || saved.savedShape > 8) return false;
-    if (saved.savedX < 0 || saved.savedX >= kColumns || saved.savedY < 0 || saved.savedY >= kRows) return false;
-    if (saved.savedLevel < 1 || saved.savedScore < 0 || saved.savedTarget < 0 || saved.savedLines < 0) return false;
-    for (int kind : saved.savedNextKinds)
-        if (kind < 0 || kind > 8) return false;
-    return true;
+    return Board::recordUsable(saved, 8) && saved.savedScore >= 0 && saved.savedTarget >= 0 && saved.savedLines >= 0;
 }
 
 bool TSceneManage::init() {
@@ -336,15 +318,9 @@ void TSceneManage::startDropBox() {
     resumePending = false;
 }
 
-bool TSceneManage::boxDropOneLine() {
-    boxY -= 1;
-    if (BoxNode* node = fallingNode()) node->setPosition(node->getPosition() - engine::Vec2(0, kCell));
-    return true;
-}
-
 void TSceneManage::boxDropUpdate(float) {
     if (boxShape < 0 || gameState != RUNNING) return;
-    if (board_.canFall(getBoxFill())) {
+    if (boxMoveJudge(fall::MOVE_FALL)) {
         boxDropOneLine();
         if (guideMode) {
             guideDropCount += 1;
@@ -409,36 +385,6 @@ bool TSceneManage::boxSure() {
 
 // ---- rows
 
-std::map<int, int> TSceneManage::getTopHeight() {
-    std::map<int, int> tops = board_.topHeights();
-    for (const auto& t : tops)
-        if (t.second >= 0) columnTops[t.first] = t.second;
-    return tops;
-}
-
-std::vector<TSceneManage::Cell> TSceneManage::getLevelUpBox() const {
-    std::vector<Cell> out;
-    for (const auto& t : board_.topHeights())
-        if (t.second >= 0) out.emplace_back(t.first, t.second);
-    return out;
-}
-
-void TSceneManage::removeBox(const Cell& cell) {
-    board_.set(cell.first, cell.second, 0);
-    chessNode->removeChildByTag(cell.first * kRows + cell.second);
-}
-
-void TSceneManage::playPraise(int lines) {
-    const bool z = GameData::getInstance()->languageMode == 1;
-    if (lines == 2) {
-        spriteShow("zan.png");
-        ktMusic::playEffect(z ? "video/zan_Z.mp3" : "video/zan.mp3", false);
-    } else if (lines >= 3) {
-        spriteShow("great.png");
-        ktMusic::playEffect(z ? "video/great_Z.mp3" : "video/great.mp3", false);
-    }
-}
-
 bool TSceneManage::checkChess() {
     getTopHeight();
     const std::vector<int> rows = board_.fullRows();
@@ -459,33 +405,7 @@ bool TSceneManage::checkChess() {
 }
 
 float TSceneManage::rollEliminate(const std::vector<int>& rows) {
-    ktMusic::playEffect("video/eliminate.mp3", false);
-    rowDrops = Board::rowDrops(rows);
-    const int lines = static_cast<int>(rows.size());
-    std::vector<engine::FiniteTimeAction*> steps;
-    int cells = 0;
-    for (int r : rows) {
-        if (r < 0 || r >= kRows) continue;
-        for (int c = 0; c < kColumns; ++c) {
-            if (!board_.chess[c][r]) continue;
-            ++cells;
-            steps.push_back(engine::DelayTime::create(kClearStep));
-            steps.push_back(engine::CallFunc::create([this, c, r, lines] {
-                addParticle(c, r, board_.chessColor[c][r] - 1, lines);
-                removeBox({c, r});
-            }));
-        }
-    }
-    steps.push_back(engine::DelayTime::create(kBeforeFall));
-    steps.push_back(engine::CallFunc::create([this] {
-        for (const auto& m : board_.dropRows(rowDrops)) {
-            engine::Node* block = chessNode->getChildByTag(m.column * kRows + m.from);
-            if (!block) continue;
-            block->setTag(m.column * kRows + m.to);
-            block->runAction(engine::EaseBounceOut::create(engine::MoveTo::create(kFallSeconds, chessPos(m.column, m.to))));
-        }
-    }));
-    runAction(engine::Sequence::create(steps));
+    const int cells = clearRows(rows, kBeforeFall, kFallSeconds);
     return kClearStep * static_cast<float>(cells) + kBeforeFall + kFallSeconds;
 }
 

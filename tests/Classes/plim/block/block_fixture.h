@@ -18,7 +18,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/effects/Drawing.h"
 #include "platform/random.h"
-#include "tests/Classes/minigame/minigame_fixture.h"
+#include "tests/Classes/plim/common/plim_fixture.h"
 #include "tests/support/engine_steps.h"
 
 namespace blocktest {
@@ -49,7 +49,7 @@ struct Piece {
     int rotation;
 };
 
-class Block : public minitest::Mini {
+class Block : public plimtest::Game {
 protected:
     void SetUp() override {
         Mini::SetUp();
@@ -131,31 +131,6 @@ protected:
         const engine::Vec2 finger = fingerFor(g, slot, g->positionByPos(cell));
         gbtest::touchMove(finger);
         gbtest::touchUp(finger);
-    }
-
-    // The effect sounds played since the last clear of the log.
-    static std::vector<std::string> sounds() {
-        std::vector<std::string> out;
-        for (const auto& call : engine::AudioEngine::getInstance()->calls())
-            if (call.op == "playEffect") out.push_back(call.path);
-        return out;
-    }
-    static bool played(const std::string& file) {
-        for (const auto& s : sounds())
-            if (s == file) return true;
-        return false;
-    }
-    static void clearSounds() { engine::AudioEngine::getInstance()->clearCalls(); }
-
-    // The save file as it is on disk now, and one little-endian int of it.
-    std::string savedFile() const {
-        std::ifstream in(device.writable.path() + "/savadata.dat", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static std::int32_t intAt(const std::string& bytes, std::size_t off) {
-        std::uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(off + i))) << (8 * i);
-        return static_cast<std::int32_t>(u);
     }
 
     GameManage* game = nullptr;

@@ -2,6 +2,8 @@
 // character a column, '.' empty, '1'..'5' a colour. Rows not drawn are empty; lines are aligned
 // with the bottom row. Fixture files hold the same drawing, '#' lines being comments.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -35,6 +37,22 @@ Board<Columns, Rows> boardFile(const std::string& path) {
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') lines.push_back(line);
     return board<Columns, Rows>(lines);
+}
+
+// A saved game of board `b` in either falling game's record.
+template <class Record, int Columns, int Rows>
+void fillRecord(Record& s, const Board<Columns, Rows>& b, int shape, int x, int y, int level, int score, int target,
+                const std::array<int, 3>& next) {
+    s.hasSave = 1;
+    for (int c = 0; c < Columns; ++c)
+        for (int r = 0; r < Rows; ++r) s.savedChess[c][r] = b.cells[c][r];
+    s.savedLevel = level;
+    s.savedScore = score;
+    s.savedTarget = target;
+    s.savedShape = shape;
+    s.savedX = x;
+    s.savedY = y;
+    for (int i = 0; i < 3; ++i) s.savedNextKinds[i] = next[static_cast<std::size_t>(i)];
 }
 
 }  // namespace falltest

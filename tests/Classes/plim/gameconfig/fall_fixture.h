@@ -12,7 +12,7 @@
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/GLView.h"
 #include "platform/random.h"
-#include "tests/Classes/minigame/minigame_fixture.h"
+#include "tests/Classes/plim/common/plim_fixture.h"
 #include "tests/Classes/plim/gameconfig/fall_boards.h"
 #include "tests/support/engine_steps.h"
 #include "tests/support/harness.h"
@@ -26,7 +26,7 @@ inline Board11 fixture(const std::string& name) {
     return boardFile<11, 13>(gbtest::sourceDir() + "/tests/Classes/plim/gameconfig/fixtures/" + name);
 }
 
-class Fall : public minitest::Mini {
+class Fall : public plimtest::Game {
 protected:
     void SetUp() override {
         Mini::SetUp();
@@ -55,17 +55,7 @@ protected:
     // A saved game on this board; the next game resumes it.
     static void save(const Board11& b, int shape = -1, int x = 5, int y = 12, int level = 1, int score = 0,
                      int target = 300, std::array<int, 3> next = {0, 1, 2}) {
-        _tetrisdata& s = GameData::getInstance()->tetrisData;
-        s.hasSave = 1;
-        for (int c = 0; c < 11; ++c)
-            for (int r = 0; r < 13; ++r) s.savedChess[c][r] = b.cells[c][r];
-        s.savedLevel = level;
-        s.savedScore = score;
-        s.savedTarget = target;
-        s.savedShape = shape;
-        s.savedX = x;
-        s.savedY = y;
-        for (int i = 0; i < 3; ++i) s.savedNextKinds[i] = next[static_cast<std::size_t>(i)];
+        falltest::fillRecord(GameData::getInstance()->tetrisData, b, shape, x, y, level, score, target, next);
     }
 
     // The host on the 11x13 game; the first piece enters 1.1 s later.
@@ -85,22 +75,6 @@ protected:
         if (!enterFall()) return nullptr;
         gbtest::seconds(1.2);
         return game;
-    }
-
-    static bool played(const std::string& file) {
-        for (const auto& call : engine::AudioEngine::getInstance()->calls())
-            if (call.op == "playEffect" && call.path == file) return true;
-        return false;
-    }
-
-    std::string savedFile() const {
-        std::ifstream in(device.writable.path() + "/savadata.dat", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static std::int32_t intAt(const std::string& bytes, std::size_t off) {
-        std::uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(off + i))) << (8 * i);
-        return static_cast<std::int32_t>(u);
     }
 
     SceneManage* game = nullptr;

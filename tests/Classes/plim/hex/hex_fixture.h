@@ -13,7 +13,7 @@
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/GLView.h"
 #include "platform/random.h"
-#include "tests/Classes/minigame/minigame_fixture.h"
+#include "tests/Classes/plim/common/plim_fixture.h"
 #include "tests/Classes/plim/common/board_samples.h"
 #include "tests/support/engine_steps.h"
 
@@ -53,7 +53,7 @@ inline std::string patternLayout(const std::vector<std::string>& names) {
     return "{\"kind\":\"node\",\"root\":{\"type\":\"Node\",\"name\":\"root\",\"children\":[" + children + "]}}";
 }
 
-class Hex : public minitest::Mini {
+class Hex : public plimtest::Game {
 protected:
     void SetUp() override {
         Mini::SetUp();
@@ -123,27 +123,10 @@ protected:
         gbtest::touchUp(finger);
     }
 
-    static std::vector<std::string> sounds() {
-        std::vector<std::string> out;
-        for (const auto& call : engine::AudioEngine::getInstance()->calls())
-            if (call.op == "playEffect") out.push_back(call.path);
-        return out;
-    }
     static int playedCount(const std::string& file) {
         int n = 0;
         for (const auto& s : sounds()) n += s == file;
         return n;
-    }
-    static void clearSounds() { engine::AudioEngine::getInstance()->clearCalls(); }
-
-    std::string savedFile() const {
-        std::ifstream in(device.writable.path() + "/savadata.dat", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static std::int32_t intAt(const std::string& bytes, std::size_t off) {
-        std::uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(off + i))) << (8 * i);
-        return static_cast<std::int32_t>(u);
     }
 
     AngleManage* game = nullptr;

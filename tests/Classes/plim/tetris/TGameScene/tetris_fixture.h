@@ -16,7 +16,7 @@
 #include "platform/engine/GLView.h"
 #include "platform/engine/effects/Drawing.h"
 #include "platform/random.h"
-#include "tests/Classes/minigame/minigame_fixture.h"
+#include "tests/Classes/plim/common/plim_fixture.h"
 #include "tests/Classes/plim/gameconfig/fall_boards.h"
 #include "tests/support/engine_steps.h"
 #include "tests/support/harness.h"
@@ -29,7 +29,7 @@ inline Board10 rows(const std::vector<std::string>& lines) { return falltest::bo
 // The first piece starts this long after the scene is built.
 constexpr double kFirstPiece = 1.75;
 
-class Tetris : public minitest::Mini {
+class Tetris : public plimtest::Game {
 protected:
     void SetUp() override {
         Mini::SetUp();
@@ -71,16 +71,7 @@ protected:
     static void save(const Board10& b, int shape = -1, int x = 5, int y = 19, int level = 1, int score = 0,
                      int target = 1200, std::array<int, 3> next = {0, 1, 2}, int lines = 0) {
         _tetrismodeldata& s = GameData::getInstance()->tetrisModelData;
-        s.hasSave = 1;
-        for (int c = 0; c < 10; ++c)
-            for (int r = 0; r < 20; ++r) s.savedChess[c][r] = b.cells[c][r];
-        s.savedLevel = level;
-        s.savedScore = score;
-        s.savedTarget = target;
-        s.savedShape = shape;
-        s.savedX = x;
-        s.savedY = y;
-        for (int i = 0; i < 3; ++i) s.savedNextKinds[i] = next[static_cast<std::size_t>(i)];
+        falltest::fillRecord(s, b, shape, x, y, level, score, target, next);
         s.savedLines = lines;
     }
 
@@ -98,21 +89,6 @@ protected:
         if (!enter()) return nullptr;
         gbtest::seconds(kFirstPiece);
         return game;
-    }
-
-    static bool played(const std::string& file) {
-        for (const auto& call : engine::AudioEngine::getInstance()->calls())
-            if (call.op == "playEffect" && call.path == file) return true;
-        return false;
-    }
-    std::string savedFile() const {
-        std::ifstream in(device.writable.path() + "/savadata.dat", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static std::int32_t intAt(const std::string& bytes, std::size_t off) {
-        std::uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(off + i))) << (8 * i);
-        return static_cast<std::int32_t>(u);
     }
 
     TMainLayer* layer = nullptr;
