@@ -24,6 +24,8 @@ struct PlayRun {
 
 // Plays a script of the sample assets with every service the sample reaches answered by the
 // case's server (the runner's own stand-ins are off: the configured addresses are the server's).
+// The clock starts at a fixed date: the box's map seeds the random source from it, and a run that
+// crossed midnight would see a new day's rewards.
 PlayRun play(gbtest::LoopbackServer& server, const std::string& script, const std::string& buttonOrder = "[1,2]",
              const std::string& moreEnvironment = "") {
     server.route("/buttonOrder", gbtest::reply(200, buttonOrder));
@@ -38,7 +40,7 @@ PlayRun play(gbtest::LoopbackServer& server, const std::string& script, const st
         env += std::string(name) + "=" + gbtest::shellQuote(run.base) + " ";
     const std::string assets = gbtest::sourceDir() + "/assets";
     const gbtest::ProgramRun r =
-        gbtest::runProgram(gbtest::binaryDir() + "/bin/gamebox", {"--services", "real", "--assets", assets, "--script", script[0] == '/' ? script : assets + "/" + script}, env);
+        gbtest::runProgram(gbtest::binaryDir() + "/bin/gamebox", {"--services", "real", "--date", "2027-03-01T10:00:00", "--assets", assets, "--script", script[0] == '/' ? script : assets + "/" + script}, env);
     run.out = r.output;
     EXPECT_EQ(r.status, 0) << run.out;
     return run;
