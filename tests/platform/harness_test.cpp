@@ -86,6 +86,8 @@ TEST(JavaHarness, LaterAnswerArrivesOnTheDeviceThreadAndSettles) {
     env->DeleteLocalRef(text);
     env->DeleteLocalRef(probe);
     EXPECT_FALSE(host::settleDevice(50));   // held until the test lets it go
+    // The runner's settle after each frame does not wait for a held answer.
+    EXPECT_TRUE(host::settleScheduledAnswers(50));
     EXPECT_TRUE(gbtest::journalOf("gamebox/test/Probe", "answered").empty());
     gbtest::setBehaviour("device.hold", "0");
     ASSERT_TRUE(host::settleDevice());

@@ -406,6 +406,9 @@ int main(int argc, char** argv) {
             auto t0 = std::chrono::steady_clock::now();   // pacing and the figure: real time on purpose
             advanceOneFrame();
             driver->frame(dt);
+            // What the frame asked of the device (an ad's or a payment's result) is answered before
+            // the next frame, so a scripted run's answers land at the same frame on any machine.
+            if (!o.realTime) host::settleScheduledAnswers();
             longestFrameMs = std::max(longestFrameMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             trace.step(*driver);
             if (o.realTime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));

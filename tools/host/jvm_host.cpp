@@ -165,17 +165,22 @@ void removeBehaviour(const std::string& key) {
 }
 void resetBehaviours() { callStatic("gamebox/device/Behaviour", "reset", "()V", {}); }
 
-bool settleDevice(int timeoutMs) {
+namespace {
+bool callSettle(const char* method, int timeoutMs) {
     JNIEnv* e = env();
     if (!e) return true;
     jclass c = findClass(e, "gamebox/device/Behaviour");
     if (!c) return false;
-    jmethodID m = e->GetStaticMethodID(c, "settle", "(J)Z");
+    jmethodID m = e->GetStaticMethodID(c, method, "(J)Z");
     jboolean ok = e->CallStaticBooleanMethod(c, m, static_cast<jlong>(timeoutMs));
     bool failed = !describeAndClear(e).empty();
     e->DeleteLocalRef(c);
     return ok && !failed;
 }
+}  // namespace
+
+bool settleDevice(int timeoutMs) { return callSettle("settle", timeoutMs); }
+bool settleScheduledAnswers(int timeoutMs) { return callSettle("settleScheduled", timeoutMs); }
 
 bool invokeJava(const std::string& cls, const std::string& method, const std::vector<std::string>& args,
                 std::string* result, std::string* error) {

@@ -38,6 +38,8 @@ void removeBehaviour(const std::string& key);
 void resetBehaviours();
 // Waits until every answer the device scheduled for later has run.
 bool settleDevice(int timeoutMs = 5000);
+// The same, but answers held by "device.hold" are not waited for.
+bool settleScheduledAnswers(int timeoutMs = 5000);
 
 // Calls a static Java method by name with text arguments (on the device thread); returns false
 // with the Java exception's text in error when it fails.

@@ -110,6 +110,22 @@ public final class Behaviour {
         later(getInt("device.delay", 0), answer);
     }
 
+    /**
+     * Waits up to timeoutMs until every answer handed to the device thread has run; answers held
+     * by "device.hold" are not waited for (they go out only when the hold is lifted).
+     */
+    public static boolean settleScheduled(long timeoutMs) throws InterruptedException {
+        long end = System.currentTimeMillis() + timeoutMs;
+        synchronized (pendingLock) {
+            while (pending - held.size() > 0) {
+                long left = end - System.currentTimeMillis();
+                if (left <= 0) return false;
+                pendingLock.wait(left);
+            }
+        }
+        return true;
+    }
+
     /** Waits up to timeoutMs until every answer handed to {@link #later} has run. */
     public static boolean settle(long timeoutMs) throws InterruptedException {
         long end = System.currentTimeMillis() + timeoutMs;
