@@ -10,7 +10,6 @@
 //     one is lost); reports the process's peak resident memory. Goal: at most 64 MB.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -65,12 +64,7 @@ void saveGame(Filled filled, const int shapes[3], int rotations0 = 0) {
 }
 
 GameManage* hostedGame() {
-    GameData::getInstance()->gameType = GameManage::kGameType;
-    runScene(GameScene::createScene());
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    auto* host = running ? dynamic_cast<GameScene*>(running->getChildByTag(GameScene::kTag)) : nullptr;
-    frames(12);   // the pieces slide in
-    return host ? dynamic_cast<GameManage*>(host->manage()) : nullptr;
+    return bench::hostedGame<GameManage>(GameManage::kGameType, 12);   // the pieces slide in
 }
 
 void BM_BoxJudge(benchmark::State& state) {
@@ -157,12 +151,6 @@ void BM_ClearFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMicrosecond);
 
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // Drags slot's piece so its anchor lands on the cell.
 void dragOnto(GameManage* game, int slot, const block::Cell& cell) {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
@@ -178,41 +166,28 @@ void dragOnto(GameManage* game, int slot, const block::Cell& cell) {
     engine::lifecycle::touchUp(s.x, s.y, 0);
 }
 
-void BM_Moves200(benchmark::State& state) {
-    setUp();
-    GameData::getInstance()->onezeroData.hasSave = 0;
-    int games = 0;
-    for (auto _ : state) {
-        GameManage* game = hostedGame();
-        ++games;
-        for (int move = 0; move < 200 && game; ++move) {
-            if (game->gameState == BaseManage::FAILED) {
-                GameData::getInstance()->onezeroData.hasSave = 0;
-                game = hostedGame();
-                ++games;
-                if (!game) break;
-            }
-            bool moved = false;
-            for (int slot = 0; slot < 3 && !moved; ++slot) {
-                BoxNode* piece = game->slotPiece(slot);
-                if (!piece || piece->getState() != 1) continue;
-                for (int i = 0; i < block::kCells && !moved; ++i) {
-                    const block::Cell at = block::cellOf(i);
-                    if (block::fitAt(piece->getBoxFill(), game->occupiedCells(), at.first, at.second).empty()) continue;
-                    dragOnto(game, slot, at);
-                    moved = true;
-                }
-            }
-            // The move, a level-up's bonus or the failure runs until input opens or the game is lost.
-            frames(2);
-            for (int f = 0; f < 300 && game->getTouchState() != TOUCH_OPEN && game->gameState != BaseManage::FAILED; ++f)
-                frames(1);
-            if (game->gameState != BaseManage::RUNNING) frames(40);
-            engine::AutoreleasePool::getInstance()->drain();
+// The first candidate that fits goes to its first free anchor, columns outer.
+void moveFirstFit(GameManage* game) {
+    for (int slot = 0; slot < 3; ++slot) {
+        BoxNode* piece = game->slotPiece(slot);
+        if (!piece || piece->getState() != 1) continue;
+        for (int i = 0; i < block::kCells; ++i) {
+            const block::Cell at = block::cellOf(i);
+            if (block::fitAt(piece->getBoxFill(), game->occupiedCells(), at.first, at.second).empty()) continue;
+            dragOnto(game, slot, at);
+            return;
         }
     }
-    state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
-    state.counters["games"] = games;
+}
+
+void BM_Moves200(benchmark::State& state) {
+    setUp();
+    auto newGame = [] {
+        GameData::getInstance()->onezeroData.hasSave = 0;
+        return hostedGame();
+    };
+    // The move, a level-up's bonus or the failure runs until input opens or the game is lost.
+    bench::movesBenchmark<GameManage>(state, newGame, moveFirstFit, 300, 40);
 }
 BENCHMARK(BM_Moves200)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,6 @@
 //     is lost); reports the process's peak resident memory. Goal: at most 64 MB.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -63,12 +62,17 @@ void saveGame(Kind kind, const int types[3]) {
 int isolatedHoles(int q, int r) { return (q + r) % 3 == 0 ? 0 : 4; }
 
 AngleManage* hostedGame() {
-    GameData::getInstance()->gameType = AngleManage::kGameType;
-    runScene(GameScene::createScene());
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    auto* host = running ? dynamic_cast<GameScene*>(running->getChildByTag(GameScene::kTag)) : nullptr;
-    frames(150);   // the pieces slide in, the banner passes
-    return host ? dynamic_cast<AngleManage*>(host->manage()) : nullptr;
+    return bench::hostedGame<AngleManage>(AngleManage::kGameType, 150);   // the pieces slide in, the banner passes
+}
+
+// The hosted game on the saved board of kind with these candidates; null (the benchmark skipped)
+// when there is none.
+template <class Kind>
+AngleManage* gameOn(benchmark::State& state, Kind kind, const int (&types)[3]) {
+    saveGame(kind, types);
+    AngleManage* game = hostedGame();
+    if (!game) state.SkipWithError("no game");
+    return game;
 }
 
 void BM_BoxJudge(benchmark::State& state) {
@@ -91,13 +95,8 @@ BENCHMARK(BM_BoxJudge)->Unit(benchmark::kMicrosecond);
 
 void BM_ChessCheck(benchmark::State& state) {
     setUp();
-    const int types[3] = {1, 1, 1};
-    saveGame(isolatedHoles, types);
-    AngleManage* game = hostedGame();
-    if (!game) {
-        state.SkipWithError("no game");
-        return;
-    }
+    AngleManage* game = gameOn(state, isolatedHoles, {1, 1, 1});
+    if (!game) return;
     int full = 0;
     for (auto _ : state) {
         full += game->chessCheck();
@@ -109,13 +108,8 @@ BENCHMARK(BM_ChessCheck)->Unit(benchmark::kMicrosecond);
 
 void BM_ClearFrame(benchmark::State& state) {
     setUp();
-    const int types[3] = {1, 1, 1};
-    saveGame([](int, int) { return 0; }, types);
-    AngleManage* game = hostedGame();
-    if (!game) {
-        state.SkipWithError("no game");
-        return;
-    }
+    AngleManage* game = gameOn(state, [](int, int) { return 0; }, {1, 1, 1});
+    if (!game) return;
     AngleManage::Cells lines;
     for (int k = 0; k < 9; ++k) {
         if (k == 4) continue;
@@ -143,13 +137,8 @@ BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_LightningFrame(benchmark::State& state) {
     setUp();
-    const int types[3] = {1, 1, 1};
-    saveGame(isolatedHoles, types);
-    AngleManage* game = hostedGame();
-    if (!game) {
-        state.SkipWithError("no game");
-        return;
-    }
+    AngleManage* game = gameOn(state, isolatedHoles, {1, 1, 1});
+    if (!game) return;
     AngleManage::Cells colour;
     for (int q = 0; q < 9; ++q)
         for (int r = 0; r < 9; ++r)
@@ -172,12 +161,6 @@ void BM_LightningFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LightningFrame)->Unit(benchmark::kMicrosecond);
 
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void dragOnto(AngleManage* game, int slot, const AngleManage::Cell& cell) {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     const engine::Vec2 start(static_cast<float>(AngleManage::kSlotX + AngleManage::kSlotStep * slot), game->baseY() / 2.0f);
@@ -191,40 +174,27 @@ void dragOnto(AngleManage* game, int slot, const AngleManage::Cell& cell) {
     engine::lifecycle::touchUp(s.x, s.y, 0);
 }
 
+// The first candidate that fits goes to its first free anchor, q outer.
+void moveFirstFit(AngleManage* game) {
+    for (int slot = 0; slot < 3; ++slot) {
+        AngleNode* piece = game->slotPiece(slot);
+        if (!piece || piece->look != 1) continue;
+        for (int q = 0; q < 9; ++q)
+            for (int r = 0; r < 9; ++r) {
+                if (game->fitAt(piece->pieceType, {q, r}).empty()) continue;
+                dragOnto(game, slot, {q, r});
+                return;
+            }
+    }
+}
+
 void BM_Moves200(benchmark::State& state) {
     setUp();
-    GameData::getInstance()->angleData.hasSave = 0;
-    int games = 0;
-    for (auto _ : state) {
-        AngleManage* game = hostedGame();
-        ++games;
-        for (int move = 0; move < 200 && game; ++move) {
-            if (game->gameState == BaseManage::FAILED) {
-                GameData::getInstance()->angleData.hasSave = 0;
-                game = hostedGame();
-                ++games;
-                if (!game) break;
-            }
-            bool moved = false;
-            for (int slot = 0; slot < 3 && !moved; ++slot) {
-                AngleNode* piece = game->slotPiece(slot);
-                if (!piece || piece->look != 1) continue;
-                for (int q = 0; q < 9 && !moved; ++q)
-                    for (int r = 0; r < 9 && !moved; ++r) {
-                        if (game->fitAt(piece->pieceType, {q, r}).empty()) continue;
-                        dragOnto(game, slot, {q, r});
-                        moved = true;
-                    }
-            }
-            frames(2);
-            for (int f = 0; f < 400 && game->getTouchState() != TOUCH_OPEN && game->gameState != BaseManage::FAILED; ++f)
-                frames(1);
-            if (game->gameState != BaseManage::RUNNING) frames(60);
-            engine::AutoreleasePool::getInstance()->drain();
-        }
-    }
-    state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
-    state.counters["games"] = games;
+    auto newGame = [] {
+        GameData::getInstance()->angleData.hasSave = 0;
+        return hostedGame();
+    };
+    bench::movesBenchmark<AngleManage>(state, newGame, moveFirstFit, 400, 60);
 }
 BENCHMARK(BM_Moves200)->Iterations(1)->Unit(benchmark::kMillisecond);
 

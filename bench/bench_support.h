@@ -1,20 +1,26 @@
 // The set-up the mini-game benchmarks share: a folder of their own, the sample assets, the
-// headless window and stepping the engine a frame at a time.
+// headless window, stepping the engine a frame at a time, a game under the host, a run of moves
+// and the process's peak memory.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "Classes/minigame/BaseManage.h"
 #include "Classes/minigame/GameData.h"
+#include "Classes/minigame/GameScene.h"
 #include "core/FileUtils.h"
 #include "platform/android/log.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/GLView.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/random.h"
 
@@ -93,6 +99,58 @@ inline void runScene(engine::Scene* scene) {
     if (d->getRunningScene()) d->replaceScene(scene);
     else d->runWithScene(scene);
     frames(2);
+}
+
+// The host's scene for the game type run in place of the running one and stepped `settle` frames
+// more; its game as Manage, or null.
+template <class Manage>
+Manage* hostedGame(int gameType, int settle) {
+    GameData::getInstance()->gameType = gameType;
+    runScene(GameScene::createScene());
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    auto* host = running ? dynamic_cast<GameScene*>(running->getChildByTag(GameScene::kTag)) : nullptr;
+    frames(settle);
+    return host ? dynamic_cast<Manage*>(host->manage()) : nullptr;
+}
+
+// A headless game of `moves` moves through the touch dispatch. newGame() hosts a fresh game (and
+// is called again whenever one is lost), move(game) drags one candidate that fits, if any. After
+// each move the frames run until input opens or the game is lost (at most waitFrames), and
+// failFrames more when it is not running. Returns the games played.
+template <class Manage, class NewGame, class Move>
+int playMoves(int moves, NewGame newGame, Move move, int waitFrames, int failFrames) {
+    Manage* game = newGame();
+    int games = 1;
+    for (int m = 0; m < moves && game; ++m) {
+        if (game->gameState == BaseManage::FAILED) {
+            game = newGame();
+            ++games;
+            if (!game) break;
+        }
+        move(game);
+        frames(2);
+        for (int f = 0; f < waitFrames && game->getTouchState() != TOUCH_OPEN && game->gameState != BaseManage::FAILED; ++f)
+            frames(1);
+        if (game->gameState != BaseManage::RUNNING) frames(failFrames);
+        engine::AutoreleasePool::getInstance()->drain();
+    }
+    return games;
+}
+
+inline long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A board game's BM_Moves200: playMoves of 200 moves an iteration; reports the process's peak
+// resident memory (peak_MB) and the games played.
+template <class Manage, class NewGame, class Move>
+void movesBenchmark(benchmark::State& state, NewGame newGame, Move move, int waitFrames, int failFrames) {
+    int games = 0;
+    for (auto _ : state) games += playMoves<Manage>(200, newGame, move, waitFrames, failFrames);
+    state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
+    state.counters["games"] = games;
 }
 
 }  // namespace bench

@@ -1,5 +1,7 @@
 #include "Classes/plim/block/BlockBoard.h"
 
+#include <algorithm>
+
 namespace block {
 
 namespace {
@@ -69,6 +71,18 @@ Cells filledCells(Mask board) {
     for (int col = 0; col < kSide; ++col)
         for (int row = 0; row < kSide; ++row)
             if (filled(board, col, row)) out.emplace_back(col, row);
+    return out;
+}
+
+Cells clearOrder(Mask board, const std::vector<int>& columns, const std::vector<int>& rows) {
+    Cells out;
+    for (int col : columns)
+        for (int row = 0; row < kSide; ++row)
+            if (filled(board, col, row)) out.emplace_back(col, row);
+    auto listed = [&columns](int col) { return std::find(columns.begin(), columns.end(), col) != columns.end(); };
+    for (int row : rows)
+        for (int col = 0; col < kSide; ++col)
+            if (!listed(col) && filled(board, col, row)) out.emplace_back(col, row);
     return out;
 }
 

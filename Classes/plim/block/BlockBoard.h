@@ -35,16 +35,8 @@ std::vector<int> fullRows(Mask board);
 Mask settled(Mask board);
 // The filled cells, columns outer, rows inner.
 Cells filledCells(Mask board);
-
-// The first dealt piece of the three slots that `match` accepts, or null; Manager is either of
-// the 8x8 puzzles' managers (slotFull, slotPiece).
-template <class Manager, class Match>
-auto findDealt(const Manager& manager, Match match) -> decltype(manager.slotPiece(0)) {
-    for (int slot = 0; slot < 3; ++slot) {
-        auto* piece = manager.slotFull(slot) ? manager.slotPiece(slot) : nullptr;
-        if (piece && match(piece)) return piece;
-    }
-    return nullptr;
-}
+// The filled cells of these columns and rows in the order a clearing takes them: each column
+// bottom to top, then each row left to right without the cells of the listed columns.
+Cells clearOrder(Mask board, const std::vector<int>& columns, const std::vector<int>& rows);
 
 }  // namespace block

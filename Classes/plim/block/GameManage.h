@@ -14,6 +14,7 @@
 #include "Classes/minigame/BaseManage.h"
 #include "Classes/minigame/GameData.h"
 #include "Classes/plim/block/BlockBoard.h"
+#include "Classes/plim/common/CandidateRow.h"
 
 namespace engine {
 class ClippingNode;
@@ -24,17 +25,13 @@ class TouchListener;
 }  // namespace engine
 class BoxNode;
 
-class GameManage : public BaseManage {
+// The slots' layout (kSlotX, kSlotStep, kSlotTag, kSlotZ, kHeldLift) is the candidate row's.
+class GameManage : public BaseManage, public boardkit::CandidateRow {
 public:
     static constexpr int kGameType = GameData::kOnezero;
     static constexpr int kBoardBottom = 304;       // px above the visible origin
-    static constexpr int kSlotX = 118;             // x of slot 0's centre
-    static constexpr int kSlotStep = 202;
-    static constexpr int kSlotTag = 1000;          // + slot, on the manager
-    static constexpr int kSlotZ = 11;
     static constexpr float kSlotScale = 0.5f;
     static constexpr float kHeldScale = 1.0f;
-    static constexpr float kHeldLift = 60.f;       // the held piece rides this far above the finger
     static constexpr int kPreviewTag = 2000;       // in the clip
     static constexpr int kOverlayTag = 1000;       // + cell index, in the clip, after a failure
     static constexpr int kCellZ = 3;
@@ -145,7 +142,6 @@ private:
     void removePicked(const block::Cells& picked);
     void failMove();
     void after(float seconds, std::function<void()> step);
-    void playPraise(int lines);
 
     bool slotOccupied[3] = {};
     engine::ClippingNode* boardClip = nullptr;

@@ -2,16 +2,16 @@
 // dropping a piece with its outline preview, the fit tests, placing a piece and clearing full
 // lines with their points and praise. Dealing, levels, failure and saving are in
 // GameManage_rounds.cpp.
-#include <cmath>
-
 #include "Classes/minigame/BoxLine.h"
 #include "Classes/minigame/BoxNode.h"
 #include "Classes/minigame/GameScene.h"
 #include "Classes/minigame/ktMusic.h"
+#include "Classes/plim/block/BlockScreen.h"
 #include "Classes/plim/block/GameManage.h"
 #include "Classes/plim/common/GuideOverlay.h"
+#include "Classes/plim/common/LayerSteps.h"
+#include "Classes/plim/common/PuzzleSteps.h"
 #include "platform/engine/Actions.h"
-#include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/effects/Drawing.h"
@@ -33,10 +33,6 @@ const bool g_registered = [] {
     GameManage::registerType();
     return true;
 }();
-
-engine::Vec2 visibleOrigin() { return engine::Director::getInstance()->getVisibleOrigin(); }
-engine::Size visibleSize() { return engine::Director::getInstance()->getVisibleSize(); }
-
 }  // namespace
 
 void GameManage::registerType() {
@@ -45,60 +41,27 @@ void GameManage::registerType() {
 
 // ---- geometry
 
-engine::Vec2 GameManage::positionByPos(const block::Cell& cell) const {
-    const engine::Vec2 o = visibleOrigin();
-    const float w = visibleSize().width;
-    return engine::Vec2(o.x + w / 2 + (cell.first - 3.5f) * block::kCellSize,
-                        o.y + kBoardBottom + (cell.second + 0.5f) * block::kCellSize);
-}
+engine::Vec2 GameManage::positionByPos(const block::Cell& cell) const { return block::cellPoint(cell, kBoardBottom); }
 
-// The inverse of positionByPos: both sides measure from the visible origin, so screens whose
-// origin is not at 0 still hit the cell they show.
-block::Cell GameManage::posByPosition(const engine::Vec2& point) const {
-    const engine::Vec2 o = visibleOrigin();
-    const float w = visibleSize().width;
-    const int col = static_cast<int>(std::floor((point.x - o.x - w / 2) / block::kCellSize + 4));
-    const int row = static_cast<int>(std::floor((point.y - o.y - kBoardBottom) / block::kCellSize));
-    return {col, row};
-}
+block::Cell GameManage::posByPosition(const engine::Vec2& point) const { return block::cellUnder(point, kBoardBottom); }
 
-engine::Vec2 GameManage::slotPoint(int slot) const {
-    return engine::Vec2(static_cast<float>(kSlotX + kSlotStep * slot), static_cast<float>(pieceRowY));
-}
+engine::Vec2 GameManage::slotPoint(int slot) const { return slotCentre(slot, pieceRowY); }
 
 BoxNode* GameManage::slotPiece(int slot) const { return dynamic_cast<BoxNode*>(getChildByTag(kSlotTag + slot)); }
 
 // ---- fit tests
 
 block::Cells GameManage::getFillBlack(BoxNode* piece, const engine::Vec2& position) const {
-    if (!piece) return {};
-    const block::Cell anchor = posByPosition(position);
-    if (anchor.first < 0 || anchor.second < 0 || anchor.first > block::kSide || anchor.second > block::kSide)
-        return {};
-    return block::fitAt(piece->getBoxFill(), occupied, anchor.first, anchor.second);
+    return piece ? block::fitUnder(piece->getBoxFill(), occupied, posByPosition(position)) : block::Cells{};
 }
 
 bool GameManage::BoxJudge(BoxNode* piece) const { return piece && block::fitsAnywhere(piece->getBoxFill(), occupied); }
 
-void GameManage::BoxFillJudge() {
-    for (int slot = 0; slot < 3; ++slot) {
-        if (!slotOccupied[slot]) continue;
-        BoxNode* piece = slotPiece(slot);
-        if (!piece) continue;
-        if (BoxJudge(piece)) piece->setNormal();
-        else piece->setGray();
-    }
-}
+void GameManage::BoxFillJudge() { boardkit::markFits(*this); }
 
-bool GameManage::selectBoxExit(int shape, int rotation) const {
-    return block::findDealt(*this, [&](BoxNode* piece) {
-        return piece->getShape() == shape && piece->getAngle() == rotation;
-    }) != nullptr;
-}
+bool GameManage::selectBoxExit(int shape, int rotation) const { return block::dealtAs(*this, shape, rotation); }
 
-bool GameManage::anyNormal() const {
-    return block::findDealt(*this, [](BoxNode* piece) { return piece->getState() == kPieceNormal; }) != nullptr;
-}
+bool GameManage::anyNormal() const { return block::anyPlayable(*this); }
 
 // ---- touch
 
@@ -109,23 +72,14 @@ bool GameManage::onTouchBegan(engine::Touch* touch, engine::Event*) {
         return false;
     }
     const engine::Vec2 p = touch->getLocation();
-    if (!(p.y > 0 && p.y < kBoardBottom) || p.x == 0) return false;
-    const int slot = static_cast<int>((p.x - kSlotX) / kSlotStep + 0.5f);
-    if (slot < 0 || slot > 2 || !slotOccupied[slot]) return false;
-    if (guideActive) {
-        if (slot != 0) return false;
-        // The guide's spotlight hides for the drag; without it the guide is not ready for a move.
-        if (!boardkit::setGuideOverlayVisible(false)) return false;
-    }
+    const int slot = boardkit::slotUnder(p, kBoardBottom, slotOccupied);
+    if (slot < 0) return false;
+    // The guide moves the first piece only.
+    if (guideActive && slot != 0) return false;
+    BoxNode* piece = boardkit::pickUp<BoxNode>(this, slot, guideActive, kHeldScale,
+                                               [](BoxNode* held) { return held->getState() == kPieceNormal; });
+    if (!piece) return false;
     dragSlot = slot + 1;
-    BoxNode* piece = slotPiece(slot);
-    if (!piece || piece->getState() != kPieceNormal) {
-        dragSlot = 0;
-        if (guideActive) boardkit::setGuideOverlayVisible(true);
-        return false;
-    }
-    piece->stopAllActions();
-    piece->setScale(kHeldScale);
     piece->setPosition(piece->getCenterAnPoint(p) + engine::Vec2(0, kHeldLift));
     return true;
 }
@@ -186,12 +140,10 @@ void GameManage::endTouch() {
         if (guideActive) boardkit::setGuideOverlayVisible(true);
         ktMusic::playEffect(kWrongSound, false);
         piece->setScale(kSlotScale);
-        piece->runAction(engine::Sequence::create(
-            engine::MoveTo::create(kReturnSeconds, piece->getCenterAnPointX(slotPoint(slot))),
-            engine::CallFunc::create([this] {
-                dragSlot = 0;
-                touchState = TOUCH_OPEN;
-            })));
+        boardkit::sendBack(piece, piece->getCenterAnPointX(slotPoint(slot)), kReturnSeconds, 0, [this] {
+            dragSlot = 0;
+            touchState = TOUCH_OPEN;
+        });
         return;
     }
     if (guideActive) {
@@ -205,16 +157,14 @@ void GameManage::endTouch() {
     }
     ktMusic::playEffect(kDropSound, false);
     const int shape = piece->getShape();
-    piece->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kLandSeconds, positionByPos(cells.front())),
-        engine::CallFunc::create([this, piece, slot, shape, cells] {
-            // Removing the piece ends the action that runs this callback: work on copies.
-            GameManage* self = this;
-            const block::Cells placed = cells;
-            const int used = slot, placedShape = shape;
-            piece->removeFromParent();
-            self->landPiece(used, placedShape, placed);
-        })));
+    boardkit::landOn(piece, positionByPos(cells.front()), kLandSeconds, [this, piece, slot, shape, cells] {
+        // Removing the piece ends the action that runs this callback: work on copies.
+        GameManage* self = this;
+        const block::Cells placed = cells;
+        const int used = slot, placedShape = shape;
+        piece->removeFromParent();
+        self->landPiece(used, placedShape, placed);
+    });
 }
 
 void GameManage::landPiece(int slot, int shape, const block::Cells& cells) {
@@ -284,7 +234,8 @@ float GameManage::eliminateAnimation(const std::vector<int>& columns, const std:
     const int lines = static_cast<int>(columns.size() + rows.size());
     std::vector<engine::FiniteTimeAction*> steps;
     float d = kStepPause;
-    auto clear = [&](int col, int row) {
+    for (const block::Cell& cell : block::clearOrder(occupied, columns, rows)) {
+        const int col = cell.first, row = cell.second;
         if (col != 0) steps.push_back(engine::DelayTime::create(kStepPause));
         const int kind = kindAt(col, row);
         steps.push_back(engine::CallFunc::create([this, col, row, kind, lines] {
@@ -293,39 +244,15 @@ float GameManage::eliminateAnimation(const std::vector<int>& columns, const std:
         }));
         mScore += kCellPoints;
         d += kStepPause;
-    };
-    for (int col : columns)
-        for (int row = 0; row < block::kSide; ++row)
-            if (block::filled(occupied, col, row)) clear(col, row);
-    auto inColumns = [&columns](int col) {
-        for (int c : columns)
-            if (c == col) return true;
-        return false;
-    };
-    for (int row : rows)
-        for (int col = 0; col < block::kSide; ++col)
-            if (!inColumns(col) && block::filled(occupied, col, row)) clear(col, row);
+    }
     if (!steps.empty()) runAction(engine::Sequence::create(steps));
     if (lines > 0) {
         ktMusic::playEffect(kClearSound, false);
         // No praise for a clearing that merely tops up a score already past the target.
         const bool crossedOnly = mScore >= mTarget && mScore - before < mTarget;
-        if (!crossedOnly) playPraise(lines);
+        if (!crossedOnly) boardkit::praiseForLines(lines, [this](const std::string& picture) { spriteShow(picture); });
     }
     return d;
 }
 
-void GameManage::playPraise(int lines) {
-    const bool z = GameData::getInstance()->languageMode == 1;
-    if (lines == 2) {
-        spriteShow("zan.png");
-        ktMusic::playEffect(z ? "video/zan_Z.mp3" : "video/zan.mp3", false);
-    } else if (lines >= 3) {
-        spriteShow("great.png");
-        ktMusic::playEffect(z ? "video/great_Z.mp3" : "video/great.mp3", false);
-    }
-}
-
-void GameManage::after(float seconds, std::function<void()> step) {
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(step))));
-}
+void GameManage::after(float seconds, std::function<void()> step) { boardkit::runAfter(this, seconds, std::move(step)); }

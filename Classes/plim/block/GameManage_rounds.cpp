@@ -7,23 +7,19 @@
 #include "Classes/minigame/Logic.h"
 #include "Classes/minigame/kt.h"
 #include "Classes/minigame/ktMusic.h"
+#include "Classes/plim/block/BlockScreen.h"
 #include "Classes/plim/block/GameManage.h"
+#include "Classes/plim/common/LayerSteps.h"
+#include "Classes/plim/common/PuzzleSteps.h"
 #include "platform/engine/Actions.h"
-#include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
-#include "platform/engine/EventListener.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Sprite.h"
 #include "platform/engine/effects/Drawing.h"
 #include "platform/random.h"
 
 namespace {
 
 const char* const kBackPicture = "animation/Start/chessdi.png";
-const char* const kFailPictures[5] = {"animation/Start/el_blue21.png", "animation/Start/el_green21.png",
-                                      "animation/Start/el_pink21.png", "animation/Start/el_purple21.png",
-                                      "animation/Start/el_yellow21.png"};
-constexpr int kMaxKind = 10;
 constexpr float kFailRowDelay = 0.03f;
 constexpr float kFailedAfter = 0.24f;
 constexpr float kFailStart = 0.2f;
@@ -32,8 +28,6 @@ constexpr float kBonusStep = 0.25f;
 constexpr float kSettleAfterBonus = 1.5f;
 constexpr float kReviveUnlock = 1.5f;
 constexpr int kGuideShapes[3] = {9, 2, 9};
-
-engine::Size visibleSize() { return engine::Director::getInstance()->getVisibleSize(); }
 
 }  // namespace
 
@@ -51,14 +45,9 @@ void GameManage::run() { gameState = RUNNING; }
 void GameManage::pause() { gameState = PAUSED; }
 
 bool GameManage::savedGameUsable(const _onezerodata& saved) {
-    if (!saved.hasSave || saved.savedLevel < 1) return false;
-    for (int kind : saved.savedChess)
-        if (kind < 0 || kind > kMaxKind) return false;
-    for (int slot = 0; slot < 3; ++slot) {
-        const int shape = saved.savedSlotShapes[slot];
-        const int rotation = saved.savedSlotRotations[slot];
-        if (shape < 0 || shape >= BoxNode::kShapeCount || rotation < 0 || rotation > 3) return false;
-    }
+    if (!block::savedBoardUsable(saved)) return false;
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (!block::savedPieceUsable(saved.savedSlotShapes[slot], saved.savedSlotRotations[slot])) return false;
     return true;
 }
 
@@ -71,12 +60,9 @@ bool GameManage::init() {
     initChess();
     restoring = false;
     guideStep = 0;
-    // Whether a guide runs now: a guide left half way in an earlier game left the flag set.
-    guideActive = !data->onezeroData.guideDone;
-    data->guideRunning = guideActive;
+    guideActive = block::guideDue();
     const _onezerodata& record = data->onezeroData;
-    const bool resumed = record.hasSave && savedGameUsable(record);
-    if (record.hasSave && !resumed) engine::log("GameManage: the saved game is out of range; a new game starts");
+    const bool resumed = block::resumeSaved(savedGameUsable(record), "GameManage");
     occupied = 0;
     std::fill(std::begin(cellKinds), std::end(cellKinds), 0);
     for (bool& full : slotOccupied) full = false;
@@ -119,37 +105,13 @@ bool GameManage::init() {
             if (cellKinds[index] > 0) addCellSprite(cell);
         }
     }
-    auto* touch = engine::TouchListener::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addListener(touch, this);
-    listener_ = touch;
+    listener_ = boardkit::listenToTouches(this);
     if (guideActive) after(2.0f, [this] { GameGuide(); });
     return true;
 }
 
 void GameManage::initChess() {
-    const engine::Vec2 o = engine::Director::getInstance()->getVisibleOrigin();
-    const float cx = o.x + visibleSize().width / 2;
-    const float half = block::kSide * block::kCellSize / 2.0f;
-    engine::DrawNode* stencil = engine::DrawNode::create();
-    const engine::Vec2 corners[4] = {{cx - half, o.y + kBoardBottom},
-                                     {cx + half, o.y + kBoardBottom},
-                                     {cx + half, o.y + kBoardBottom + 2 * half},
-                                     {cx - half, o.y + kBoardBottom + 2 * half}};
-    stencil->drawSolidPoly(corners, 4, engine::Color4F(1, 1, 1, 0));
-    boardClip = engine::ClippingNode::create(stencil);
-    boardClip->setInverted(false);
-    addChild(boardClip, kClipZ);
-    for (int index = 0; index < block::kCells; ++index) {
-        engine::Sprite* back = engine::Sprite::create(kBackPicture);
-        if (!back) continue;
-        back->setPosition(positionByPos(block::cellOf(index)));
-        back->setScale(kBackScale);
-        addChild(back);
-    }
+    boardClip = block::buildBoard(this, kBoardBottom, kBackPicture, kBackScale, kClipZ);
     initHongbao();
 }
 
@@ -163,29 +125,12 @@ void GameManage::dealInto(int slot, int shape, int rotation) {
     }
     piece->setScale(kSlotScale);
     piece->setRotate(rotation);
-    const float w = visibleSize().width;
-    const engine::Vec2 rest = piece->getCenterAnPointX(slotPoint(slot));
-    piece->setPosition(rest + engine::Vec2(w, 0));
-    addChild(piece, kSlotZ, kSlotTag + slot);
-    piece->runAction(engine::MoveBy::create(kSlideSeconds, engine::Vec2(-w, 0)));
-    slotOccupied[slot] = true;
+    boardkit::slideIn(this, piece, slot, piece->getCenterAnPointX(slotPoint(slot)), kSlideSeconds, slotOccupied);
 }
 
 void GameManage::startNewRound(int mode) {
-    for (int i = 0; i < 3; ++i) {
-        if (slotOccupied[i]) continue;
-        // The nearest piece to the right closes up.
-        int k = i + 1;
-        while (k < 3 && !slotOccupied[k]) ++k;
-        if (k < 3) {
-            if (BoxNode* piece = slotPiece(k)) {
-                piece->runAction(engine::MoveBy::create(kSlideSeconds, engine::Vec2(-kSlotStep * (k - i), 0)));
-                piece->setTag(kSlotTag + i);
-            }
-            slotOccupied[i] = true;
-            slotOccupied[k] = false;
-            continue;
-        }
+    // The pieces to the right close up; the slots left over are dealt.
+    boardkit::refillSlots<BoxNode>(this, slotOccupied, kSlideSeconds, [this, mode](int i) {
         int shape = 0;
         int rotation = 0;
         if (guideActive) {
@@ -199,16 +144,13 @@ void GameManage::startNewRound(int mode) {
             else if (shape != 2 && shape != 8) rotation = platform::random::next() % 4;
         }
         dealInto(i, shape, rotation);
-    }
+    });
     restoring = false;
 }
 
 void GameManage::Rotate(int mode) {
     if (mode == 1 && (touchState != TOUCH_OPEN || dragSlot != 0)) return;
-    for (int slot = 0; slot < 3; ++slot) {
-        removeChildByTag(kSlotTag + slot);
-        slotOccupied[slot] = false;
-    }
+    boardkit::clearSlots(this, slotOccupied);
     startNewRound(mode);
     if (mode == 1) BoxFillJudge();
 }
@@ -250,17 +192,7 @@ bool GameManage::levelUp() {
     return true;
 }
 
-block::Cells GameManage::getLevelUpBox(int count) const {
-    block::Cells left = block::filledCells(occupied);
-    block::Cells picked;
-    count = std::min<int>(count, static_cast<int>(left.size()));
-    for (int k = 0; k < count; ++k) {
-        const int at = platform::random::next() % static_cast<int>(left.size());
-        picked.push_back(left[at]);
-        left.erase(left.begin() + at);
-    }
-    return picked;
-}
+block::Cells GameManage::getLevelUpBox(int count) const { return boardkit::pickRandom(block::filledCells(occupied), count); }
 
 void GameManage::removePicked(const block::Cells& picked) {
     soundCounter = 0;
@@ -288,9 +220,7 @@ void GameManage::LevelUpEliminate() {
     const int count = std::min(mLevel / 3 + 4, kReviveCells);
     removePicked(getLevelUpBox(count));
     after(kSettleAfterBonus, [this] {
-        GameData* data = GameData::getInstance();
-        if (!data->skipLevelAd && kt::showOfLevelwin(mLevel)) Logic::getInstance()->openAd("level_win", nullptr, nullptr);
-        data->skipLevelAd = false;
+        boardkit::levelWinAd(mLevel);
         LevelUpMotion();
     });
 }
@@ -307,39 +237,15 @@ void GameManage::LevelUpMotion() {
 // ---- failure and revive
 
 void GameManage::gameFaild() {
-    for (int row = 0; row < block::kSide; ++row) {
-        auto cover = [this, row] {
-            for (int col = 0; col < block::kSide; ++col) {
-                const int index = block::cellIndex(col, row);
-                if (cellKinds[index] <= 0) continue;
-                engine::Node* sprite = boardClip->getChildByTag(index);
-                if (!sprite) continue;
-                sprite->setVisible(false);
-                engine::Sprite* overlay = engine::Sprite::create(kFailPictures[(cellKinds[index] - 1) % 5]);
-                if (!overlay) continue;
-                overlay->setPosition(sprite->getPosition());
-                overlay->setScale(kCellScale);
-                boardClip->addChild(overlay, kCellZ, kOverlayTag + index);
-            }
-        };
-        if (row == 0) cover();
-        else after(row * kFailRowDelay, cover);
-    }
+    block::coverBoard(this, boardClip, cellKinds, kCellScale, kCellZ, kOverlayTag, kFailRowDelay);
     after(kFailedAfter, [this] { gameState = FAILED; });
 }
 
 void GameManage::Resurrection() {
-    for (int index = 0; index < block::kCells; ++index) {
-        if (cellKinds[index] <= 0) continue;
-        if (engine::Node* sprite = boardClip->getChildByTag(index)) sprite->setVisible(true);
-        boardClip->removeChildByTag(kOverlayTag + index);
-    }
+    block::uncoverBoard(boardClip, cellKinds, kOverlayTag);
     removePicked(getLevelUpBox(kReviveCells));
     gameState = RUNNING;
-    for (int slot = 0; slot < 3; ++slot) {
-        removeChildByTag(kSlotTag + slot);
-        slotOccupied[slot] = false;
-    }
+    boardkit::clearSlots(this, slotOccupied);
     startNewRound(2);
     // The revived game is kept at once, as the continue was paid for.
     dataSave(true);
@@ -351,22 +257,4 @@ void GameManage::Resurrection() {
 
 // ---- saving
 
-void GameManage::dataSave(bool keep) {
-    GameData* data = GameData::getInstance();
-    _onezerodata& record = data->onezeroData;
-    if (keep && !guideActive) {
-        record.hasSave = 1;
-        std::copy(std::begin(cellKinds), std::end(cellKinds), std::begin(record.savedChess));
-        record.savedLevel = mLevel;
-        record.savedScore = mScore;
-        record.savedTarget = mTarget;
-        for (int slot = 0; slot < 3; ++slot) {
-            BoxNode* piece = slotOccupied[slot] ? slotPiece(slot) : nullptr;
-            record.savedSlotShapes[slot] = piece ? piece->getShape() : -1;
-            record.savedSlotRotations[slot] = piece ? piece->getAngle() : -1;
-        }
-    } else {
-        record.hasSave = 0;
-    }
-    data->dataSave();
-}
+void GameManage::dataSave(bool keep) { block::saveGame(*this, keep && !guideActive, mLevel, mScore, mTarget); }

@@ -4,19 +4,19 @@
 #include "Classes/plim/block/OneZeroManager.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Classes/minigame/BoxNode.h"
 #include "Classes/minigame/Logic.h"
 #include "Classes/minigame/kt.h"
 #include "Classes/minigame/ktMusic.h"
+#include "Classes/plim/block/BlockScreen.h"
 #include "Classes/plim/block/OneZeroConfig.h"
 #include "Classes/plim/common/GuideOverlay.h"
+#include "Classes/plim/common/LayerSteps.h"
+#include "Classes/plim/common/PuzzleSteps.h"
 #include "platform/engine/Actions.h"
-#include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/EventDispatcher.h"
-#include "platform/engine/EventListener.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/effects/Drawing.h"
@@ -28,13 +28,9 @@ const char* const kBackPicture = "animation/main_zim/moshi/pic1.png";
 const char* const kCellPictures[5] = {"animation/Start/el_blue2.png", "animation/Start/el_green2.png",
                                       "animation/Start/el_pink2.png", "animation/Start/el_purple2.png",
                                       "animation/Start/el_yellow2.png"};
-const char* const kFailPictures[5] = {"animation/Start/el_blue21.png", "animation/Start/el_green21.png",
-                                      "animation/Start/el_pink21.png", "animation/Start/el_purple21.png",
-                                      "animation/Start/el_yellow21.png"};
 const char* const kDropSound = "video/drop-drag.mp3";
 const char* const kWrongSound = "video/dropwrong-drag.mp3";
 const char* const kClearSound = "video/eliminate.mp3";
-constexpr int kMaxKind = 10;
 constexpr float kStepPause = 0.02f;
 constexpr float kCheckDelay = 0.1f;
 constexpr float kLandSeconds = 0.01f;
@@ -54,9 +50,6 @@ constexpr int kGuideKinds[3] = {1, 2, 7};
 // never be finished.
 const block::Cell kGuideDrops[3] = {{2, 1}, {1, 2}, {0, 0}};
 constexpr int kLineScores[9] = {0, 100, 300, 800, 1500, 2500, 4000, 6000, 10000};
-
-engine::Vec2 visibleOrigin() { return engine::Director::getInstance()->getVisibleOrigin(); }
-engine::Size visibleSize() { return engine::Director::getInstance()->getVisibleSize(); }
 
 const char* colourPicture(int shape) { return kCellPictures[((shape % 5) + 5) % 5]; }
 
@@ -88,18 +81,16 @@ void OneZeroManager::initAllNodeType() {
 }
 
 bool OneZeroManager::savedGameUsable(const _onezerodata& saved) {
-    if (!saved.hasSave || saved.savedLevel < 1) return false;
-    for (int kind : saved.savedChess)
-        if (kind < 0 || kind > kMaxKind) return false;
+    if (!block::savedBoardUsable(saved)) return false;
     int empty = 0;
-    for (int slot = 0; slot < 3; ++slot) {
+    for (int slot = 0; slot < kSlots; ++slot) {
         const int shape = saved.savedSlotShapes[slot];
         const int rotation = saved.savedSlotRotations[slot];
         if (shape == kEmptySlot && rotation == kEmptySlot) {
             ++empty;
             continue;
         }
-        if (shape < 0 || shape >= BoxNode::kShapeCount || rotation < 0 || rotation > 3) return false;
+        if (!block::savedPieceUsable(shape, rotation)) return false;
     }
     // With no piece left the game could never deal again.
     return empty < 3;
@@ -117,12 +108,9 @@ bool OneZeroManager::init() {
     initChess();
     restoring = false;
     guideStep = 0;
-    // Whether a guide runs now: a guide left half way in an earlier game left the flag set.
-    guideActive = !data->onezeroData.guideDone;
-    data->guideRunning = guideActive;
+    guideActive = block::guideDue();
     const _onezerodata& record = data->onezeroData;
-    const bool resumed = record.hasSave && savedGameUsable(record);
-    if (record.hasSave && !resumed) engine::log("OneZeroManager: the saved game is out of range; a new game starts");
+    const bool resumed = block::resumeSaved(savedGameUsable(record), "OneZeroManager");
     occupied = 0;
     std::fill(std::begin(cellKinds), std::end(cellKinds), 0);
     for (bool& full : slotOccupied) full = false;
@@ -163,37 +151,11 @@ bool OneZeroManager::init() {
             faildJudge();
         }
     }
-    auto* touch = engine::TouchListener::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addListener(touch, this);
-    listener_ = touch;
+    listener_ = boardkit::listenToTouches(this);
     return true;
 }
 
-void OneZeroManager::initChess() {
-    const engine::Vec2 o = visibleOrigin();
-    const float cx = o.x + visibleSize().width / 2;
-    const float half = block::kSide * block::kCellSize / 2.0f;
-    engine::DrawNode* stencil = engine::DrawNode::create();
-    const engine::Vec2 corners[4] = {{cx - half, o.y + kBoardBottom},
-                                     {cx + half, o.y + kBoardBottom},
-                                     {cx + half, o.y + kBoardBottom + 2 * half},
-                                     {cx - half, o.y + kBoardBottom + 2 * half}};
-    stencil->drawSolidPoly(corners, 4, engine::Color4F(1, 1, 1, 0));
-    boardClip = engine::ClippingNode::create(stencil);
-    boardClip->setInverted(false);
-    addChild(boardClip, kClipZ);
-    for (int index = 0; index < block::kCells; ++index) {
-        engine::Sprite* back = engine::Sprite::create(kBackPicture);
-        if (!back) continue;
-        back->setPosition(positionByPos(block::cellOf(index)));
-        back->setScale(kBackScale);
-        addChild(back);
-    }
-}
+void OneZeroManager::initChess() { boardClip = block::buildBoard(this, kBoardBottom, kBackPicture, kBackScale, kClipZ); }
 
 // ---- the deal
 
@@ -205,11 +167,7 @@ void OneZeroManager::dealInto(int slot, int shape, int rotation) {
     }
     piece->setScale(kSlotScale);
     piece->setRotate(rotation);
-    const float w = visibleSize().width;
-    piece->setPosition(piece->getCenterAnPointX(slotPoint(slot)) + engine::Vec2(w, 0));
-    addChild(piece, kSlotZ, kSlotTag + slot);
-    piece->runAction(engine::MoveBy::create(kSlideSeconds, engine::Vec2(-w, 0)));
-    slotOccupied[slot] = true;
+    boardkit::slideIn(this, piece, slot, piece->getCenterAnPointX(slotPoint(slot)), kSlideSeconds, slotOccupied);
 }
 
 void OneZeroManager::startNewRound(int mode) {
@@ -254,45 +212,27 @@ void OneZeroManager::startNewRound(int mode) {
 
 void OneZeroManager::Rotate(int mode) {
     if (mode == 1 && (touchState != TOUCH_OPEN || dragSlot != 0)) return;
-    for (int slot = 0; slot < 3; ++slot) {
-        removeChildByTag(kSlotTag + slot);
-        slotOccupied[slot] = false;
-    }
+    boardkit::clearSlots(this, slotOccupied);
     startNewRound(mode);
     if (mode == 1) BoxFillJudge();
 }
 
 // ---- geometry and fit
 
-engine::Vec2 OneZeroManager::positionByPos(const block::Cell& cell) const {
-    const engine::Vec2 o = visibleOrigin();
-    const float w = visibleSize().width;
-    return engine::Vec2(o.x + w / 2 + (cell.first - 3.5f) * block::kCellSize,
-                        o.y + kBoardBottom + (cell.second + 0.5f) * block::kCellSize);
-}
+engine::Vec2 OneZeroManager::positionByPos(const block::Cell& cell) const { return block::cellPoint(cell, kBoardBottom); }
 
 block::Cell OneZeroManager::posByPosition(const engine::Vec2& point) const {
-    const engine::Vec2 o = visibleOrigin();
-    const float w = visibleSize().width;
-    const int col = static_cast<int>(std::floor((point.x - o.x - w / 2) / block::kCellSize + 4));
-    const int row = static_cast<int>(std::floor((point.y - o.y - kBoardBottom) / block::kCellSize));
-    return {col, row};
+    return block::cellUnder(point, kBoardBottom);
 }
 
-engine::Vec2 OneZeroManager::slotPoint(int slot) const {
-    return engine::Vec2(static_cast<float>(kSlotX + kSlotStep * slot), static_cast<float>(pieceRowY));
-}
+engine::Vec2 OneZeroManager::slotPoint(int slot) const { return slotCentre(slot, pieceRowY); }
 
 BoxNode* OneZeroManager::slotPiece(int slot) const {
     return dynamic_cast<BoxNode*>(getChildByTag(kSlotTag + slot));
 }
 
 block::Cells OneZeroManager::getFillBlack(BoxNode* piece, const engine::Vec2& position) const {
-    if (!piece) return {};
-    const block::Cell anchor = posByPosition(position);
-    if (anchor.first < 0 || anchor.second < 0 || anchor.first > block::kSide || anchor.second > block::kSide)
-        return {};
-    return block::fitAt(piece->getBoxFill(), occupied, anchor.first, anchor.second);
+    return piece ? block::fitUnder(piece->getBoxFill(), occupied, posByPosition(position)) : block::Cells{};
 }
 
 block::Cells OneZeroManager::getShowBlack(BoxNode* piece, const engine::Vec2& position) const {
@@ -310,24 +250,11 @@ bool OneZeroManager::BoxJudge(BoxNode* piece) const {
     return piece && block::fitsAnywhere(piece->getBoxFill(), occupied);
 }
 
-void OneZeroManager::BoxFillJudge() {
-    for (int slot = 0; slot < 3; ++slot) {
-        BoxNode* piece = slotOccupied[slot] ? slotPiece(slot) : nullptr;
-        if (!piece) continue;
-        if (BoxJudge(piece)) piece->setNormal();
-        else piece->setGray();
-    }
-}
+void OneZeroManager::BoxFillJudge() { boardkit::markFits(*this); }
 
-bool OneZeroManager::selectBoxExit(int shape, int rotation) const {
-    return block::findDealt(*this, [&](BoxNode* piece) {
-        return piece->getShape() == shape && piece->getAngle() == rotation;
-    }) != nullptr;
-}
+bool OneZeroManager::selectBoxExit(int shape, int rotation) const { return block::dealtAs(*this, shape, rotation); }
 
-bool OneZeroManager::anyNormal() const {
-    return block::findDealt(*this, [](BoxNode* piece) { return piece->getState() == kPieceNormal; }) != nullptr;
-}
+bool OneZeroManager::anyNormal() const { return block::anyPlayable(*this); }
 
 // ---- touch
 
@@ -337,22 +264,14 @@ bool OneZeroManager::onTouchBegan(engine::Touch* touch, engine::Event*) {
         return false;
     }
     const engine::Vec2 p = touch->getLocation();
-    if (!(p.y > 0 && p.y < kBoardBottom) || p.x == 0) return false;
-    const int slot = static_cast<int>((p.x - kSlotX) / kSlotStep + 0.5f);
-    if (slot < 0 || slot > 2 || !slotOccupied[slot]) return false;
-    if (guideActive) {
-        if (slot != guideStep - 1) return false;
-        if (!boardkit::setGuideOverlayVisible(false)) return false;
-    }
+    const int slot = boardkit::slotUnder(p, kBoardBottom, slotOccupied);
+    if (slot < 0) return false;
+    // The guide moves its step's piece only.
+    if (guideActive && slot != guideStep - 1) return false;
+    BoxNode* piece = boardkit::pickUp<BoxNode>(this, slot, guideActive, kHeldScale,
+                                               [](BoxNode* held) { return held->getState() == kPieceNormal; });
+    if (!piece) return false;
     dragSlot = slot + 1;
-    BoxNode* piece = slotPiece(slot);
-    if (!piece || piece->getState() != kPieceNormal) {
-        dragSlot = 0;
-        if (guideActive) boardkit::setGuideOverlayVisible(true);
-        return false;
-    }
-    piece->stopAllActions();
-    piece->setScale(kHeldScale);
     piece->setPosition(piece->getCenterAnPoint(p) + engine::Vec2(0, kHeldLift));
     return true;
 }
@@ -414,12 +333,10 @@ void OneZeroManager::endTouch() {
         if (guideActive) boardkit::setGuideOverlayVisible(true);
         ktMusic::playEffect(kWrongSound, false);
         piece->setScale(kSlotScale);
-        piece->runAction(engine::Sequence::create(
-            engine::MoveTo::create(kReturnSeconds, piece->getCenterAnPointX(slotPoint(slot))),
-            engine::CallFunc::create([this] {
-                dragSlot = 0;
-                touchState = TOUCH_OPEN;
-            })));
+        boardkit::sendBack(piece, piece->getCenterAnPointX(slotPoint(slot)), kReturnSeconds, 0, [this] {
+            dragSlot = 0;
+            touchState = TOUCH_OPEN;
+        });
         return;
     }
     if (guideActive) {
@@ -433,16 +350,14 @@ void OneZeroManager::endTouch() {
     }
     ktMusic::playEffect(kDropSound, false);
     const int shape = piece->getShape();
-    piece->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kLandSeconds, positionByPos(cells.front())),
-        engine::CallFunc::create([this, piece, slot, shape, cells] {
-            // Removing the piece ends the action that runs this callback: work on copies.
-            OneZeroManager* self = this;
-            const block::Cells placed = cells;
-            const int used = slot, placedShape = shape;
-            piece->removeFromParent();
-            self->landPiece(used, placedShape, placed);
-        })));
+    boardkit::landOn(piece, positionByPos(cells.front()), kLandSeconds, [this, piece, slot, shape, cells] {
+        // Removing the piece ends the action that runs this callback: work on copies.
+        OneZeroManager* self = this;
+        const block::Cells placed = cells;
+        const int used = slot, placedShape = shape;
+        piece->removeFromParent();
+        self->landPiece(used, placedShape, placed);
+    });
 }
 
 void OneZeroManager::landPiece(int slot, int shape, const block::Cells& cells) {
@@ -511,7 +426,8 @@ float OneZeroManager::eliminateAnimation(const std::vector<int>& columns, const 
     const int lines = static_cast<int>(columns.size() + rows.size());
     std::vector<engine::FiniteTimeAction*> steps;
     float d = kStepPause;
-    auto clear = [&](int col, int row) {
+    for (const block::Cell& cell : block::clearOrder(occupied, columns, rows)) {
+        const int col = cell.first, row = cell.second;
         if (col != 0) steps.push_back(engine::DelayTime::create(kStepPause));
         const int kind = kindAt(col, row);
         steps.push_back(engine::CallFunc::create([this, col, row, kind] {
@@ -519,33 +435,15 @@ float OneZeroManager::eliminateAnimation(const std::vector<int>& columns, const 
             removeBox({col, row});
         }));
         d += kStepPause;
-    };
-    for (int col : columns)
-        for (int row = 0; row < block::kSide; ++row)
-            if (block::filled(occupied, col, row)) clear(col, row);
-    auto inColumns = [&columns](int col) { return std::find(columns.begin(), columns.end(), col) != columns.end(); };
-    for (int row : rows)
-        for (int col = 0; col < block::kSide; ++col)
-            if (!inColumns(col) && block::filled(occupied, col, row)) clear(col, row);
+    }
     mScore += getScoreByRow(lines);
     if (!steps.empty()) runAction(engine::Sequence::create(steps));
     if (lines > 0) {
         ktMusic::playEffect(kClearSound, false);
         const bool crossedOnly = mScore >= mTarget && mScore - before < mTarget;
-        if (!crossedOnly) playPraise(lines);
+        if (!crossedOnly) boardkit::praiseForLines(lines, [this](const std::string& picture) { spriteShow(picture); });
     }
     return d;
-}
-
-void OneZeroManager::playPraise(int lines) {
-    const bool z = GameData::getInstance()->languageMode == 1;
-    if (lines == 2) {
-        spriteShow("zan.png");
-        ktMusic::playEffect(z ? "video/zan_Z.mp3" : "video/zan.mp3", false);
-    } else if (lines >= 3) {
-        spriteShow("great.png");
-        ktMusic::playEffect(z ? "video/great_Z.mp3" : "video/great.mp3", false);
-    }
 }
 
 // ---- end of a move, failure, revive, saving
@@ -567,38 +465,14 @@ void OneZeroManager::failMove() {
 }
 
 void OneZeroManager::gameFaild() {
-    for (int row = 0; row < block::kSide; ++row) {
-        auto cover = [this, row] {
-            for (int col = 0; col < block::kSide; ++col) {
-                const int index = block::cellIndex(col, row);
-                if (cellKinds[index] <= 0) continue;
-                engine::Node* sprite = boardClip->getChildByTag(index);
-                if (!sprite) continue;
-                sprite->setVisible(false);
-                engine::Sprite* overlay = engine::Sprite::create(kFailPictures[(cellKinds[index] - 1) % 5]);
-                if (!overlay) continue;
-                overlay->setPosition(sprite->getPosition());
-                overlay->setScale(kCellScale);
-                boardClip->addChild(overlay, kCellZ, kOverlayTag + index);
-            }
-        };
-        if (row == 0) cover();
-        else after(row * kFailRowDelay, cover);
-    }
+    block::coverBoard(this, boardClip, cellKinds, kCellScale, kCellZ, kOverlayTag, kFailRowDelay);
     after(kFailedAfter, [this] { setGameState(GAME_FAILED); });
 }
 
 void OneZeroManager::Resurrection() {
-    for (int index = 0; index < block::kCells; ++index) {
-        if (cellKinds[index] <= 0) continue;
-        if (engine::Node* sprite = boardClip->getChildByTag(index)) sprite->setVisible(true);
-        boardClip->removeChildByTag(kOverlayTag + index);
-    }
+    block::uncoverBoard(boardClip, cellKinds, kOverlayTag);
     setGameState(GAME_RUNNING);
-    for (int slot = 0; slot < 3; ++slot) {
-        removeChildByTag(kSlotTag + slot);
-        slotOccupied[slot] = false;
-    }
+    boardkit::clearSlots(this, slotOccupied);
     startNewRound(2);
     // The revived game is kept at once, as the continue was paid for.
     dataSave(true);
@@ -608,26 +482,7 @@ void OneZeroManager::Resurrection() {
     });
 }
 
-void OneZeroManager::dataSave(bool keep) {
-    GameData* data = GameData::getInstance();
-    _onezerodata& record = data->onezeroData;
-    if (keep && !guideActive) {
-        record.hasSave = 1;
-        std::copy(std::begin(cellKinds), std::end(cellKinds), std::begin(record.savedChess));
-        record.savedLevel = mLevel;
-        record.savedScore = mScore;
-        record.savedTarget = mTarget;
-        for (int slot = 0; slot < 3; ++slot) {
-            BoxNode* piece = slotOccupied[slot] ? slotPiece(slot) : nullptr;
-            record.savedSlotShapes[slot] = piece ? piece->getShape() : kEmptySlot;
-            record.savedSlotRotations[slot] = piece ? piece->getAngle() : kEmptySlot;
-        }
-    } else {
-        record.hasSave = 0;
-    }
-    data->dataSave();
-}
+// An empty slot is kept as -1/-1 (kEmptySlot).
+void OneZeroManager::dataSave(bool keep) { block::saveGame(*this, keep && !guideActive, mLevel, mScore, mTarget); }
 
-void OneZeroManager::after(float seconds, std::function<void()> step) {
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(step))));
-}
+void OneZeroManager::after(float seconds, std::function<void()> step) { boardkit::runAfter(this, seconds, std::move(step)); }

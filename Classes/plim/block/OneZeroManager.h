@@ -12,6 +12,7 @@
 #include "Classes/minigame/BaseManage.h"
 #include "Classes/minigame/GameData.h"
 #include "Classes/plim/block/BlockBoard.h"
+#include "Classes/plim/common/CandidateRow.h"
 #include "platform/engine/Scene.h"
 
 namespace engine {
@@ -31,16 +32,12 @@ struct NodeType {
     int rotation = 0;
 };
 
-class OneZeroManager : public engine::Layer {
+// The slots' layout (kSlotX, kSlotStep, kSlotTag, kSlotZ, kHeldLift) is the candidate row's.
+class OneZeroManager : public engine::Layer, public boardkit::CandidateRow {
 public:
     static constexpr int kBoardBottom = 364;
-    static constexpr int kSlotX = 118;
-    static constexpr int kSlotStep = 202;
-    static constexpr int kSlotTag = 1000;
-    static constexpr int kSlotZ = 11;
     static constexpr float kSlotScale = 0.5f;
     static constexpr float kHeldScale = 0.95f;
-    static constexpr float kHeldLift = 60.f;
     static constexpr int kPreviewTag = 1000;       // + cell index, in the clip
     static constexpr int kPreviewZ = 2;
     static constexpr int kOverlayTag = 1000;       // + cell index, in the clip, after a failure
@@ -153,7 +150,6 @@ private:
     bool anyNormal() const;
     void failMove();
     void after(float seconds, std::function<void()> step);
-    void playPraise(int lines);
 
     int mScore = 0;
     int mLevel = 0;

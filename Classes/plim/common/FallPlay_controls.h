@@ -8,6 +8,7 @@
 #include "Classes/minigame/BoxNode.h"
 #include "Classes/minigame/ktTTFLabel.h"
 #include "Classes/plim/common/FallPlay.h"
+#include "Classes/plim/common/LayerSteps.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
@@ -56,7 +57,7 @@ bool FallPlay<Game, Columns, Rows, CellPx, Search>::boxDropOneLine() {
 
 template <class Game, int Columns, int Rows, int CellPx, class Search>
 void FallPlay<Game, Columns, Rows, CellPx, Search>::after(float seconds, std::function<void()> step) {
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(step))));
+    boardkit::runAfter(this, seconds, std::move(step));
 }
 
 // Above the top row is free; a column beside the board is wall in every row (a piece poking out

@@ -3,6 +3,7 @@
 // saved game. Scoring and the bar are in FillUpManage_score.cpp, props and boosts in
 // FillUpManage_props.cpp, the screen in FillUpManage_screen.cpp, the tutorial in
 // FillUpManage_guide.cpp.
+#include "Classes/plim/common/LayerSteps.h"
 #include "Classes/plim/fillup/FillUpManage.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
-#include "platform/engine/EventListener.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
@@ -100,13 +100,7 @@ bool FillUpManage::init() {
     char line[96];
     std::snprintf(line, sizeof line, "fillup game start: %d x %d, %d s", columnCount, rowCount, timeNumber);
     kt::LogShow(line);
-    auto* touch = engine::TouchListener::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addListener(touch, this);
-    listener_ = touch;
+    listener_ = boardkit::listenToTouches(this);
     return true;
 }
 
@@ -516,9 +510,7 @@ void FillUpManage::scheduleTick() {
     schedule([this](float dt) { timeUpdate(dt); }, 1.0f, kTickKey);
 }
 
-void FillUpManage::after(float seconds, std::function<void()> step) {
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(step))));
-}
+void FillUpManage::after(float seconds, std::function<void()> step) { boardkit::runAfter(this, seconds, std::move(step)); }
 
 void FillUpManage::effectEnded() {
     if (effectsHolding > 0) --effectsHolding;

@@ -6,11 +6,11 @@
 #include "Classes/minigame/kt.h"
 #include "Classes/minigame/ktMenu.h"
 #include "Classes/minigame/ktTTFLabel.h"
+#include "Classes/plim/common/LayerSteps.h"
 #include "Classes/plim/gameconfig/SceneManage.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
-#include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
@@ -88,14 +88,8 @@ bool SceneManage::init() {
             }
     }
     LevelUpMotion();
-    auto* touch = engine::TouchListener::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addListener(touch, this);
-    touch->setEnabled(false);
-    touchListener = touch;
+    touchListener = boardkit::listenToTouches(this);
+    touchListener->setEnabled(false);
     schedule([this](float dt) { timeSchedule(dt); }, "timeSchedule");
     return true;
 }

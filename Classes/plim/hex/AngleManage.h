@@ -17,6 +17,7 @@
 
 #include "Classes/minigame/BaseManage.h"
 #include "Classes/minigame/GameData.h"
+#include "Classes/plim/common/CandidateRow.h"
 #include "Classes/plim/hex/AngleNode.h"
 
 namespace engine {
@@ -30,7 +31,8 @@ enum class TouchEventType;
 }
 }  // namespace engine
 
-class AngleManage : public BaseManage {
+// The slots' layout (kSlotX, kSlotStep, kSlotTag, kSlotZ, kHeldLift) is the candidate row's.
+class AngleManage : public BaseManage, public boardkit::CandidateRow {
 public:
     using Cell = std::pair<int, int>;
     using Cells = std::vector<Cell>;
@@ -39,13 +41,8 @@ public:
     static constexpr int kSide = 9;
     static constexpr float kPitchX = 69.f;
     static constexpr float kPitchY = 58.f;
-    static constexpr int kSlotX = 118;
-    static constexpr int kSlotStep = 202;
-    static constexpr int kSlotTag = 1000;     // + slot
-    static constexpr int kSlotZ = 11;
     static constexpr float kSlotScale = 0.7f;
     static constexpr float kHeldScale = 1.07f;
-    static constexpr float kHeldLift = 60.f;
     static constexpr int kShadowTag = 2000;
     static constexpr int kCoverTag = 3000;    // + cell index: the grey cover after a failure
     static constexpr int kCellZ = 3;
@@ -182,7 +179,6 @@ private:
     void landPiece(int slot, int type, const Cells& cells);
     void afterMove();
     void removePicked(const Cells& picked);
-    void playPraise(int lines);
     void after(float seconds, std::function<void()> step);
     void disarm();
     void charge(int i);

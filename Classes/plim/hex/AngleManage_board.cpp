@@ -168,6 +168,4 @@ int AngleManage::filledCount() const {
 
 AngleNode* AngleManage::slotPiece(int slot) const { return dynamic_cast<AngleNode*>(getChildByTag(kSlotTag + slot)); }
 
-engine::Vec2 AngleManage::slotPoint(int slot) const {
-    return engine::Vec2(static_cast<float>(kSlotX + kSlotStep * slot), static_cast<float>(pieceRowY));
-}
+engine::Vec2 AngleManage::slotPoint(int slot) const { return slotCentre(slot, pieceRowY); }

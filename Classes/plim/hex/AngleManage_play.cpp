@@ -3,6 +3,8 @@
 // and praise. Dealing, levels, failure and saving are in AngleManage_rounds.cpp.
 #include "Classes/minigame/ktMusic.h"
 #include "Classes/plim/common/GuideOverlay.h"
+#include "Classes/plim/common/LayerSteps.h"
+#include "Classes/plim/common/PuzzleSteps.h"
 #include "Classes/plim/hex/AngleManage.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
@@ -42,25 +44,14 @@ bool AngleManage::onTouchBegan(engine::Touch* touch, engine::Event*) {
             useProp2(cell);
         return false;
     }
-    if (!(p.y > 0 && p.y < static_cast<float>(boardBaseY)) || p.x == 0) return false;
-    // Truncation toward zero: the strip left of slot 0's centre still picks slot 0.
-    const int slot = static_cast<int>((p.x - kSlotX) / kSlotStep + 0.5f);
-    if (slot < 0 || slot > 2 || !slotOccupied[slot]) return false;
-    if (guideActive) {
-        engine::Node* layer = boardkit::guideOverlay();
-        if (slot != 0 || !layer) return false;
-        layer->setVisible(false);
-    }
+    const int slot = boardkit::slotUnder(p, static_cast<float>(boardBaseY), slotOccupied);
+    if (slot < 0) return false;
+    // The guide moves the first piece only.
+    if (guideActive && slot != 0) return false;
+    AngleNode* piece =
+        boardkit::pickUp<AngleNode>(this, slot, guideActive, kHeldScale, [](AngleNode* held) { return held->look == 1; });
+    if (!piece) return false;
     dragSlot = slot + 1;
-    AngleNode* piece = slotPiece(slot);
-    if (!piece || piece->look != 1) {
-        dragSlot = 0;
-        if (guideActive)
-            if (engine::Node* layer = boardkit::guideOverlay()) layer->setVisible(true);
-        return false;
-    }
-    piece->stopAllActions();
-    piece->setScale(kHeldScale);
     piece->setPosition(piece->getCenterAnPointX(p) + engine::Vec2(0, kHeldLift));
     return true;
 }
@@ -116,21 +107,10 @@ bool AngleManage::fitsAnywhere(int type) const {
 
 bool AngleManage::BoxJudge(AngleNode* node) const { return node && fitsAnywhere(node->pieceType); }
 
-void AngleManage::BoxFillJudge() {
-    for (int slot = 0; slot < 3; ++slot) {
-        AngleNode* piece = slotOccupied[slot] ? slotPiece(slot) : nullptr;
-        if (!piece) continue;
-        if (BoxJudge(piece)) piece->setNormal();
-        else piece->setGray();
-    }
-}
+void AngleManage::BoxFillJudge() { boardkit::markFits(*this); }
 
 bool AngleManage::anyNormal() const {
-    for (int slot = 0; slot < 3; ++slot) {
-        AngleNode* piece = slotOccupied[slot] ? slotPiece(slot) : nullptr;
-        if (piece && piece->look == 1) return true;
-    }
-    return false;
+    return boardkit::findDealt(*this, [](AngleNode* piece) { return piece->look == 1; }) != nullptr;
 }
 
 bool AngleManage::chessFailedJudge() const { return !anyNormal(); }
@@ -183,16 +163,14 @@ void AngleManage::endTouch() {
         else if (guideStep == 3) guideAllows = at == Cell{8, 4};
     }
     if (cells.empty() || !guideAllows) {
-        if (guideActive)
-            if (engine::Node* layer = boardkit::guideOverlay()) layer->setVisible(true);
+        if (guideActive) boardkit::setGuideOverlayVisible(true);
         ktMusic::playEffect("video/dropwrong-drag.mp3", false);
         piece->setScale(kSlotScale);
-        piece->runAction(engine::Sequence::create(
-            engine::MoveTo::create(kReturnSeconds, piece->getCenterAnPointX(slotPoint(slot))),
-            engine::DelayTime::create(kReturnSeconds), engine::CallFunc::create([this] {
-                dragSlot = 0;
-                touchState = TOUCH_OPEN;
-            })));
+        // Input opens a moment after the piece is back.
+        boardkit::sendBack(piece, piece->getCenterAnPointX(slotPoint(slot)), kReturnSeconds, kReturnSeconds, [this] {
+            dragSlot = 0;
+            touchState = TOUCH_OPEN;
+        });
         return;
     }
     if (guideActive) {
@@ -206,15 +184,13 @@ void AngleManage::endTouch() {
     }
     ktMusic::playEffect("video/drop-drag.mp3", false);
     const int type = piece->pieceType;
-    piece->runAction(engine::Sequence::create(
-        engine::MoveTo::create(kLandSeconds, posToposition(cells.front())),
-        engine::CallFunc::create([this, piece, slot, type, cells] {
-            // The piece's own action runs this: hide it now and remove it from the layer's steps.
-            piece->setVisible(false);
-            AngleManage* self = this;
-            const Cells placed = cells;
-            self->landPiece(slot, type, placed);
-        })));
+    boardkit::landOn(piece, posToposition(cells.front()), kLandSeconds, [this, piece, slot, type, cells] {
+        // The piece's own action runs this: hide it now and remove it from the layer's steps.
+        piece->setVisible(false);
+        AngleManage* self = this;
+        const Cells placed = cells;
+        self->landPiece(slot, type, placed);
+    });
 }
 
 void AngleManage::landPiece(int slot, int type, const Cells& cells) {
@@ -314,21 +290,9 @@ void AngleManage::eliminateAnimation(const std::vector<int>& qs, const std::vect
     runAction(engine::Sequence::create(steps));
     if (lines > 0) {
         ktMusic::playEffect("video/eliminate.mp3", false);
-        if (mScore < mTarget || mScore - before >= mTarget) playPraise(lines);
+        if (mScore < mTarget || mScore - before >= mTarget)
+            boardkit::praiseForLines(lines, [this](const std::string& picture) { spriteShow(picture); });
     }
 }
 
-void AngleManage::playPraise(int lines) {
-    const bool z = GameData::getInstance()->languageMode == 1;
-    if (lines == 2) {
-        spriteShow("zan.png");
-        ktMusic::playEffect(z ? "video/zan_Z.mp3" : "video/zan.mp3", false);
-    } else if (lines >= 3) {
-        spriteShow("great.png");
-        ktMusic::playEffect(z ? "video/great_Z.mp3" : "video/great.mp3", false);
-    }
-}
-
-void AngleManage::after(float seconds, std::function<void()> step) {
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(step))));
-}
+void AngleManage::after(float seconds, std::function<void()> step) { boardkit::runAfter(this, seconds, std::move(step)); }

@@ -5,16 +5,16 @@
 #include <cstdio>
 
 #include "Classes/lobby/PayScene.h"
-#include "Classes/minigame/Logic.h"
 #include "Classes/minigame/kt.h"
 #include "Classes/minigame/ktMusic.h"
 #include "Classes/minigame/ktSchedule.h"
 #include "Classes/minigame/ktTTFLabel.h"
+#include "Classes/plim/common/LayerSteps.h"
+#include "Classes/plim/common/PuzzleSteps.h"
 #include "Classes/plim/hex/AngleManage.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
-#include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
@@ -80,13 +80,7 @@ bool AngleManage::init() {
     } else {
         LevelUpMotion();
     }
-    auto* touch = engine::TouchListener::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addListener(touch, this);
-    listener_ = touch;
+    listener_ = boardkit::listenToTouches(this);
     if (guideActive) after(2.0f, [this] { GameGuide(); });
     return true;
 }
@@ -137,28 +131,13 @@ void AngleManage::dealInto(int slot, int type) {
     AngleNode* piece = AngleNode::createNode(type);
     if (!piece) return;
     piece->setScale(kSlotScale);
-    const float w = visibleSize().width;
-    const engine::Vec2 rest = piece->getCenterAnPointX(slotPoint(slot));
-    piece->setPosition(rest + engine::Vec2(w, 0));
-    addChild(piece, kSlotZ, kSlotTag + slot);
-    piece->runAction(engine::MoveBy::create(kSlideSeconds, engine::Vec2(-w, 0)));
-    slotOccupied[slot] = true;
+    boardkit::slideIn(this, piece, slot, piece->getCenterAnPointX(slotPoint(slot)), kSlideSeconds, slotOccupied);
 }
 
 void AngleManage::startNewRound(int mode) {
-    for (int i = 0; i < 3; ++i) {
-        if (slotOccupied[i]) continue;
-        int k = i + 1;
-        while (k < 3 && !slotOccupied[k]) ++k;
-        if (k < 3) {
-            if (AngleNode* piece = slotPiece(k)) {
-                piece->runAction(engine::MoveBy::create(kSlideSeconds, engine::Vec2(-kSlotStep * (k - i), 0)));
-                piece->setTag(kSlotTag + i);
-            }
-            slotOccupied[i] = true;
-            slotOccupied[k] = false;
-            continue;
-        }
+    // The pieces to the right close up; the slots left over are dealt (the draws are made even
+    // where the guide or the saved game decides the type).
+    boardkit::refillSlots<AngleNode>(this, slotOccupied, kSlideSeconds, [this, mode](int i) {
         int type;
         if (mode == 2 || mScore == 0) {
             const int draw = i == 0 ? 0 : (i == 1 ? platform::random::next() % 2 : platform::random::next() % 3);
@@ -171,15 +150,12 @@ void AngleManage::startNewRound(int mode) {
         if (guideActive) type = kGuideTypes[i];
         else if (restoring) type = savedGame.savedSlotKinds[i];
         dealInto(i, type);
-    }
+    });
 }
 
 void AngleManage::Rotate(int mode) {
     if (mode == 1 && (touchState == TOUCH_BLOCKED || dragSlot > 0)) return;
-    for (int slot = 0; slot < 3; ++slot) {
-        removeChildByTag(kSlotTag + slot);
-        slotOccupied[slot] = false;
-    }
+    boardkit::clearSlots(this, slotOccupied);
     startNewRound(mode);
     if (mode == 1) BoxFillJudge();
     dataSave(true);
@@ -266,9 +242,7 @@ void AngleManage::LevelUpEliminate() {
     }
     removePicked(line);
     after(kSettleAfterBonus, [this] {
-        GameData* data = GameData::getInstance();
-        if (!data->skipLevelAd && kt::showOfLevelwin(mLevel)) Logic::getInstance()->openAd("level_win", nullptr, nullptr);
-        data->skipLevelAd = false;
+        boardkit::levelWinAd(mLevel);
         LevelUpMotion();
     });
 }
@@ -364,13 +338,7 @@ void AngleManage::Resurrection() {
             if (engine::Node* sprite = getChildByTag(q * kSide + r)) sprite->setVisible(true);
             filled.emplace_back(q, r);
         }
-    Cells picked;
-    const int count = std::min<int>(static_cast<int>(filled.size()), kReviveCells);
-    for (int k = 0; k < count; ++k) {
-        const int at = platform::random::next() % static_cast<int>(filled.size());
-        picked.push_back(filled[at]);
-        filled.erase(filled.begin() + at);
-    }
+    const Cells picked = boardkit::pickRandom(std::move(filled), kReviveCells);
     soundCounter = 0;
     if (!picked.empty()) {
         ktSchedule::shockBegin(this);
@@ -380,10 +348,7 @@ void AngleManage::Resurrection() {
     }
     removePicked(picked);
     gameState = RUNNING;
-    for (int slot = 0; slot < 3; ++slot) {
-        removeChildByTag(kSlotTag + slot);
-        slotOccupied[slot] = false;
-    }
+    boardkit::clearSlots(this, slotOccupied);
     startNewRound(2);
     // The revive was paid for: it is kept at once.
     dataSave(true);

@@ -2,6 +2,7 @@
 // close, the settle step, the idle hint, the end of a round, the verdict, the continue and the
 // saved record. The effects, props, sweep, red packets and tutorial pages it calls live in the
 // other StartManage_*.cpp files.
+#include "Classes/plim/common/LayerSteps.h"
 #include "Classes/plim/star/StartManage.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
-#include "platform/engine/EventListener.h"
 #include "platform/engine/Label.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Menu.h"
@@ -91,13 +91,7 @@ bool StartManage::init() {
     initProps();
     LevelUpMotion();
     after(firstDealDelay(), [this] { startDrop(); });
-    auto* touch = engine::TouchListener::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addListener(touch, this);
-    listener_ = touch;
+    listener_ = boardkit::listenToTouches(this);
     return true;
 }
 
@@ -169,9 +163,7 @@ void StartManage::initData() {
 
 // ---- small helpers
 
-void StartManage::after(float seconds, std::function<void()> step) {
-    runAction(engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(step))));
-}
+void StartManage::after(float seconds, std::function<void()> step) { boardkit::runAfter(this, seconds, std::move(step)); }
 
 int StartManage::colourAt(int key) const {
     auto it = chessMap.find(key);

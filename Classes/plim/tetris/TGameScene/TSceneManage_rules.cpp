@@ -9,11 +9,11 @@
 #include "Classes/minigame/Logic.h"
 #include "Classes/minigame/kt.h"
 #include "Classes/minigame/ktMusic.h"
+#include "Classes/plim/common/LayerSteps.h"
 #include "Classes/plim/tetris/TGameScene/TSceneManage.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
-#include "platform/engine/EventListener.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/effects/Drawing.h"
@@ -140,14 +140,8 @@ bool TSceneManage::init() {
     }
     if (guideMode) guideBoard();
     LevelUpMotion();
-    auto* touch = engine::TouchListener::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-    getEventDispatcher()->addListener(touch, this);
-    touch->setEnabled(false);
-    touchListener = touch;
+    touchListener = boardkit::listenToTouches(this);
+    touchListener->setEnabled(false);
     schedule([this](float dt) { timeSchedule(dt); }, "timeSchedule");
     schedule([this](float dt) { specicalTime(dt); }, "specicalTime");
     run();
