@@ -1,7 +1,9 @@
 // The game box's launch, and the script host's start alone beside it. Each measured launch or
 // start runs in a child process of its own (a launch happens once per process; the JVM's own
 // start is outside the measured time), so a run can repeat them: --benchmark_repetitions=9 gives
-// medians. Times are the main thread's CPU.
+// medians. Times are the main thread's CPU. The VM starts as the hosts start it, with the class
+// archive the build made beside the jar (tools/host/jvm_host.cpp); move build/gamebox.jsa aside
+// to see a launch without it.
 //   BM_LaunchToFirstSplashFrame/0  the first launch: a fresh writable folder, no script engine
 //                                  cache yet (the launch writes it).
 //   BM_LaunchToFirstSplashFrame/1  a later launch: the folder an earlier launch left. Goal: at

@@ -163,15 +163,46 @@ JNIEnv* JNIHelper::cacheEnv(JavaVM* vm) {
 
 jobject JNIHelper::getContext() { return jobject_context; }
 
+namespace {
+
+// Classes found once, as global references: the modules look their classes up on every call, and
+// through the app's loader each lookup is a Java call. A class stays loaded as long as its loader,
+// which is the app's for the length of the process. Not-found names are not kept.
+std::mutex foundMutex;
+std::unordered_map<std::string, jclass>& foundClasses() {
+    static auto* found = new std::unordered_map<std::string, jclass>;   // never destroyed, like the VM
+    return *found;
+}
+
+jclass findKnown(JNIEnv* env, const char* className) {
+    std::lock_guard<std::mutex> lock(foundMutex);
+    auto it = foundClasses().find(className);
+    return it == foundClasses().end() ? nullptr : static_cast<jclass>(env->NewLocalRef(it->second));
+}
+
+// Keeps a class just found (a local reference, handed back as it came).
+jclass keepFound(JNIEnv* env, const char* className, jclass cls) {
+    if (!cls) return cls;
+    auto global = static_cast<jclass>(env->NewGlobalRef(cls));
+    if (!global) return cls;
+    std::lock_guard<std::mutex> lock(foundMutex);
+    // Another thread may have found it meanwhile: one reference is kept.
+    if (!foundClasses().emplace(className, global).second) env->DeleteGlobalRef(global);
+    return cls;
+}
+
+}  // namespace
+
 jclass JNIHelper::findClass(const char* className) {
     JNIEnv* env = getEnv();
     if (!env || !className) return nullptr;
+    if (jclass known = findKnown(env, className)) return known;
     if (!jobject_classloader || !jmethodID_classloader_loadClass) {
         // Without the app's loader (its Java side did not give a context) the thread's own
         // FindClass is the only way left.
         jclass c = env->FindClass(className);
         if (!c) clearPending(env);
-        return c;
+        return keepFound(env, className, c);
     }
     // ClassLoader.loadClass takes binary names: "com.libZelto.CoreManagerNative".
     std::string binaryName(className);
@@ -189,7 +220,7 @@ jclass JNIHelper::findClass(const char* className) {
         deleteLocal(env, cls);
         return nullptr;
     }
-    return cls;
+    return keepFound(env, className, cls);
 }
 
 std::string JNIHelper::jstring2string(jstring text) { return jstring2string(getEnv(), text); }

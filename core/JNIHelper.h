@@ -35,7 +35,8 @@ public:
 
     // A local class reference, loaded through the app's class loader so that worker threads find
     // the app's classes too ("com/libZelto/CoreManagerNative"); null, with no Java exception
-    // left pending, when it cannot be found.
+    // left pending, when it cannot be found. A class once found is kept, so a later lookup of it
+    // makes no Java call.
     static jclass findClass(const char* className);
 
     // Text crosses to and from Java here and only here, as standard UTF-8 on this side: the JNI's

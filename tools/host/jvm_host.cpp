@@ -1,7 +1,11 @@
 #include "tools/host/jvm_host.h"
 
+#include <sys/stat.h>
+
 #include <clocale>
+#include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "platform/android/jvm.h"
 
@@ -36,6 +40,21 @@ jclass findClass(JNIEnv* e, const char* name) {
 
 jstring str(JNIEnv* e, const std::string& s) { return e->NewStringUTF(s.c_str()); }
 
+// The class-data archive the build makes beside the first jar ("gamebox.jar" -> "gamebox.jsa"),
+// or empty when there is none: a missing archive named to the VM would turn off its sharing of
+// the JDK's own classes too. The VM checks the rest (the jar, the JDK) and ignores an archive that
+// does not match; its notes on that are turned off, as the runner's output is a trace.
+std::vector<std::string> classArchiveOptions(const std::vector<std::string>& classPath) {
+    if (classPath.empty()) return {};
+    const std::string& jar = classPath.front();
+    const std::string suffix = ".jar";
+    if (jar.size() <= suffix.size() || jar.compare(jar.size() - suffix.size(), suffix.size(), suffix) != 0) return {};
+    const std::string archive = jar.substr(0, jar.size() - suffix.size()) + ".jsa";
+    struct stat st {};
+    if (stat(archive.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return {};
+    return {"-XX:SharedArchiveFile=" + archive, "-Xlog:cds=off", "-Xlog:cds+dynamic=off"};
+}
+
 }  // namespace
 
 JNIEnv* startJvm(const JvmOptions& options, std::string* error) {
@@ -46,6 +65,12 @@ JNIEnv* startJvm(const JvmOptions& options, std::string* error) {
     std::string lib = "-Dgamebox.library=" + options.libraryPath;
     std::vector<std::string> texts = {cp, lib, "-Xss1m", "-XX:+UseSerialGC", "-Xshare:auto",
                                       "-XX:TieredStopAtLevel=1", "-Xmx256m"};
+    const std::vector<std::string> archive = classArchiveOptions(options.classPath);
+    texts.insert(texts.end(), archive.begin(), archive.end());
+    // The writable folder as a property: the Java side's first environment read would cost the
+    // launch milliseconds (gamebox/device/Storage.java).
+    if (const char* writable = std::getenv("GAMEBOX_WRITABLE"); writable && *writable)
+        texts.push_back(std::string("-Dgamebox.writable=") + writable);
     texts.insert(texts.end(), options.extraOptions.begin(), options.extraOptions.end());
     std::vector<JavaVMOption> opts(texts.size());
     for (size_t i = 0; i < texts.size(); ++i) {

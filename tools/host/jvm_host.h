@@ -16,7 +16,9 @@ struct JvmOptions {
     std::vector<std::string> extraOptions; // further -D... options
 };
 
-// Creates the VM and runs the bootstrap; once per process (later calls return the same env).
+// Creates the VM and runs the bootstrap; once per process (later calls return the same env). The
+// VM gets the class-data archive the build made beside the first jar, when there is one, and
+// GAMEBOX_WRITABLE as the property "gamebox.writable".
 // Returns null and fills error on failure.
 JNIEnv* startJvm(const JvmOptions& options, std::string* error = nullptr);
 bool jvmStarted();

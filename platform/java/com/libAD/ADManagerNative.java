@@ -39,7 +39,23 @@ public final class ADManagerNative {
         final String how = Behaviour.get("ad.load", "3");
         if (id < 0 || how.equals("none")) return;
         final int status = Integer.parseInt(how.trim());
-        Behaviour.later(() -> nativeSetSourceItemStatus(id, status));
+        Behaviour.later(new StatusReport(id, status));
+    }
+
+    /** A load's status report; a class rather than a lambda, as the launch's first loads make one. */
+    private static final class StatusReport implements Runnable {
+        private final int id;
+        private final int status;
+
+        StatusReport(int id, int status) {
+            this.id = id;
+            this.status = status;
+        }
+
+        @Override
+        public void run() {
+            nativeSetSourceItemStatus(id, status);
+        }
     }
 
     public static void openAd(String item) {

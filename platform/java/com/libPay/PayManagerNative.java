@@ -24,10 +24,23 @@ public final class PayManagerNative {
         for (int type : getPayTypesQuietly()) types.add(type);
         for (int type : types) {
             final String fees = Behaviour.get("pay.fees." + type, null);
-            if (fees != null) {
-                final int t = type;
-                Behaviour.later(() -> insertFees(t, fees));
-            }
+            if (fees != null) Behaviour.later(new FeeTable(type, fees));
+        }
+    }
+
+    /** A fee table the device inserts after init; a class rather than a lambda, as init runs in the launch. */
+    private static final class FeeTable implements Runnable {
+        private final int payType;
+        private final String fees;
+
+        FeeTable(int payType, String fees) {
+            this.payType = payType;
+            this.fees = fees;
+        }
+
+        @Override
+        public void run() {
+            insertFees(payType, fees);
         }
     }
 

@@ -4,14 +4,16 @@ import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
-import java.util.concurrent.Executors;
-import java.util.concurrent.ScheduledExecutorService;
-import java.util.concurrent.TimeUnit;
 
 /**
  * How the device answers: values set by a test or the runner, keyed by text such as
  * "Utils.getIMEI" or "ad.open". Answers that a real device gives later arrive through
  * {@link #later}, on a Java thread of their own, and call back into the library's exports.
+ *
+ * <p>The first calls come in the app's launch on a cold VM, so this class and the stand-ins keep
+ * to what an app's shipped classes cost there: nested classes where a lambda's bootstrap would
+ * take milliseconds, and one plain thread for the answers rather than an executor's dozens of
+ * classes.
  */
 public final class Behaviour {
     private static final Map<String, String> values = new HashMap<>();
@@ -19,11 +21,7 @@ public final class Behaviour {
     private static int pending = 0;
     /** Answers held while "device.hold" is "1": they go out, in order, when it is set to anything else. */
     private static final List<Runnable> held = new ArrayList<>();
-    private static final ScheduledExecutorService device = Executors.newSingleThreadScheduledExecutor(r -> {
-        Thread t = new Thread(r, "device");
-        t.setDaemon(true);
-        return t;
-    });
+    private static final DeviceThread device = new DeviceThread();
 
     private Behaviour() {}
 
@@ -92,18 +90,89 @@ public final class Behaviour {
     }
 
     private static void schedule(long delayMs, Runnable answer) {
-        device.schedule(() -> {
-            try {
-                answer.run();
-            } catch (Throwable t) {
-                t.printStackTrace();
-            } finally {
-                synchronized (pendingLock) {
-                    pending--;
-                    pendingLock.notifyAll();
+        device.schedule(answer, Math.max(0, delayMs));
+    }
+
+    /** Runs one answer and counts it as done, whatever it throws. */
+    private static void answer(Runnable answer) {
+        try {
+            answer.run();
+        } catch (Throwable t) {
+            t.printStackTrace();
+        } finally {
+            synchronized (pendingLock) {
+                pending--;
+                pendingLock.notifyAll();
+            }
+        }
+    }
+
+    /**
+     * The device's one answering thread, started with the first answer: answers run in the order
+     * of their due time, those due at the same time in the order they were handed in.
+     */
+    private static final class DeviceThread extends Thread {
+        private static final class Due {
+            final long atNanos;
+            final Runnable answer;
+
+            Due(long atNanos, Runnable answer) {
+                this.atNanos = atNanos;
+                this.answer = answer;
+            }
+        }
+
+        /** Sorted by due time; a later answer due at the same time goes behind the earlier ones. */
+        private final List<Due> queue = new ArrayList<>();
+        private boolean started;
+
+        DeviceThread() {
+            super("device");
+            setDaemon(true);
+        }
+
+        void schedule(Runnable answer, long delayMs) {
+            Due due = new Due(System.nanoTime() + delayMs * 1000000L, answer);
+            synchronized (queue) {
+                int at = queue.size();
+                // nanoTime differences, not values, compare safely across its wrap-around
+                while (at > 0 && queue.get(at - 1).atNanos - due.atNanos > 0) at--;
+                queue.add(at, due);
+                queue.notifyAll();
+                if (!started) {
+                    started = true;
+                    start();
                 }
             }
-        }, Math.max(0, delayMs), TimeUnit.MILLISECONDS);
+        }
+
+        @Override
+        public void run() {
+            for (;;) {
+                Due next;
+                synchronized (queue) {
+                    for (;;) {
+                        if (queue.isEmpty()) {
+                            waitQuietly(0);
+                            continue;
+                        }
+                        long left = queue.get(0).atNanos - System.nanoTime();
+                        if (left <= 0) break;
+                        waitQuietly(left / 1000000L + 1);
+                    }
+                    next = queue.remove(0);
+                }
+                answer(next.answer);
+            }
+        }
+
+        private void waitQuietly(long ms) {
+            try {
+                queue.wait(ms);
+            } catch (InterruptedException e) {
+                // nobody interrupts the device; look at the queue again
+            }
+        }
     }
 
     public static void later(Runnable answer) {

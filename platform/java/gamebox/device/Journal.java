@@ -20,11 +20,14 @@ public final class Journal {
         }
     }
 
-    /** Records a call of the calling stand-in method itself. */
+    /**
+     * Records a call of the calling stand-in method itself. The caller comes from a throwable's
+     * stack trace: a stack walker's stream costs several times as much per call on a cold VM, and
+     * the launch makes dozens of these calls.
+     */
     public static void here(Object... args) {
-        StackWalker.StackFrame caller = StackWalker.getInstance(StackWalker.Option.RETAIN_CLASS_REFERENCE)
-                .walk(s -> s.skip(1).findFirst()).orElseThrow();
-        record(caller.getDeclaringClass().getName().replace('.', '/'), caller.getMethodName(), args);
+        StackTraceElement caller = new Throwable().getStackTrace()[1];
+        record(caller.getClassName().replace('.', '/'), caller.getMethodName(), args);
     }
 
     public static int count() {

@@ -14,11 +14,14 @@ public final class Storage {
     private Storage() {}
 
     /**
-     * The writable folder without a trailing "/": the behaviour "device.writable", else
+     * The writable folder without a trailing "/": the behaviour "device.writable", else the
+     * property "gamebox.writable" (the host hands GAMEBOX_WRITABLE over that way when it starts
+     * the VM, since the VM's first environment read costs milliseconds in the launch), else
      * GAMEBOX_WRITABLE, else a fresh temporary folder of this process (removed at exit).
      */
     public static synchronized String writable() {
         String v = Behaviour.get("device.writable", null);
+        if (v == null || v.isEmpty()) v = System.getProperty("gamebox.writable");
         if (v == null || v.isEmpty()) v = System.getenv("GAMEBOX_WRITABLE");
         if (v == null || v.isEmpty()) {
             if (made == null) made = makeTemporary();
