@@ -122,9 +122,9 @@ void BM_DropSearch(benchmark::State& state) {
     for (auto _ : state) {
         layer->prepareDropSearch();
         layer->check_drop();
-        benchmark::DoNotOptimize(layer->m_connect_vt.data());
+        benchmark::DoNotOptimize(layer->heldUp().data());
     }
-    if (layer->m_bubble_map.size() < static_cast<std::size_t>(state.range(0))) state.SkipWithError("bubbles fell");
+    if (layer->board().size() < static_cast<std::size_t>(state.range(0))) state.SkipWithError("bubbles fell");
 }
 BENCHMARK(BM_DropSearch)->Arg(175)->Arg(350)->Arg(700)->Unit(benchmark::kMicrosecond);
 
@@ -137,9 +137,9 @@ void BM_OpenFaceSearch(benchmark::State& state) {
     for (auto _ : state) {
         layer->forgetKeptOpenFace();   // the search itself, not the kept result
         layer->Check_Side_Vt();
-        benchmark::DoNotOptimize(layer->m_side_vt.data());
+        benchmark::DoNotOptimize(layer->openFace().data());
     }
-    state.counters["face"] = static_cast<double>(layer->m_side_vt.size());
+    state.counters["face"] = static_cast<double>(layer->openFace().size());
     state.counters["empty"] = static_cast<double>(layer->openFaceCells().size());
 }
 BENCHMARK(BM_OpenFaceSearch)->Arg(175)->Arg(350)->Arg(700)->Unit(benchmark::kMicrosecond);
@@ -169,7 +169,7 @@ void BM_AimRetraceWheel700(benchmark::State& state) {
         layer->aimLine()->initLine(layer, engine::Vec2());
         benchmark::DoNotOptimize(layer->aimTarget());
     }
-    state.counters["candidates"] = static_cast<double>(layer->m_connect_vt.size());
+    state.counters["candidates"] = static_cast<double>(layer->heldUp().size());
     state.counters["moves"] = lineNode::trace(layer, nullptr).moves;
     if (!layer->aimTarget()) state.SkipWithError("the line met nothing");
 }
@@ -206,8 +206,8 @@ void BM_FrameFallingBubbles(benchmark::State& state) {
     engine::Director* d = engine::Director::getInstance();
     for (int i = 0; i < 60 * 15 && !layer->poolsFilled(); ++i) d->mainLoop(1.0f / 60);
     for (int i = 0; i < 60 * 10; ++i) d->mainLoop(1.0f / 60);   // the opening has run its course
-    layer->m_playing = true;
-    layer->m_touch_enable = false;
+    layer->setPlaying(true);
+    layer->setTouch(false);
 
     // Thirty bubbles high in the air, spread over the pots.
     std::vector<engine::Vec2> starts;
@@ -216,39 +216,39 @@ void BM_FrameFallingBubbles(benchmark::State& state) {
         const engine::Vec2 p(80 + static_cast<float>(i % 10) * 60, 560 + static_cast<float>(i / 10) * 150);
         b->setPosition(p);
         layer->addChild(b, 2);
-        layer->m_box2d->ball_simple_dowm(b);
-        layer->m_box2d->m_ball_vt.push_back(b);
+        layer->physics()->ball_simple_dowm(b);
+        layer->physics()->addFalling(b);
         starts.push_back(p);
     }
     // The queue front flying up slowly from below the board.
-    if (layer->m_shoot_ball_vt.empty()) {
+    if (layer->shotQueue().empty()) {
         state.SkipWithError("no shot");
         return;
     }
-    Bubble* shot = layer->m_shoot_ball_vt.front();
+    Bubble* shot = layer->shotQueue().front();
     const engine::Vec2 shotStart(360, 330);
     shot->setPosition(shotStart);
     shot->scheduleUpdate();
     shot->shoot(engine::Vec2(0, 0.05f));
-    layer->m_is_shooting = true;
+    layer->setShotInFlight(true);
 
-    const std::size_t board = layer->m_bubble_map.size();
+    const std::size_t board = layer->board().size();
     for (auto _ : state) {
         // Each frame starts from the same state: the shot where it was, the bubbles aloft.
         shot->setPosition(shotStart);
-        for (std::size_t i = 0; i < starts.size() && i < layer->m_box2d->m_ball_body_vt.size(); ++i) {
-            b2Body* body = layer->m_box2d->m_ball_body_vt[i];
+        for (std::size_t i = 0; i < starts.size() && i < layer->physics()->fallingBodies().size(); ++i) {
+            b2Body* body = layer->physics()->fallingBodies()[i];
             body->SetTransform(b2Vec2(starts[i].x / 32, starts[i].y / 32), 0);
             body->SetLinearVelocity(b2Vec2(0, -3));
         }
         d->mainLoop(1.0f / 60);
     }
     state.counters["board"] = static_cast<double>(board);
-    state.counters["won"] = layer->m_is_win ? 1 : 0;
+    state.counters["won"] = layer->won() ? 1 : 0;
     state.counters["shot_dy"] = shot->getPositionY() - shotStart.y;
-    state.counters["falling"] = static_cast<double>(layer->m_box2d->m_ball_vt.size());
-    if (layer->m_box2d->m_ball_vt.size() != 30 || !layer->m_is_shooting || layer->m_is_win ||
-        layer->m_bubble_map.size() != board || n < 690)
+    state.counters["falling"] = static_cast<double>(layer->physics()->falling().size());
+    if (layer->physics()->falling().size() != 30 || !layer->shotInFlight() || layer->won() ||
+        layer->board().size() != board || n < 690)
         state.SkipWithError("the frame did not stay as set up");
 }
 BENCHMARK(BM_FrameFallingBubbles)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
@@ -267,8 +267,8 @@ void BM_FrameSixBats(benchmark::State& state) {
     engine::Director* d = engine::Director::getInstance();
     for (int i = 0; i < 60 * 15 && !layer->poolsFilled(); ++i) d->mainLoop(1.0f / 60);
     for (int i = 0; i < 60 * 10; ++i) d->mainLoop(1.0f / 60);
-    layer->m_playing = true;
-    layer->m_touch_enable = false;
+    layer->setPlaying(true);
+    layer->setTouch(false);
 
     // Three bats on each half, at spots drawn from a script (y, x per summon).
     for (const std::vector<int>& spot : std::vector<std::vector<int>>{
@@ -286,35 +286,35 @@ void BM_FrameSixBats(benchmark::State& state) {
         const engine::Vec2 p(80 + static_cast<float>(i % 10) * 60, 560 + static_cast<float>(i / 10) * 150);
         b->setPosition(p);
         layer->addChild(b, 2);
-        layer->m_box2d->ball_simple_dowm(b);
-        layer->m_box2d->m_ball_vt.push_back(b);
+        layer->physics()->ball_simple_dowm(b);
+        layer->physics()->addFalling(b);
         starts.push_back(p);
     }
-    if (layer->m_shoot_ball_vt.empty()) {
+    if (layer->shotQueue().empty()) {
         state.SkipWithError("no shot");
         return;
     }
-    Bubble* shot = layer->m_shoot_ball_vt.front();
+    Bubble* shot = layer->shotQueue().front();
     const engine::Vec2 shotStart(360, 330);
     shot->setPosition(shotStart);
     shot->scheduleUpdate();
     shot->shoot(engine::Vec2(0, 0.05f));
-    layer->m_is_shooting = true;
+    layer->setShotInFlight(true);
 
     for (auto _ : state) {
         shot->setPosition(shotStart);
-        for (std::size_t i = 0; i < starts.size() && i < layer->m_box2d->m_ball_body_vt.size(); ++i) {
-            b2Body* body = layer->m_box2d->m_ball_body_vt[i];
+        for (std::size_t i = 0; i < starts.size() && i < layer->physics()->fallingBodies().size(); ++i) {
+            b2Body* body = layer->physics()->fallingBodies()[i];
             body->SetTransform(b2Vec2(starts[i].x / 32, starts[i].y / 32), 0);
             body->SetLinearVelocity(b2Vec2(0, -3));
         }
         d->mainLoop(1.0f / 60);
     }
-    state.counters["falling"] = static_cast<double>(layer->m_box2d->m_ball_vt.size());
-    state.counters["bats"] = static_cast<double>(layer->bats()->m_bats.size());
-    state.counters["bodies"] = static_cast<double>(layer->m_box2d->m_bat_body_vt.size());
-    if (layer->bats()->m_bats.size() != 6 || layer->m_box2d->m_bat_body_vt.size() != 6 || layer->m_is_win ||
-        layer->m_box2d->m_ball_vt.size() != 30 || !layer->m_is_shooting)
+    state.counters["falling"] = static_cast<double>(layer->physics()->falling().size());
+    state.counters["bats"] = static_cast<double>(layer->bats()->hovering().size());
+    state.counters["bodies"] = static_cast<double>(layer->physics()->batBodies().size());
+    if (layer->bats()->hovering().size() != 6 || layer->physics()->batBodies().size() != 6 || layer->won() ||
+        layer->physics()->falling().size() != 30 || !layer->shotInFlight())
         state.SkipWithError("the frame did not stay as set up");
 }
 BENCHMARK(BM_FrameSixBats)->Unit(benchmark::kMicrosecond);
@@ -382,7 +382,7 @@ void BM_ShotFrame(benchmark::State& state) {
     int popped = 0;
     for (auto _ : state) {
         GameLayer* layer = playLayer(shotLevel(board));
-        if (!layer || layer->m_shoot_ball_vt.empty()) {
+        if (!layer || layer->shotQueue().empty()) {
             state.SkipWithError("no play layer");
             return;
         }
@@ -392,17 +392,17 @@ void BM_ShotFrame(benchmark::State& state) {
             state.SkipWithError("the sample fonts were not found");
             return;
         }
-        layer->m_playing = true;
-        layer->m_touch_enable = true;
-        layer->m_shootCoolTime = 1;
-        cells = layer->m_bubble_map.size();
+        layer->setPlaying(true);
+        layer->setTouch(true);
+        layer->setShootCoolTime(1);
+        cells = layer->board().size();
         double t = 0;
         if (frame == 0) {
             const auto start = Clock::now();
             touchAt(0, aim);
             d->mainLoop(1.0f / 60);
             t = secondsOf(start);
-            layer->m_touch_cancel_once = true;   // the release fires nothing
+            layer->ignoreNextRelease();   // the release fires nothing
             touchAt(1, aim);
         } else if (frame == 1) {
             touchAt(0, aim);
@@ -411,44 +411,44 @@ void BM_ShotFrame(benchmark::State& state) {
             touchAt(1, aim);
             d->mainLoop(1.0f / 60);
             t = secondsOf(start);
-            if (!layer->m_is_shooting) state.SkipWithError("no shot left");
+            if (!layer->shotInFlight()) state.SkipWithError("no shot left");
         } else {
             const Landing l = landingOf(board, pop);
             const int kind = pop ? BubbleKind::Violet : BubbleKind::Blue;
             for (const BubbleKey& k : l.group) {
-                auto it = layer->m_bubble_map.find(k);
-                if (it != layer->m_bubble_map.end()) it->second->change_type(kind);
+                auto it = layer->board().find(k);
+                if (it != layer->board().end()) it->second->change_type(kind);
             }
-            Bubble* shot = layer->m_shoot_ball_vt.front();
+            Bubble* shot = layer->shotQueue().front();
             if (shot->m_type != kind) shot->change_type(kind);
             const engine::Vec2 cell(static_cast<float>(l.column), static_cast<float>(l.row));
             shot->setPosition(Algorithm::Enter_pos_Back_pos(cell) + layer->boardNode()->getPosition() +
                               engine::Vec2(0, 28));
             shot->scheduleUpdate();
             shot->shoot(engine::Vec2(0, 1));
-            layer->m_is_shooting = true;
+            layer->setShotInFlight(true);
             layer->setAimKind(kind);
-            const std::size_t before = layer->m_bubble_map.size();
+            const std::size_t before = layer->board().size();
             // Frames until the shot has settled and the after-shot sequence has run; the worst.
-            for (int i = 0; i < 30 && (layer->m_is_shooting || i < 2); ++i) {
+            for (int i = 0; i < 30 && (layer->shotInFlight() || i < 2); ++i) {
                 const auto start = Clock::now();
                 d->mainLoop(1.0f / 60);
                 t = std::max(t, secondsOf(start));
             }
-            popped = static_cast<int>(before + 1 - layer->m_bubble_map.size());
-            if (layer->m_is_shooting) state.SkipWithError("the shot did not land");
+            popped = static_cast<int>(before + 1 - layer->board().size());
+            if (layer->shotInFlight()) state.SkipWithError("the shot did not land");
             if (frame == 5) {
                 // The next aim: the launcher is ready again and the finger comes down.
                 for (int i = 0; i < 60; ++i) d->mainLoop(1.0f / 60);
-                layer->m_touch_enable = true;
-                layer->m_shootCoolTime = 1;
+                layer->setTouch(true);
+                layer->setShootCoolTime(1);
                 const auto start = Clock::now();
                 touchAt(0, aim);
                 d->mainLoop(1.0f / 60);
                 t = secondsOf(start);
-                layer->m_touch_cancel_once = true;
+                layer->ignoreNextRelease();
                 touchAt(1, aim);
-                if (layer->m_side_vt.empty()) state.SkipWithError("no open face after the landing");
+                if (layer->openFace().empty()) state.SkipWithError("no open face after the landing");
             }
         }
         worst = std::max(worst, t);

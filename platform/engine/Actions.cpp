@@ -194,6 +194,8 @@ DelayTime* DelayTime::create(float duration) {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* a = new Sequence;
+    a->actions_.reserve(actions.size());
+    a->starts_.reserve(actions.size());
     double total = 0;
     for (auto* child : actions) {
         if (!child) continue;
@@ -344,6 +346,7 @@ void Sequence::stop() {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* a = new Spawn;
+    a->actions_.reserve(actions.size());
     float longest = 0;
     for (auto* child : actions) {
         if (!child) continue;

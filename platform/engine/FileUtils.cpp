@@ -153,6 +153,14 @@ std::string FileUtils::root() const {
     return assetRoot_;
 }
 
+bool FileUtils::rootIs(const std::string& path) const {
+    android::AssetManager* am = android::appAssetManager();
+    if (!am) return path == assetRoot_;
+    const std::string& r = am->root();
+    if (r.empty() || r.back() == '/') return path == r;
+    return path.size() == r.size() + 1 && path.back() == '/' && path.compare(0, r.size(), r) == 0;
+}
+
 void FileUtils::makeSearchEntry(const std::string& path, std::string* entry, bool* relative) {
     *relative = !isAbsolute(path);
     *entry = withSlash(path);
@@ -228,10 +236,10 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (FileProvider* p = getProvider()) return p->fullPathForFilename(name);
     if (isAbsolute(name)) return name;
     std::lock_guard<std::mutex> lock(mutex_);
-    const std::string r = root();
-    if (r != cacheRoot_) {
+    // Every path is looked up here, many per frame: the root is compared in place.
+    if (!rootIs(cacheRoot_)) {
         cache_.clear();
-        cacheRoot_ = r;
+        cacheRoot_ = root();
     }
     auto hit = cache_.find(name);
     if (hit != cache_.end()) return hit->second;

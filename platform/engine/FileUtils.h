@@ -110,6 +110,8 @@ public:
 private:
     FileUtils() = default;
     std::string root() const;
+    // root() == path, without making a copy of the root.
+    bool rootIs(const std::string& path) const;
     std::string writablePathLocked() const;
     std::string underWritable(const std::string& path) const;
     std::vector<std::string> searchPathsLocked() const;

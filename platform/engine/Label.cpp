@@ -16,6 +16,7 @@ namespace {
 // Code points of UTF-8 text; a byte that starts no valid sequence counts as one code point.
 std::vector<unsigned long> codePoints(const std::string& s) {
     std::vector<unsigned long> out;
+    out.reserve(s.size());   // at most one code point a byte
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
     std::size_t i = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Classes/bubble/board/Algorithm.h"
+#include "Classes/bubble/board/NodePool.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "platform/android/log.h"
 #include "platform/engine/Actions.h"
@@ -96,6 +97,23 @@ Bubble::Bubble(const Ball_Data& cell) {
 }
 
 Bubble::~Bubble() = default;
+
+void* Bubble::operator new(std::size_t size) {
+#ifndef BUBBLE_NODE_POOL_HEAP
+    if (size == sizeof(Bubble)) return bubble_pool::NodeBlocks<sizeof(Bubble), alignof(Bubble)>::instance().take();
+#endif
+    return ::operator new(size);
+}
+
+void Bubble::operator delete(void* p, std::size_t size) {
+#ifndef BUBBLE_NODE_POOL_HEAP
+    if (size == sizeof(Bubble)) {
+        bubble_pool::NodeBlocks<sizeof(Bubble), alignof(Bubble)>::instance().give(p);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
 
 void Bubble::setDefaults() {
     m_visibleSize = engine::Director::getInstance()->getVisibleSize();

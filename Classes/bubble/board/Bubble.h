@@ -5,6 +5,7 @@
 // Ownership: create() hands back an autoreleased bubble; the node it is added to owns it. The
 // play layer's board map and shot queue keep plain pointers only.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
     static Bubble* create();
 
     ~Bubble() override;
+
+    // Bubbles come from a pool of their own: the board searches read a few fields of every
+    // bubble, and bubbles side by side keep those reads cheap (NodePool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     // ---- node, grid, flight (Bubble.cpp)
     std::string Enter_type_Back_Str(int type);

@@ -126,56 +126,87 @@ public:
     void animationEvent(engine::Armature* armature, engine::MovementEventType type, const std::string& movement);
     // The life count the map shows (the lives display reads it).
     void setCurrLife(int lives) override;
-    void setMaxLife(int lives) override { maxLife = lives; }
+    void setMaxLife(int lives) override { maxLife_ = lives; }
     void addStar(int stars, const engine::Vec2& position);
     void BOOM(engine::Node* node);
     void gold_end(engine::Armature* armature, engine::MovementEventType type, const std::string& movement);
 
-    // ---- state, in the order the map builds it (widgets are owned by the scene graph)
-    std::vector<std::pair<int, int>> decorations;          // (tag, page - 1) now in the scroll view
-    std::vector<CSVTable> decorRowsByPage;                 // rows of "env.csv", pages 1..7
-    int loadedDecorPage = -1;
-    int lowerBuildIndex = 0;
-    int upperBuildIndex = 0;
-    CSVTable levelRows;                                    // rows of "CSV/LevelMapData.csv"
-    engine::Size visibleSize;
-    engine::ui::ScrollView* scrollView = nullptr;
-    std::vector<engine::ui::Button*> levelButtons;         // level n at n - 1; L + 1 entries
-    engine::ui::Widget* fullMark = nullptr;                // "Full"
-    engine::ui::TextAtlas* minuteLabel = nullptr;          // "AtlasLabel_minute"
-    engine::ui::TextAtlas* secondLabel = nullptr;          // "AtlasLabel_Sec"
-    engine::ui::Widget* colon = nullptr;                   // "Colon"
-    engine::ui::Button* addLifeButton = nullptr;           // "adLife_Button"
-    engine::ui::TextAtlas* lifeLabel = nullptr;            // "AtlasLabel_Life_num"
-    engine::ui::Widget* lifeIcon = nullptr;                // "Life"
-    engine::ui::Widget* goldIcon = nullptr;                // "Image_64"
-    engine::ui::Button* addGoldButton = nullptr;           // "addGold_Button"
-    engine::ui::TextBMFont* goldLabel = nullptr;           // "BitmapLabel_62"
-    int shownGold = 0;
-    int currentLevel = 0;                                  // L
-    int shownLevel = 0;                                    // S
-    std::int64_t lifeStamp = 0;
-    engine::ui::Button* limitButton = nullptr;             // "Button_Limit"
-    engine::ui::TextBMFont* limitCountdown = nullptr;      // "CountDown_Limit"
-    int onlineTicks = 0;
-    // The maximum of lives the map shows; the ten-lives offer writes the new maximum here.
-    int maxLife = 0;
-    engine::ui::Widget* layoutRoot = nullptr;              // "UI_Layout/MapLevel_1.json"
-    engine::ui::Widget* limitMark = nullptr;               // "Image_limit"
-    engine::ui::Widget* loginMark = nullptr;               // "Image_level_Login"
-    engine::ui::Widget* rewardMark = nullptr;              // "Image_level_rewad"
-    engine::ui::ImageView* wheelIcon = nullptr;            // prize-wheel icon
-    int shownLife = 0;
-    std::int64_t gateTimerStart = 0;                       // 0: no gate timer
-    int coinCount = 0;
-    float coinStartX = 0;
-    float coinStartY = 0;
-    engine::Size buttonCell;
+    // ---- what the tests read (widgets are owned by the scene graph)
+    const std::vector<std::pair<int, int>>& decorations() const { return decorations_; }
+    const std::vector<CSVTable>& decorRowsByPage() const { return decorRowsByPage_; }
+    engine::ui::ScrollView* scrollView() const { return scrollView_; }
+    const std::vector<engine::ui::Button*>& levelButtons() const { return levelButtons_; }
+    engine::ui::Widget* fullMark() const { return fullMark_; }
+    engine::ui::TextAtlas* minuteLabel() const { return minuteLabel_; }
+    engine::ui::TextAtlas* secondLabel() const { return secondLabel_; }
+    engine::ui::Widget* colon() const { return colon_; }
+    engine::ui::Button* addLifeButton() const { return addLifeButton_; }
+    engine::ui::TextAtlas* lifeLabel() const { return lifeLabel_; }
+    engine::ui::Widget* goldIcon() const { return goldIcon_; }
+    engine::ui::Button* addGoldButton() const { return addGoldButton_; }
+    engine::ui::TextBMFont* goldLabel() const { return goldLabel_; }
+    int currentLevel() const { return currentLevel_; }
+    engine::ui::Button* limitButton() const { return limitButton_; }
+    int maxLife() const { return maxLife_; }
+    engine::ui::Widget* layoutRoot() const { return layoutRoot_; }
+    engine::ui::Widget* limitMark() const { return limitMark_; }
+    engine::ui::Widget* loginMark() const { return loginMark_; }
+    engine::ui::ImageView* wheelIcon() const { return wheelIcon_; }
+    int shownLife() const { return shownLife_; }
+    int coinCount() const { return coinCount_; }
+    float coinStartX() const { return coinStartX_; }
+    float coinStartY() const { return coinStartY_; }
+    std::int64_t gateTimerStart() const { return gateTimerStart_; }   // 0: no gate timer
+    // Set-ups for the tests: the next decoration build loads its page afresh; no reward coin
+    // has flown yet.
+    void forgetLoadedDecor() { loadedDecorPage_ = -100; }
+    void resetCoinCount() { coinCount_ = 0; }
 
 protected:
     SelectLevel() = default;
 
 private:
+    // ---- state, in the order the map builds it (widgets are owned by the scene graph)
+    std::vector<std::pair<int, int>> decorations_;         // (tag, page - 1) now in the scroll view
+    std::vector<CSVTable> decorRowsByPage_;                // rows of "env.csv", pages 1..7
+    int loadedDecorPage_ = -1;
+    int lowerBuildIndex_ = 0;
+    int upperBuildIndex_ = 0;
+    CSVTable levelRows_;                                   // rows of "CSV/LevelMapData.csv"
+    engine::Size visibleSize_;
+    engine::ui::ScrollView* scrollView_ = nullptr;
+    std::vector<engine::ui::Button*> levelButtons_;        // level n at n - 1; L + 1 entries
+    engine::ui::Widget* fullMark_ = nullptr;               // "Full"
+    engine::ui::TextAtlas* minuteLabel_ = nullptr;         // "AtlasLabel_minute"
+    engine::ui::TextAtlas* secondLabel_ = nullptr;         // "AtlasLabel_Sec"
+    engine::ui::Widget* colon_ = nullptr;                  // "Colon"
+    engine::ui::Button* addLifeButton_ = nullptr;          // "adLife_Button"
+    engine::ui::TextAtlas* lifeLabel_ = nullptr;           // "AtlasLabel_Life_num"
+    engine::ui::Widget* lifeIcon_ = nullptr;               // "Life"
+    engine::ui::Widget* goldIcon_ = nullptr;               // "Image_64"
+    engine::ui::Button* addGoldButton_ = nullptr;          // "addGold_Button"
+    engine::ui::TextBMFont* goldLabel_ = nullptr;          // "BitmapLabel_62"
+    int shownGold_ = 0;
+    int currentLevel_ = 0;                                 // L
+    int shownLevel_ = 0;                                   // S
+    std::int64_t lifeStamp_ = 0;
+    engine::ui::Button* limitButton_ = nullptr;            // "Button_Limit"
+    engine::ui::TextBMFont* limitCountdown_ = nullptr;     // "CountDown_Limit"
+    int onlineTicks_ = 0;
+    // The maximum of lives the map shows; the ten-lives offer writes the new maximum here.
+    int maxLife_ = 0;
+    engine::ui::Widget* layoutRoot_ = nullptr;             // "UI_Layout/MapLevel_1.json"
+    engine::ui::Widget* limitMark_ = nullptr;              // "Image_limit"
+    engine::ui::Widget* loginMark_ = nullptr;              // "Image_level_Login"
+    engine::ui::Widget* rewardMark_ = nullptr;             // "Image_level_rewad"
+    engine::ui::ImageView* wheelIcon_ = nullptr;           // prize-wheel icon
+    int shownLife_ = 0;
+    std::int64_t gateTimerStart_ = 0;                      // 0: no gate timer
+    int coinCount_ = 0;
+    float coinStartX_ = 0;
+    float coinStartY_ = 0;
+    engine::Size buttonCell_;
+
     engine::ui::Button* placeholder_ = nullptr;            // stands for buttons not built yet
     bool warmUp_ = false;
     // Expires with the map: a video that pays out later finds no label to update.

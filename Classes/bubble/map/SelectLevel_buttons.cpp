@@ -43,14 +43,14 @@ int closedGate(int level) {
 
 int intAt(const CSVRow& row, std::size_t c) { return c < row.size() ? std::atoi(row[c].second.c_str()) : 0; }
 
-const char* iconPicture(int level, int currentLevel, int mode) {
+const char* iconPicture(int level, int currentLevel_, int mode) {
     switch (level) {
-        case 2: if (currentLevel < 3) return "Map/icon/ball/rainbow_icon.png"; break;
-        case 5: if (currentLevel < 6) return "Map/icon/ball/fire_icon.png"; break;
-        case 8: if (currentLevel < 9) return "Map/icon/ball/magic_icon.png"; break;
-        case 10: if (currentLevel < 11) return "Map/icon/ball/add_ball_icon.png"; break;
-        case 15: if (currentLevel < 16) return "Map/icon/ball/lava_icon.png"; break;
-        case 25: if (currentLevel < 26) return "Map/icon/ball/spirite.png"; break;
+        case 2: if (currentLevel_ < 3) return "Map/icon/ball/rainbow_icon.png"; break;
+        case 5: if (currentLevel_ < 6) return "Map/icon/ball/fire_icon.png"; break;
+        case 8: if (currentLevel_ < 9) return "Map/icon/ball/magic_icon.png"; break;
+        case 10: if (currentLevel_ < 11) return "Map/icon/ball/add_ball_icon.png"; break;
+        case 15: if (currentLevel_ < 16) return "Map/icon/ball/lava_icon.png"; break;
+        case 25: if (currentLevel_ < 26) return "Map/icon/ball/spirite.png"; break;
         case 35: return "Map/icon/magischool_icon.png";
         default: break;
     }
@@ -81,12 +81,12 @@ void SelectLevel::initLevelBt(int focusLevel) {
         placeholder_ = ui::Button::create();
         placeholder_->retain();
     }
-    levelButtons.assign(static_cast<std::size_t>(top) + 1, placeholder_);
-    levelRows = BubbleDataManager::getInstance()->getButtonList();
+    levelButtons_.assign(static_cast<std::size_t>(top) + 1, placeholder_);
+    levelRows_ = BubbleDataManager::getInstance()->getButtonList();
     const int low = focusLevel > kBuildAround ? focusLevel - kBuildAround : 0;
     const int high = std::min(focusLevel + kBuildAround, top);
-    lowerBuildIndex = low;
-    upperBuildIndex = high;
+    lowerBuildIndex_ = low;
+    upperBuildIndex_ = high;
     if (low > 0)
         runAction(Repeat::create(Sequence::create(DelayTime::create(kBuildStep),
                                                   CallFuncN::create([this](Node* n) { init_bt_second(n); })),
@@ -97,26 +97,26 @@ void SelectLevel::initLevelBt(int focusLevel) {
                                  static_cast<unsigned>(top - high)));
     for (int i = low; i < high && i < top - 1; ++i) init_one_bt(i);
     init_one_bt(top - 1);
-    levelButtons[top] = levelButtons[top - 1];
+    levelButtons_[top] = levelButtons_[top - 1];
 }
 
 void SelectLevel::init_bt_second(Node*) {
-    --lowerBuildIndex;
-    if (lowerBuildIndex >= 0) init_one_bt(lowerBuildIndex);
+    --lowerBuildIndex_;
+    if (lowerBuildIndex_ >= 0) init_one_bt(lowerBuildIndex_);
 }
 
 void SelectLevel::init_bt_third(Node*) {
-    if (upperBuildIndex < BubbleDataManager::getInstance()->getLevelLock() - 1) init_one_bt(upperBuildIndex);
-    ++upperBuildIndex;
+    if (upperBuildIndex_ < BubbleDataManager::getInstance()->getLevelLock() - 1) init_one_bt(upperBuildIndex_);
+    ++upperBuildIndex_;
 }
 
 void SelectLevel::init_one_bt(int i) {
-    if (!scrollView || i < 0 || i >= static_cast<int>(levelButtons.size())) return;
+    if (!scrollView_ || i < 0 || i >= static_cast<int>(levelButtons_.size())) return;
     BubbleDataManager* data = BubbleDataManager::getInstance();
     const int level = i + 1;
     // Without its place or its mode a level cannot be drawn; it gets no button.
     const std::vector<LevelData>& headers = LevelHeaders::getInstance()->levels;
-    if (i >= static_cast<int>(levelRows.size()) || levelRows[i].size() < 4) {
+    if (i >= static_cast<int>(levelRows_.size()) || levelRows_[i].size() < 4) {
         engine::log("SelectLevel: level %d has no row in CSV/LevelMapData.csv; no button", level);
         return;
     }
@@ -124,7 +124,7 @@ void SelectLevel::init_one_bt(int i) {
         engine::log("SelectLevel: level %d has no entry in UI_Layout/levelHeaders.json; no button", level);
         return;
     }
-    const CSVRow& row = levelRows[i];
+    const CSVRow& row = levelRows_[i];
     const int x = intAt(row, 1), y = intAt(row, 2), page = intAt(row, 3);
     int base;
     if (page == 7)
@@ -137,7 +137,7 @@ void SelectLevel::init_one_bt(int i) {
         base = i <= 100 ? page * 1280 - 4 : page * 1280 - 249;
     const Vec2 position(x + 67 * 0.5f, base - y - 58 * 0.5f);
 
-    const int L = currentLevel;
+    const int L = currentLevel_;
     const bool gateLevel = gateOfLevel(L) != 0;
     const char* picture;
     if (level < L)
@@ -145,7 +145,7 @@ void SelectLevel::init_one_bt(int i) {
     else if (gateLevel)
         picture = closedGate(L) == 0 ? kPlayPicture : kNewPicture;
     else
-        picture = shownLevel == L ? kPlayPicture : kNewPicture;
+        picture = shownLevel_ == L ? kPlayPicture : kNewPicture;
     ui::Button* button = ui::Button::create(picture, picture, picture);
     button->setScale(0.6f);
     button->setPosition(position);
@@ -157,23 +157,23 @@ void SelectLevel::init_one_bt(int i) {
         icon->setPosition(button->getContentSize().width * 0.5f, button->getContentSize().height - 25);
     }
     if (level <= L) addStar(data->getLevelStar(level), position);
-    levelButtons[i] = button;
+    levelButtons_[i] = button;
 
     if (i == L - 1) {
         Vec2 place = position;
-        if (i >= 1 && shownLevel != L && levelButtons[i - 1] != placeholder_) place = levelButtons[i - 1]->getPosition();
+        if (i >= 1 && shownLevel_ != L && levelButtons_[i - 1] != placeholder_) place = levelButtons_[i - 1]->getPosition();
         if (SkeletonNode* marker = SkeletonNode::createWithJsonFile("QozSpine/qoz3.json", "QozSpine/qoz3.atlas", 1)) {
             marker->setAnimation(0, "01", true);
             marker->setScale(0.25f);
             marker->setPosition(place.x, place.y + 20);
-            scrollView->addChild(marker, 4, kMarkerTag);
+            scrollView_->addChild(marker, 4, kMarkerTag);
         }
-        if ((i == 0 || shownLevel == L) && !gateLevel) {
-            if (Armature* glow = makeGlow(position, button->getContentSize().height)) scrollView->addChild(glow, 2);
+        if ((i == 0 || shownLevel_ == L) && !gateLevel) {
+            if (Armature* glow = makeGlow(position, button->getContentSize().height)) scrollView_->addChild(glow, 2);
         }
         if (const int k = closedGate(L)) {
-            Node* jar = scrollView->getChildByName("Button_difficulty" + std::to_string(k));
-            Node* marker = scrollView->getChildByTag(kMarkerTag);
+            Node* jar = scrollView_->getChildByName("Button_difficulty" + std::to_string(k));
+            Node* marker = scrollView_->getChildByTag(kMarkerTag);
             if (jar && marker)
                 marker->runAction(MoveTo::create(
                     1.5f, Vec2(jar->getPositionX() + 15, jar->getPositionY() + jar->getContentSize().height + 5)));
@@ -181,18 +181,18 @@ void SelectLevel::init_one_bt(int i) {
     }
 
     button->setTag(level + kButtonTagBase);
-    scrollView->addChild(button);
+    scrollView_->addChild(button);
     if (Label* number = Label::createWithBMFont("Map/tex/showMapLevel.fnt", std::to_string(level))) {
         number->setPosition(position.x, position.y - (number->getContentSize().height * 0.5f + 7));
         number->setScale(0.9f);
-        scrollView->addChild(number, 3);
+        scrollView_->addChild(number, 3);
     }
 }
 
 void SelectLevel::LockGuan() {
-    if (!scrollView) return;
+    if (!scrollView_) return;
     BubbleDataManager* data = BubbleDataManager::getInstance();
-    const int L = currentLevel;
+    const int L = currentLevel_;
     const int* V = BubbleDataManager::kGateLevels;
     int passed = 0;
     if (L <= V[0]) {
@@ -204,7 +204,7 @@ void SelectLevel::LockGuan() {
             if (V[k - 2] < L && L <= V[k - 1]) passed = (k - 1) + (data->getLockFlag(k) ? 1 : 0);
     }
     for (int k = 1; k <= 10; ++k) {
-        auto* jar = dynamic_cast<ui::Widget*>(scrollView->getChildByName("Button_difficulty" + std::to_string(k)));
+        auto* jar = dynamic_cast<ui::Widget*>(scrollView_->getChildByName("Button_difficulty" + std::to_string(k)));
         if (!jar) continue;
         jar->setTag(kJarTagBase + k - 1);
         jar->addTouchEventListener([this](Ref* s, ui::TouchEventType t) { touchButtonLockLevel(s, t); });
@@ -216,7 +216,7 @@ void SelectLevel::LockGuan() {
             if (Armature* pot = Armature::create("guanzi")) {
                 pot->setPosition(jar->getPosition());
                 pot->getAnimation()->play("Animation1");
-                scrollView->addChild(pot);
+                scrollView_->addChild(pot);
             }
         } else if (k <= passed) {
             jar->setVisible(false);
@@ -242,7 +242,7 @@ void SelectLevel::touchButtonLockLevel(Ref* sender, ui::TouchEventType type) {
 
 void SelectLevel::Show_StartLevelByLevel(int level) {
     BubbleDataManager* data = BubbleDataManager::getInstance();
-    if (level > shownLevel) return;   // its arrival has not been shown yet
+    if (level > shownLevel_) return;   // its arrival has not been shown yet
     if (level == data->getLevelLock() && closedGate(level)) return;
     data->setCurrLevel(level);
     if (data->isLockMagic()) {
@@ -256,7 +256,7 @@ void SelectLevel::showBaoLevel() { Show_StartLevelByLevel(BubbleDataManager::get
 
 void SelectLevel::Show_lock(Node*) {
     BubbleDataManager* data = BubbleDataManager::getInstance();
-    const int k = gateOfLevel(currentLevel);
+    const int k = gateOfLevel(currentLevel_);
     if (k != 0 && !data->getLockFlag(k) && !data->getLockShowFlag(k)) data->setLockShowFlag(k);
 }
 
@@ -272,24 +272,24 @@ void SelectLevel::showGuanZi(int gateIndex, int kind) {
 }
 
 void SelectLevel::delete_cloud(Node*) {
-    if (closedGate(currentLevel)) return;   // the marker stays at the jar
+    if (closedGate(currentLevel_)) return;   // the marker stays at the jar
     updateMoveNv();
 }
 
 void SelectLevel::updateMoveNv() {
-    if (!scrollView || currentLevel < 1) return;
-    Node* marker = scrollView->getChildByTag(kMarkerTag);
-    ui::Button* button = levelButtons[currentLevel - 1];
+    if (!scrollView_ || currentLevel_ < 1) return;
+    Node* marker = scrollView_->getChildByTag(kMarkerTag);
+    ui::Button* button = levelButtons_[currentLevel_ - 1];
     if (!marker || button == placeholder_) return;
-    const float time = shownLevel != currentLevel ? 1.5f : 0.1f;
+    const float time = shownLevel_ != currentLevel_ ? 1.5f : 0.1f;
     marker->runAction(Sequence::create(MoveTo::create(time, Vec2(button->getPositionX(), button->getPositionY() + 20)),
                                        CallFunc::create([this] { showButton(); })));
 }
 
 void SelectLevel::updateButton() {
-    if (!scrollView || currentLevel < 1) return;
-    Node* marker = scrollView->getChildByTag(kMarkerTag);
-    ui::Button* button = levelButtons[currentLevel - 1];
+    if (!scrollView_ || currentLevel_ < 1) return;
+    Node* marker = scrollView_->getChildByTag(kMarkerTag);
+    ui::Button* button = levelButtons_[currentLevel_ - 1];
     if (!marker || button == placeholder_) return;
     const Vec2 to(button->getPositionX() + 10, button->getPositionY() + button->getContentSize().height * 0.5f + 27);
     marker->runAction(Sequence::create(MoveTo::create(1.5f, to), CallFunc::create([this] { showButton(); })));
@@ -297,25 +297,25 @@ void SelectLevel::updateButton() {
 
 void SelectLevel::showButton() {
     BubbleDataManager* data = BubbleDataManager::getInstance();
-    shownLevel = currentLevel;
-    data->setShowMapLevel(currentLevel);
-    if (!scrollView || currentLevel < 1) return;
-    ui::Button* button = levelButtons[currentLevel - 1];
+    shownLevel_ = currentLevel_;
+    data->setShowMapLevel(currentLevel_);
+    if (!scrollView_ || currentLevel_ < 1) return;
+    ui::Button* button = levelButtons_[currentLevel_ - 1];
     if (button == placeholder_) return;
     button->loadTextures(kPlayPicture, kPlayPicture, kPlayPicture);
-    if (!scrollView->getChildByName("armatureGuanKai")) {
+    if (!scrollView_->getChildByName("armatureGuanKai")) {
         if (Armature* glow = makeGlow(button->getPosition(), button->getContentSize().height))
-            scrollView->addChild(glow, 2);
+            scrollView_->addChild(glow, 2);
     }
-    if ((currentLevel == 51 || currentLevel == 101 || currentLevel == 200) && data->getIsShowWard()) {
+    if ((currentLevel_ == 51 || currentLevel_ == 101 || currentLevel_ == 200) && data->getIsShowWard()) {
         if (LevelRewardLayer* reward = LevelRewardLayer::CreateReward(1)) addChild(reward, 10);
     }
     if (!data->getShowStart()) return;
-    if (currentLevel == 35 && !data->isShowMagic()) {
+    if (currentLevel_ == 35 && !data->isShowMagic()) {
         // The school re-opens the level's dialog itself when it closes.
         if (MagicSchool* school = MagicSchool::create()) {
             school->setAnchorPoint(Vec2(0.5f, 0.5f));
-            school->setPosition(0, visibleSize.height * -0.09f);
+            school->setPosition(0, visibleSize_.height * -0.09f);
             addChild(school);
         }
         return;

@@ -1,4 +1,4 @@
-// Page decorations: only the page in view and the one above it carry their armatures and
+// Page decorations_: only the page in view and the one above it carry their armatures and
 // particle systems; the rest are removed as the player scrolls.
 #include <cstdlib>
 
@@ -18,13 +18,13 @@ const std::string& field(const CSVRow& row, std::size_t c) {
 }  // namespace
 
 void SelectLevel::InitAnimation(int offset) {
-    if (!scrollView) return;
+    if (!scrollView_) return;
     int o = offset;
-    if (offset == kCurrentOffset) o = static_cast<int>(-scrollView->getInnerContainerPosition().y);
+    if (offset == kCurrentOffset) o = static_cast<int>(-scrollView_->getInnerContainerPosition().y);
     const int v = o + 90;
     const int P = v / static_cast<int>(kPageHeight);
-    if (P == loadedDecorPage) return;
-    loadedDecorPage = P;
+    if (P == loadedDecorPage_) return;
+    loadedDecorPage_ = P;
 
     std::vector<int> wanted;
     if (v > -2560 && P <= 5) wanted.push_back(P + 1);
@@ -35,15 +35,15 @@ void SelectLevel::InitAnimation(int offset) {
         return false;
     };
 
-    for (int e = static_cast<int>(decorations.size()) - 1; e >= 0; --e) {
-        if (isWanted(decorations[e].second)) continue;
-        scrollView->removeChildByTag(decorations[e].first, true);
-        decorations.erase(decorations.begin() + e);
+    for (int e = static_cast<int>(decorations_.size()) - 1; e >= 0; --e) {
+        if (isWanted(decorations_[e].second)) continue;
+        scrollView_->removeChildByTag(decorations_[e].first, true);
+        decorations_.erase(decorations_.begin() + e);
     }
 
     for (int w : wanted) {
-        if (w < 0 || w >= static_cast<int>(decorRowsByPage.size())) continue;
-        const CSVTable& rows = decorRowsByPage[w];
+        if (w < 0 || w >= static_cast<int>(decorRowsByPage_.size())) continue;
+        const CSVTable& rows = decorRowsByPage_[w];
         for (int j = 0; j < static_cast<int>(rows.size()); ++j) {
             const CSVRow& row = rows[j];
             const int x = std::atoi(field(row, 3).c_str());
@@ -53,7 +53,7 @@ void SelectLevel::InitAnimation(int offset) {
             const Vec2 position(static_cast<float>(x), static_cast<float>((page - 1) * 1280 + y - 245));
             const int tag = kDecorTagBase + w * 100 + j;
             bool present = false;
-            for (const auto& d : decorations)
+            for (const auto& d : decorations_)
                 if (d.first == tag) present = true;
             if (present) continue;
             Node* node = nullptr;
@@ -68,8 +68,8 @@ void SelectLevel::InitAnimation(int offset) {
             }
             if (!node) continue;
             node->setPosition(position);
-            scrollView->addChild(node, 2, tag);
-            decorations.emplace_back(tag, page - 1);
+            scrollView_->addChild(node, 2, tag);
+            decorations_.emplace_back(tag, page - 1);
         }
     }
 }

@@ -22,13 +22,13 @@ void SelectLevel::Show_GoldFly(int) {
     if (shop && pack >= 1 && pack <= BuyGold::kPackCount) {
         const Vec2 scroll = shop->scrollViewPosition();
         const Vec2 panel = shop->packPanelPosition(pack - 1);
-        coinStartX = std::trunc(scroll.x + panel.x);
-        coinStartY = std::trunc(visibleSize.height * 0.5f - 400 + scroll.y + panel.y - 50);
+        coinStartX_ = std::trunc(scroll.x + panel.x);
+        coinStartY_ = std::trunc(visibleSize_.height * 0.5f - 400 + scroll.y + panel.y - 50);
     } else {
-        coinStartX = visibleSize.width * 0.5f;
-        coinStartY = visibleSize.height * 0.5f;
+        coinStartX_ = visibleSize_.width * 0.5f;
+        coinStartY_ = visibleSize_.height * 0.5f;
     }
-    coinCount = 5;
+    coinCount_ = 5;
     runAction(Sequence::create(
         Repeat::create(Sequence::create(DelayTime::create(0.1f), CallFuncN::create([this](Node* n) { Fly_one_gold(n); })),
                        5),
@@ -44,13 +44,13 @@ void SelectLevel::Fly_one_gold(Node*) {
     const int r4 = platform::random::next() % 100;
     coin->setRotation(20);
     addChild(coin, 1900);
-    const Vec2 start(coinStartX - 50 + r1, coinStartY - 50 + r2);
+    const Vec2 start(coinStartX_ - 50 + r1, coinStartY_ - 50 + r2);
     coin->setPosition(start);
     coin->setOpacity(0);
     Vec2 end;
-    if (goldIcon) {
-        end = goldIcon->getPosition();
-        if (Node* parent = goldIcon->getParent()) end = end + parent->getPosition();
+    if (goldIcon_) {
+        end = goldIcon_->getPosition();
+        if (Node* parent = goldIcon_->getParent()) end = end + parent->getPosition();
     }
     BezierConfig curve;
     curve.controlPoint_1 = Vec2(start.x - 50 + r4, start.y - r3);
@@ -63,9 +63,9 @@ void SelectLevel::Fly_one_gold(Node*) {
 }
 
 void SelectLevel::collect_light(Node*) {
-    if (!goldIcon) return;
-    goldIcon->stopAllActions();
-    goldIcon->runAction(Sequence::create(ScaleTo::create(0.05f, 1.4f), ScaleTo::create(0.05f, 1.0f)));
+    if (!goldIcon_) return;
+    goldIcon_->stopAllActions();
+    goldIcon_->runAction(Sequence::create(ScaleTo::create(0.05f, 1.4f), ScaleTo::create(0.05f, 1.0f)));
 }
 
 void SelectLevel::delete_self(Node* node) {
@@ -77,9 +77,9 @@ void SelectLevel::Show_heart_fly() {
     if (!heart) return;
     heart->getAnimation()->playWithIndex(0);
     Vec2 at;
-    if (lifeIcon) {
-        at = lifeIcon->getPosition();
-        if (Node* parent = lifeIcon->getParent()) at = at + parent->getPosition();
+    if (lifeIcon_) {
+        at = lifeIcon_->getPosition();
+        if (Node* parent = lifeIcon_->getParent()) at = at + parent->getPosition();
     }
     heart->setPosition(at);
     addChild(heart, 100);
@@ -90,13 +90,13 @@ void SelectLevel::animationEvent(Armature* armature, MovementEventType, const st
     if (armature) armature->removeFromParentAndCleanup(true);
 }
 
-void SelectLevel::setCurrLife(int lives) { shownLife = lives; }
+void SelectLevel::setCurrLife(int lives) { shownLife_ = lives; }
 
 void SelectLevel::addStar(int stars, const Vec2& position) {
-    if (!scrollView || stars < 1 || stars > 3) return;
+    if (!scrollView_ || stars < 1 || stars > 3) return;
     if (Sprite* star = Sprite::create("UI_Layout/map_star" + std::to_string(stars) + ".png")) {
         star->setPosition(position.x - 2.5f, position.y + 39);
-        scrollView->addChild(star, 3);
+        scrollView_->addChild(star, 3);
     }
 }
 
@@ -105,7 +105,7 @@ void SelectLevel::BOOM(Node* node) {
     ArmatureData::getInstance()->addFile("Atlases/TY_SJ_Effect.ExportJson");
     Armature* burst = Armature::create("TY_SJ_Effect");
     if (!burst) return;
-    burst->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
+    burst->setPosition(visibleSize_.width * 0.5f, visibleSize_.height * 0.5f);
     burst->setScale(2);
     node->addChild(burst, 5);
     burst->getAnimation()->playWithIndex(0);

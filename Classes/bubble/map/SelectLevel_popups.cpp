@@ -120,12 +120,12 @@ void SelectLevel::Show_Popups() {
         }
     }
 
-    if (loginMark) loginMark->setVisible(!data->getDailyRewardFlag(data->getDailyDay()));
-    if (layoutRoot) {
-        if (Node* light = ui::Helper::seekWidgetByName(layoutRoot, "Life_Light"))
+    if (loginMark_) loginMark_->setVisible(!data->getDailyRewardFlag(data->getDailyDay()));
+    if (layoutRoot_) {
+        if (Node* light = ui::Helper::seekWidgetByName(layoutRoot_, "Life_Light"))
             light->runAction(RepeatForever::create(Sequence::create(FadeOut::create(0.5f), FadeIn::create(0.5f))));
     }
-    if (limitButton && data->GetRewardItem() == 5) limitButton->setVisible(false);
+    if (limitButton_ && data->GetRewardItem() == 5) limitButton_->setVisible(false);
 }
 
 void SelectLevel::Show_weixin(Node* node) {
@@ -134,7 +134,7 @@ void SelectLevel::Show_weixin(Node* node) {
 }
 
 void SelectLevel::setHieLogin() {
-    if (loginMark) loginMark->setVisible(false);
+    if (loginMark_) loginMark_->setVisible(false);
 }
 
 void SelectLevel::online_geprops() {
@@ -145,7 +145,7 @@ void SelectLevel::online_geprops() {
 void SelectLevel::online_geprops(Node* node) {
     if (!node) return;
     if (GetProps* prize = GetProps::CreateProps(4, 1)) {
-        prize->setPosition(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
+        prize->setPosition(visibleSize_.width * 0.5f, visibleSize_.height * 0.5f);
         node->addChild(prize, GetProps::kZOrder);
     }
 }
@@ -187,7 +187,7 @@ void SelectLevel::touchButtonMagicSchoolLevel(Ref* sender, ui::TouchEventType ty
         popup = MagicLock::create();
     if (!popup) return;
     popup->setAnchorPoint(Vec2(0.5f, 0.5f));
-    popup->setPosition(0, visibleSize.height * -0.09f);
+    popup->setPosition(0, visibleSize_.height * -0.09f);
     addChild(popup);
 }
 
@@ -200,7 +200,7 @@ void SelectLevel::touchButtonLogIn(Ref* sender, ui::TouchEventType type) {
     if (!sideButtonReleased(this, sender, type, 1)) return;
     if (DailyReward* signIn = DailyReward::createReward(BubbleDataManager::getInstance()->getDailyDay())) {
         signIn->setAnchorPoint(Vec2(0.5f, 0.5f));
-        signIn->setPosition(0, visibleSize.height * -0.05f);
+        signIn->setPosition(0, visibleSize_.height * -0.05f);
         addChild(signIn);
     }
 }
@@ -215,7 +215,7 @@ void SelectLevel::touchButtonLevelLimit(Ref* sender, ui::TouchEventType type) {
     if (BubbleDataManager::getInstance()->GetRewardItem() == 5) return;
     if (onlineLayer* gift = onlineLayer::create()) {
         gift->setAnchorPoint(Vec2(0.5f, 0.5f));
-        gift->setPosition(0, visibleSize.height * -0.05f);
+        gift->setPosition(0, visibleSize_.height * -0.05f);
         addChild(gift, onlineLayer::kZOrder);
     }
 }
@@ -261,8 +261,8 @@ void SelectLevel::touchButtonAddGold(Ref*, ui::TouchEventType type) {
             BubbleDataManager* data = BubbleDataManager::getInstance();
             data->setGold(data->getGold() + 1000);
             // The gold is the player's even when the map went meanwhile; only the label goes with it.
-            if (alive.expired() || !goldLabel) return;
-            goldLabel->setString(std::to_string(data->getGold()));
+            if (alive.expired() || !goldLabel_) return;
+            goldLabel_->setString(std::to_string(data->getGold()));
         },
         nullptr);
 }

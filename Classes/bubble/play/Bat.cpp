@@ -184,7 +184,7 @@ void BatControl::init_bat(Vec2 from) {
     if (m_leftCount + m_rightCount >= 6) {
         for (int level : {0, 1}) {
             for (Bat* bat : m_bats) {
-                if (bat->m_batLevel != level) continue;
+                if (bat->level() != level) continue;
                 bat->uplevel();
                 audio->playSoundByTag(level == 0 ? SoundTag::BlueBatUpgraded : SoundTag::BatSummoned);
                 return;
@@ -207,7 +207,7 @@ void BatControl::init_bat(Vec2 from) {
         bat->retain();
         m_pool.push_back(bat);
     }
-    bat->setScale(s / bat->m_size);
+    bat->setScale(s / bat->pictureSize());
 
     // The rules leave room for six bats on a portrait screen; the draw is still bounded.
     const float minGap = W * 48 / 1080 * 0.8f + W / 11;
@@ -223,7 +223,7 @@ void BatControl::init_bat(Vec2 from) {
         if (x > W - s / 2 - W / 11 && x < W - s / 2) continue;
         bool near = false;
         for (Bat* other : m_bats)
-            near = near || static_cast<float>(static_cast<int>(Vec2(x, y).distance(other->m_target))) < minGap;
+            near = near || static_cast<float>(static_cast<int>(Vec2(x, y).distance(other->target()))) < minGap;
         if (near) continue;
         if (x > W / 2 - static_cast<float>(c) && x < W / 2 + 2 * static_cast<float>(c)) continue;
         if ((x < W / 2 ? m_leftCount : m_rightCount) > 3) continue;
@@ -245,7 +245,7 @@ void BatControl::init_bat(Vec2 from) {
     if (Node* layer = getParent()) layer->addChild(bat, 3);
     bat->runAction(engine::Sequence::create(engine::MoveTo::create(0.5f, Vec2(x, y)),
                                             engine::CallFuncN::create([this](Node* n) { add_box(n); })));
-    bat->m_target = Vec2(x, y);
+    bat->setTarget(Vec2(x, y));
     m_bats.push_back(bat);
 }
 
@@ -257,7 +257,7 @@ void BatControl::add_box(Node* bat) {
 void BatControl::bat_fly() {
     auto* layer = dynamic_cast<GameLayer*>(getParent());
     GameBox2d* box2d = layer ? layer->physics() : nullptr;
-    if (m_bats.empty() || !box2d || box2d->m_bat_body_vt.empty()) return;
+    if (m_bats.empty() || !box2d || box2d->batBodies().empty()) return;
 
     Bat* oldest = m_bats.front();
     if (oldest->getPositionX() < m_visibleSize.width / 2) --m_leftCount;
@@ -268,9 +268,7 @@ void BatControl::bat_fly() {
         engine::RemoveSelf::create(false)));
     m_bats.erase(m_bats.begin());
 
-    b2Body* body = box2d->m_bat_body_vt.front();
-    if (box2d->m_world) box2d->m_world->DestroyBody(body);
-    box2d->m_bat_body_vt.erase(box2d->m_bat_body_vt.begin());
+    box2d->removeOldestBatBody();
 }
 
 void BatControl::comb_false() {
@@ -283,4 +281,11 @@ void BatControl::comb_false() {
 
 void BatControl::delete_self(Node* node) {
     if (node) node->removeFromParentAndCleanup(true);
+}
+
+void BatControl::setHovering(const std::vector<Bat*>& bats, int left, int right) {
+    m_pool.insert(m_pool.end(), bats.begin(), bats.end());
+    m_bats = bats;
+    m_leftCount = left;
+    m_rightCount = right;
 }

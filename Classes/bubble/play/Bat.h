@@ -37,6 +37,32 @@ public:
     void shouji_event(Armature* armature, MovementEventType event, const std::string& name);
     void null_event(Armature* armature, MovementEventType event, const std::string& name);
 
+    // Whether it takes bounces (not while a hit or its flight plays), its picture's width before
+    // scaling, its level (0 blue, 1 green, 2 gold), the seconds since its last bounce, the
+    // combo of quick bounces, the point it hovers at, and its armatures (children).
+    bool ready() const { return m_ready; }
+    float pictureSize() const { return m_size; }
+    int level() const { return m_batLevel; }
+    float hitTime() const { return m_hitTime; }
+    int combo() const { return m_combo; }
+    const engine::Vec2& target() const { return m_target; }
+    Armature* hitArm() const { return m_hitArm; }
+    Armature* blueArm() const { return m_blueArm; }
+    Armature* greenArm() const { return m_greenArm; }
+    Armature* goldArm() const { return m_goldArm; }
+    void setTarget(const engine::Vec2& target) { m_target = target; }
+    // Set-ups for the tests: a bat of another level (its looks unchanged), a last bounce so
+    // many seconds ago.
+    void setLevel(int level) { m_batLevel = level; }
+    void setHitTime(float seconds) { m_hitTime = seconds; }
+
+protected:
+    Bat();
+
+private:
+    void hideIdle();
+    void playOnHitArm(const char* movement);
+
     bool m_ready = true;
     float m_size = 90;
     int m_batLevel = 0;   // 0 blue, 1 green, 2 gold
@@ -47,13 +73,6 @@ public:
     Armature* m_blueArm = nullptr;
     Armature* m_goldArm = nullptr;
     Armature* m_greenArm = nullptr;
-
-protected:
-    Bat();
-
-private:
-    void hideIdle();
-    void playOnHitArm(const char* movement);
 };
 
 class BatControl : public engine::Node {
@@ -72,13 +91,23 @@ public:
     void comb_false();
     void delete_self(engine::Node* node);
 
+    // The hovering bats (oldest first), how many hover on each half of the screen, and the pool.
+    const std::vector<Bat*>& hovering() const { return m_bats; }
+    int leftCount() const { return m_leftCount; }
+    int rightCount() const { return m_rightCount; }
+    const std::vector<Bat*>& pool() const { return m_pool; }
+    // Set-up for the tests: these bats hover, oldest first, with that many on each half; the
+    // pool takes over one reference on each.
+    void setHovering(const std::vector<Bat*>& bats, int left, int right);
+
+protected:
+    BatControl();
+
+private:
     engine::Size m_visibleSize;
     float m_hoverTop = 0;
     int m_leftCount = 0;
     int m_rightCount = 0;
     std::vector<Bat*> m_bats;   // hovering, oldest first
     std::vector<Bat*> m_pool;   // one reference each
-
-protected:
-    BatControl();
 };

@@ -1,5 +1,7 @@
 #include "Classes/bubble/play/GameBox2d.h"
 
+#include <cassert>
+
 #include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/play/Bat.h"
 #include "Classes/bubble/play/GameLayer.h"
@@ -279,4 +281,17 @@ void GameBox2d::ball_last_dowm(Node* node) {
     body->ApplyForceToCenter(b2Vec2(fx, fy), true);
     body->SetAngularVelocity(6 * s);
     m_ball_vt.push_back(bubble);
+}
+
+void GameBox2d::removeFalling(std::size_t index) {
+    assert(index < m_ball_body_vt.size() && index < m_ball_vt.size() && "removeFalling: no falling bubble there");
+    if (m_world) m_world->DestroyBody(m_ball_body_vt[index]);
+    m_ball_body_vt.erase(m_ball_body_vt.begin() + static_cast<long>(index));
+    m_ball_vt.erase(m_ball_vt.begin() + static_cast<long>(index));
+}
+
+void GameBox2d::removeOldestBatBody() {
+    assert(!m_bat_body_vt.empty() && "removeOldestBatBody: no bat body");
+    if (m_world) m_world->DestroyBody(m_bat_body_vt.front());
+    m_bat_body_vt.erase(m_bat_body_vt.begin());
 }

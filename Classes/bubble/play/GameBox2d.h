@@ -52,6 +52,27 @@ public:
     void ball_simple_dowm(engine::Node* node);
     // The same with a strong throw up and sideways; the bubble also joins m_ball_vt.
     void ball_last_dowm(engine::Node* node);
+    // A bubble that ball_simple_dowm gave a body joins the falling bubbles, beside its body.
+    void addFalling(Bubble* bubble) { m_ball_vt.push_back(bubble); }
+    // The falling bubble at the index has reached a pot: its body is destroyed, and it and its
+    // body leave their lists.
+    void removeFalling(std::size_t index);
+    // The oldest bat body is destroyed, as its bat flies off.
+    void removeOldestBatBody();
+
+    // The falling bubbles and their bodies (index-aligned, in creation order), the bats' bodies
+    // (oldest first), the pot edges and the world.
+    const std::vector<Bubble*>& falling() const { return m_ball_vt; }
+    const std::vector<b2Body*>& fallingBodies() const { return m_ball_body_vt; }
+    const std::vector<b2Body*>& batBodies() const { return m_bat_body_vt; }
+    const std::vector<float>& potEdges() const { return m_pat_x_vt; }
+    b2World* world() const { return m_world; }
+
+protected:
+    GameBox2d();
+
+private:
+    b2Body* fallingBody(engine::Node* node, float radiusPixels);
 
     std::vector<float> m_pat_x_vt;   // pot edges in pixels, design width 720
     b2World* m_world = nullptr;
@@ -60,10 +81,4 @@ public:
     std::vector<b2Body*> m_ball_body_vt;   // falling bodies, in creation order
     std::vector<Bubble*> m_ball_vt;        // falling bubbles, index-aligned with the bodies
     engine::Size m_visibleSize;
-
-protected:
-    GameBox2d();
-
-private:
-    b2Body* fallingBody(engine::Node* node, float radiusPixels);
 };

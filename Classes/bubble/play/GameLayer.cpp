@@ -94,7 +94,7 @@ GameLayer::GameLayer() {
     addChild(m_batControl);
     // The settings panel stays still until play starts.
     if (PBGameSet* panel = PBGameSet::create()) {
-        panel->m_inGame = true;
+        panel->setInGame(true);
         panel->setCannotouch(false);
         addChild(panel, 20, "PBGameSet");
     }
@@ -306,7 +306,7 @@ void GameLayer::update(float dt) {
     // which run also while the level is not being played (the end pages watch the pots)
     Countdown(dt);
     check_drop_into();
-    if (!m_box2d->m_ball_body_vt.empty()) m_box2d->updateBoxSprite(dt);
+    if (!m_box2d->fallingBodies().empty()) m_box2d->updateBoxSprite(dt);
 
     // the rest only while the level is being played
     if (!m_playing) return;
@@ -347,7 +347,7 @@ void GameLayer::update(float dt) {
     ++m_frame_tick;
     ++m_water_tick;
     // the pots' labels count the balls still falling in the physics
-    if (m_potBefore_ui) m_potBefore_ui->Show_pot_score(static_cast<int>(m_box2d->m_ball_vt.size()));
+    if (m_potBefore_ui) m_potBefore_ui->Show_pot_score(static_cast<int>(m_box2d->falling().size()));
     // the rotating board is won when fewer than two bubbles are left on it
     if (!m_is_win && !m_adding_ball && m_bubble_map.size() < 2 && m_level_data.mode == LevelMode::Wheel) {
         m_is_win = true;

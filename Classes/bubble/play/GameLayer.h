@@ -17,6 +17,7 @@
 
 #include "Classes/bubble/board/Algorithm.h"
 #include "Classes/bubble/board/Bubble.h"
+#include "Classes/bubble/board/NodePool.h"
 #include "Classes/bubble/data/LevelData.h"
 #include "Classes/bubble/ui/ScreenHosts.h"
 #include "platform/engine/Event.h"
@@ -49,7 +50,9 @@ class PauseLayer;
 
 // Board cells as map keys: (column, row), compared column first, then row.
 using BubbleKey = std::pair<int, int>;
-using BubbleMap = std::map<BubbleKey, Bubble*>;
+// Its nodes come from a pool of their own, which keeps the walks of the whole board in cache.
+using BubbleMap =
+    std::map<BubbleKey, Bubble*, std::less<BubbleKey>, bubble_pool::NodeAllocator<std::pair<const BubbleKey, Bubble*>>>;
 
 // Board cells with a value each, kept in key order in one array: the open-face search enters
 // hundreds of cells per search, which a tree would allocate one node at a time. Reads like the
@@ -554,10 +557,118 @@ public:
     Node* aimSparks() const { return m_shoot_lizi; }
     const std::vector<engine::Label*>& scoreLabels() const { return m_ClearScore_vt; }
     const std::vector<engine::Label*>& goldScoreLabels() const { return m_YellowClearScore_vt; }
+    const std::vector<engine::Label*>& dropScoreLabels() const { return m_dropScore_vt; }
+    const std::vector<Armature*>& potGlows() const { return m_water_bw_vt; }
+    // True while the launcher holds no shot to fire (the queue is being refilled).
+    bool noShootBall() const { return m_no_shoot_ball; }
+    bool touchEnabled() const { return m_touch_enable; }
+    bool won() const { return m_is_win; }
+    bool addingShots() const { return m_adding_ball; }
+    bool boosterSelected() const { return m_item_selected; }
+    bool ignoresNextRelease() const { return m_touch_cancel_once; }
+    // The shot's flight: whether one flies now, the kind the last collision test saw, the shot the
+    // after-shot sequence will read, and the seconds since the last one landed.
+    bool shotInFlight() const { return m_is_shooting; }
+    int shotKind() const { return m_shoot_kind; }
+    Bubble* flownShot() const { return m_last_shoot_ball; }
+    float shootCoolTime() const { return m_shootCoolTime; }
+    int launcherHaloKind() const { return m_shoot_item_index; }
+    bool recolorPending() const { return m_recolor_added; }
+    bool lavaShifted() const { return m_lava_shift; }
+    int bottomRow() const { return m_bottom_row; }
+    int wallSoundTick() const { return m_wall_sound_tick; }
+    int batSoundTick() const { return m_bat_sound_tick; }
+    // The combo: its steps, the hints waiting to be shown, whether the pots count double.
+    int comboSteps() const { return m_comb_num; }
+    const std::vector<int>& pendingComboHints() const { return m_comb_tag_vt; }
+    bool potsDoubled() const { return m_pot_double; }
+    // Fallen colour bubbles counted by kind 0-4.
+    const std::vector<int>& fallenByColour() const { return m_bubbleNum_vt; }
+    // What the last searches and pops left: the cells erased, the group popping, the bubbles
+    // waiting to fall together, the riders waiting for a flight and the cells they may fly to.
+    const std::vector<Vec2>& erasedCells() const { return m_erasr_vt; }
+    const std::vector<Bubble*>& popGroup() const { return m_pop_vt; }
+    const std::vector<Bubble*>& pendingFalls() const { return m_unite_fall_vt; }
+    const std::vector<Bubble*>& waitingRiders() const { return m_bat_vt; }
+    const std::vector<Vec2>& riderLandingCells() const { return m_batFly_pos_vt; }
+    const std::vector<Bubble*>& lavaChain() const { return m_lava_vt; }
+    int threeEyeSpawnsLeft() const { return m_addGame_num; }
+    const std::vector<Bubble*>& threeEyes() const { return m_threeEye_vt; }
+    const std::vector<Bubble*>& gears() const { return m_gear_vt; }
+    // The animals' cage groups with their pictures, and the cage cells handed over to be freed.
+    const std::vector<std::vector<Bubble*>>& animalGroups() const { return m_animal_group_vt; }
+    const std::vector<engine::Sprite*>& animalCages() const { return m_animal_sprite_vt; }
+    const std::vector<Bubble*>& handedAnimalCells() const { return m_animal_drop_vt; }
+    const std::vector<std::vector<Bubble*>>& bossGroups() const { return m_boss_group_vt; }
+    const std::vector<engine::Sprite*>& bossShields() const { return m_boss_shield_vt; }
 
-    // ==== fields
-    // The fields below are still read and written directly by the tests; the play code outside
-    // the GameLayer_*.cpp files goes through the accessors above.
+    // ==== set-ups for the tests and the benchmarks: states the play flow reaches by itself,
+    // put in place directly so that one step can be tried from them
+    void setPlaying(bool on) { m_playing = on; }
+    void setWon(bool won) { m_is_win = won; }
+    void setScore(int score) { m_score = score; }
+    void setAddingShots(bool adding) { m_adding_ball = adding; }
+    void setBoosterSelected(bool selected) { m_item_selected = selected; }
+    // The next touch release fires nothing, as after the online gift opened.
+    void ignoreNextRelease() { m_touch_cancel_once = true; }
+    // A shot flies (or has stopped); the frame's poll marks a flying one as flown.
+    void setShotInFlight(bool flying) { m_is_shooting = flying; }
+    // The frame's poll has seen `shot` (null: one already gone, read by its kind) fly: the
+    // after-shot sequence runs once no shot flies.
+    void markShotFlown(Bubble* shot, int kind) {
+        m_was_shooting = true;
+        m_last_shoot_ball = shot;
+        m_shoot_kind = kind;
+    }
+    // Seconds since the last shot landed; a touch fires only from 0.1 s on.
+    void setShootCoolTime(float seconds) { m_shootCoolTime = seconds; }
+    // The queue keeps its first `keep` shots; the others leave it and the layer
+    // (GameLayer_queue.cpp).
+    void trimShotQueue(std::size_t keep);
+    // The launcher's halo is redrawn for whatever kind comes into it next.
+    void forgetLauncherHalo() { m_shoot_item_index = -1; }
+    // The launcher takes new colours once the next added shots are in, as after a revive.
+    void setRecolorPending(bool pending) { m_recolor_added = pending; }
+    void setLavaShifted(bool shifted) { m_lava_shift = shifted; }
+    // The lowest board row that the scroll has brought into view.
+    void setBottomRow(int row) { m_bottom_row = row; }
+    // The last wall and bat sounds were this many frames ago.
+    void setSoundTicks(int frames) { m_wall_sound_tick = m_bat_sound_tick = frames; }
+    void setComboSteps(int steps) { m_comb_num = steps; }
+    void setPendingComboHints(std::vector<int> tags) { m_comb_tag_vt = std::move(tags); }
+    // The next comb() counts a step again, as a new shot's landing allows.
+    void allowNextComboStep() { m_comb_added = false; }
+    void setPotsDoubled(bool doubled) { m_pot_double = doubled; }
+    void setFallenByColour(std::vector<int> counts) { m_bubbleNum_vt = std::move(counts); }
+    // The frame's online-time count starts again from nought (it saves every 601 frames).
+    void restartOnlineTimeSave() { m_online_save_tick = 0; }
+    // The open face and the held-up bubbles, as if the last searches had found these.
+    void setOpenFace(std::vector<Bubble*> face) { m_side_vt = std::move(face); }
+    void setHeldUp(std::vector<Bubble*> held) { m_connect_vt = std::move(held); }
+    // The pop search starts from this one bubble with nothing erased yet, as a landing shot
+    // starts it.
+    void startPopFrom(Bubble* b) {
+        m_erasr_vt.clear();
+        m_round_vt.assign(1, b);
+        m_pop_vt.assign(1, b);
+    }
+    // A lava chain starts from this settled lava shot, as its landing starts one.
+    void startLavaChain(Bubble* shot) {
+        m_lava_vt.assign(1, shot);
+        m_lava_ball = shot;
+        m_lava_num = 1;
+        m_lava_step = 0;
+    }
+    void setThreeEyeSpawnsLeft(int n) { m_addGame_num = n; }
+    void setGears(std::vector<Bubble*> gears) { m_gear_vt = std::move(gears); }
+    void setWaitingRiders(std::vector<Bubble*> riders) { m_bat_vt = std::move(riders); }
+    // A cage cell handed over to be freed by the next check_animal_drop.
+    void handAnimalCell(Bubble* cell) { m_animal_drop_vt.push_back(cell); }
+    void setAnimalGroups(std::vector<std::vector<Bubble*>> groups) { m_animal_group_vt = std::move(groups); }
+    void setBossGroups(std::vector<std::vector<Bubble*>> groups) { m_boss_group_vt = std::move(groups); }
+
+private:
+    // Play state of the GameLayer_*.cpp files; the tests set up scenes through the set-ups above.
 
     // Board
     BubbleMap m_bubble_map;
@@ -634,10 +745,6 @@ public:
     std::vector<Armature*> m_water_bw_vt;
     std::vector<Armature*> m_lianji_vt;
 
-    // True while the launcher holds no shot to fire (the queue is being refilled).
-    bool noShootBall() const { return m_no_shoot_ball; }
-
-private:
     // A picture by sprite-frame name, else by file; null (logged) when neither exists.
     static engine::Sprite* lookSprite(const std::string& name);
     // An armature from "Atlases/<file>.ExportJson" (registered once); null (logged) when missing.

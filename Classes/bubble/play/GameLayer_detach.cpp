@@ -8,6 +8,7 @@
 #include "Classes/bubble/board/Algorithm.h"
 #include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
+#include "Classes/bubble/play/BoardEntries.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "platform/random.h"
 
@@ -87,20 +88,19 @@ BoardGrid& dropGrid() {
     return grid;
 }
 
-// The rectangle of the whole board; none (map lookups) for a board too sparse to copy. One walk
-// of the map: its entries are listed first, then placed.
+// The rectangle of the whole board; none (map lookups) for a board too sparse to copy. The
+// board's entries are read from their kept array (BoardEntries.h), in key order.
 void buildWholeBoard(BoardGrid& grid, const BubbleMap& board) {
-    static std::vector<std::pair<BubbleKey, Bubble*>> entries;
-    entries.assign(board.begin(), board.end());
+    const std::vector<const BubbleMap::value_type*>& entries = boardEntries(board);
     if (entries.empty()) {
         grid.build(board, 0, 0, -1, -1);
         return;
     }
-    int minC = entries.front().first.first, maxC = entries.back().first.first;
-    int minR = entries.front().first.second, maxR = minR;
-    for (const auto& entry : entries) {
-        minR = std::min(minR, entry.first.second);
-        maxR = std::max(maxR, entry.first.second);
+    int minC = entries.front()->first.first, maxC = entries.back()->first.first;
+    int minR = entries.front()->first.second, maxR = minR;
+    for (const BubbleMap::value_type* entry : entries) {
+        minR = std::min(minR, entry->first.second);
+        maxR = std::max(maxR, entry->first.second);
     }
     const long area = static_cast<long>(maxC - minC + 3) * static_cast<long>(maxR - minR + 3);
     if (area > 16 * static_cast<long>(entries.size()) + 1024) {
@@ -115,7 +115,8 @@ void buildWholeBoard(BoardGrid& grid, const BubbleMap& board) {
     grid.cells.assign(static_cast<std::size_t>(grid.w) * static_cast<std::size_t>(grid.h), nullptr);
     grid.seen.assign(grid.cells.size(), 0);
     grid.face.clear();
-    for (const auto& entry : entries) grid.cells[static_cast<std::size_t>(grid.index(entry.first))] = entry.second;
+    for (const BubbleMap::value_type* entry : entries)
+        grid.cells[static_cast<std::size_t>(grid.index(entry->first))] = entry->second;
 }
 
 // The neighbours of a cell as Algorithm::GetRoundPosVt gives them, in its order, for a search
@@ -172,13 +173,11 @@ void GameLayer::Check_Side_Vt() {
     // between searches.
     BubbleDataManager* data = BubbleDataManager::getInstance();
     const int seed[3] = {seedRow, data->getbubbleposPY(), data->levelMode};
-    bool same = m_side_board_valid && m_side_board.size() == m_bubble_map.size() &&
+    const std::vector<const BubbleMap::value_type*>& entries = boardEntries(m_bubble_map);
+    bool same = m_side_board_valid && m_side_board.size() == entries.size() &&
                 std::equal(seed, seed + 3, m_side_board_seed);
-    if (same) {
-        auto cell = m_side_board.begin();
-        for (auto it = m_bubble_map.begin(); same && it != m_bubble_map.end(); ++it, ++cell)
-            same = cell->first == it->first && cell->second == it->second;
-    }
+    for (std::size_t i = 0; same && i < entries.size(); ++i)
+        same = m_side_board[i].first == entries[i]->first && m_side_board[i].second == entries[i]->second;
     if (same) {
         m_side_vt.clear();
         m_side_vt.reserve(m_side_bubble_map.size());
@@ -194,7 +193,9 @@ void GameLayer::Check_Side_Vt() {
 
     // The board as searched (the search changes no cell), copied once for the grid and for the
     // check above at the next search.
-    m_side_board.assign(m_bubble_map.begin(), m_bubble_map.end());
+    m_side_board.clear();
+    m_side_board.reserve(entries.size());
+    for (const BubbleMap::value_type* entry : entries) m_side_board.emplace_back(entry->first, entry->second);
     BoardGrid& grid = faceGrid();
     grid.build(m_bubble_map, m_side_board, -1, -1, 11, seedRow);
     ++grid.users;

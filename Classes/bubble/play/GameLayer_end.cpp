@@ -132,7 +132,7 @@ void GameLayer::FBguide() {
 void GameLayer::Check_is_gameOver() {
     if (m_adding_ball || m_all_black) return;
     if (m_is_win && m_shoot_ball_vt.empty()) {
-        const bool falling = (m_box2d && !m_box2d->m_ball_vt.empty()) || !m_unite_fall_vt.empty();
+        const bool falling = (m_box2d && !m_box2d->falling().empty()) || !m_unite_fall_vt.empty();
         if (!falling) {
             m_playing = false;
             if (m_witch) m_witch->getAnimation()->setMovementEventCallFunc(this, &GameLayer::animationEvent_after_shengli);

@@ -8,6 +8,7 @@
 #include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/data/AudioManager.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
+#include "Classes/bubble/play/BoardEntries.h"
 #include "Classes/bubble/play/Bat.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/play/Shoot_ui.h"
@@ -195,7 +196,8 @@ void GameLayer::Check_After_shoot() {
 
     if (m_prop_butterfly && !won) {
         int lowest = 0;
-        for (const auto& entry : m_bubble_map) lowest = std::max(lowest, entry.first.second);
+        for (const BubbleMap::value_type* entry : boardEntries(m_bubble_map))
+            lowest = std::max(lowest, entry->first.second);
         if (lowest <= m_butterfly_row - m_butterfly_step) {
             m_butterfly_row -= m_butterfly_step;
             // A repeat visit comes without the elf's call (sound 50 is for the opening one).
@@ -249,8 +251,8 @@ void GameLayer::check_Drops() {
 
 void GameLayer::Check_CanSee_bubble_vt() {
     m_canSee_bubble_vt.clear();
-    for (const auto& entry : m_bubble_map)
-        if (Algorithm::Check_is_can_see(entry.second->m_pos, m_bottom_row)) m_canSee_bubble_vt.push_back(entry.second);
+    for (const BubbleMap::value_type* entry : boardEntries(m_bubble_map))
+        if (Algorithm::Check_is_can_see(entry->second->m_pos, m_bottom_row)) m_canSee_bubble_vt.push_back(entry->second);
 }
 
 // ---------------------------------------------------------------- a whole row, one more shot

@@ -106,7 +106,7 @@ static Bubble* fireRainTarget(GameLayer* layer) {
     const std::vector<Bubble*>& targets = layer->fireRainTargets();
     if (index < 0 || static_cast<std::size_t>(index) >= targets.size()) return nullptr;
     Bubble* b = targets[static_cast<std::size_t>(index)];
-    for (const auto& entry : layer->m_bubble_map)
+    for (const auto& entry : layer->board())
         if (entry.second == b) return b;
     return nullptr;
 }

@@ -1,5 +1,5 @@
 // Moves of one queued shot to a launcher slot, with a squash-and-stretch scale; after the level
-// is won the move is a plain glide.
+// is won the move is a plain glide. Also the queue's trim that the tests set scenes up with.
 #include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "platform/engine/Actions.h"
@@ -51,5 +51,12 @@ void GameLayer::ball_change(int index, int slot) {
             move, engine::CallFuncN::create([this](Node* n) { change_halo(n); }), end));
     } else {
         ball->runAction(engine::Sequence::create(move, end));
+    }
+}
+
+void GameLayer::trimShotQueue(std::size_t keep) {
+    while (m_shoot_ball_vt.size() > keep) {
+        m_shoot_ball_vt.back()->removeFromParent();
+        m_shoot_ball_vt.pop_back();
     }
 }

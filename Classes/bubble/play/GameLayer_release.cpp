@@ -87,7 +87,7 @@ void GameLayer::Unite_Fall_ball() {
         }
         b->ball_down();
         ball_down(b);
-        if (m_box2d) m_box2d->m_ball_vt.push_back(b);
+        if (m_box2d) m_box2d->addFalling(b);
         m_unite_fall_vt.erase(m_unite_fall_vt.begin());
     }
 }
@@ -124,8 +124,8 @@ void GameLayer::AfterUnite_Fall_ball() {
 
 void GameLayer::check_drop_into() {
     if (!m_box2d) return;
-    std::vector<Bubble*>& balls = m_box2d->m_ball_vt;
-    std::vector<b2Body*>& bodies = m_box2d->m_ball_body_vt;
+    const std::vector<Bubble*>& balls = m_box2d->falling();
+    const std::vector<b2Body*>& bodies = m_box2d->fallingBodies();
     for (int n = static_cast<int>(std::min(balls.size(), bodies.size())) - 1; n >= 0; --n) {
         const std::size_t i = static_cast<std::size_t>(n);
         Bubble* b = balls[i];
@@ -133,8 +133,8 @@ void GameLayer::check_drop_into() {
         const bool inPot = b->getPositionY() < kPotLine;
         if (!inPot && b->m_dropContacts <= kStuckContacts) continue;
 
-        const int pot = Algorithm::Check_drop_which_pat(m_box2d->m_pat_x_vt, x);
-        const int score = Algorithm::Check_drop_which_pat_score(m_box2d->m_pat_x_vt, x) << (m_pot_double ? 1 : 0);
+        const int pot = Algorithm::Check_drop_which_pat(m_box2d->potEdges(), x);
+        const int score = Algorithm::Check_drop_which_pat_score(m_box2d->potEdges(), x) << (m_pot_double ? 1 : 0);
         const int kind = b->m_type;
         engine::Node* anchor = nullptr;
         if (m_potAfter_ui && static_cast<std::size_t>(pot) < m_potAfter_ui->m_layerAnchor_vt.size())
@@ -152,9 +152,7 @@ void GameLayer::check_drop_into() {
         }
         if (kind >= 0 && kind <= BubbleKind::LastColour && static_cast<std::size_t>(kind) < m_bubbleNum_vt.size()) ++m_bubbleNum_vt[static_cast<std::size_t>(kind)];
 
-        if (m_box2d->m_world) m_box2d->m_world->DestroyBody(bodies[i]);
-        bodies.erase(bodies.begin() + n);
-        balls.erase(balls.begin() + n);
+        m_box2d->removeFalling(i);
     }
 }
 

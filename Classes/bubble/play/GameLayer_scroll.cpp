@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Classes/bubble/board/Bubble.h"
+#include "Classes/bubble/play/BoardEntries.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "platform/engine/Actions.h"
 
@@ -48,11 +49,11 @@ float GameLayer::check_poplayer_times() {
     if (m_level_data.mode == LevelMode::Wheel || !m_bubble_parent) return 0;
 
     float lowestY = 0;
-    for (const auto& entry : m_bubble_map) {
-        const float y = entry.second->getPositionY();
+    for (const BubbleMap::value_type* entry : boardEntries(m_bubble_map)) {
+        const float y = entry->second->getPositionY();
         if (y < lowestY) {
             lowestY = y;
-            m_bottom_row = static_cast<int>(entry.second->m_pos.y);
+            m_bottom_row = static_cast<int>(entry->second->m_pos.y);
         }
     }
 

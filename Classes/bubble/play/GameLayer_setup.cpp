@@ -4,6 +4,7 @@
 
 #include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
+#include "Classes/bubble/play/BoardEntries.h"
 #include "Classes/bubble/play/GameBottom_ui.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/play/GamePotAfter_ui.h"
@@ -258,8 +259,8 @@ void GameLayer::init_top() {
 
 void GameLayer::update_shoot_color(bool halo) {
     m_color_vt.clear();
-    for (const auto& entry : m_bubble_map) {
-        const int kind = entry.second->m_type;
+    for (const BubbleMap::value_type* entry : boardEntries(m_bubble_map)) {
+        const int kind = entry->second->m_type;
         if (isPlainColour(kind) && std::find(m_color_vt.begin(), m_color_vt.end(), kind) == m_color_vt.end())
             m_color_vt.push_back(kind);
     }

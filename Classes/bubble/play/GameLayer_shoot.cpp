@@ -31,7 +31,7 @@ bool insideChangeHint(const GameLayer* layer, const Vec2& touch) {
 
 // Every board bubble of the row, the board centre excepted, loses its magic light.
 void clearRowLight(GameLayer* layer, int row) {
-    for (const auto& entry : layer->m_bubble_map) {
+    for (const auto& entry : layer->board()) {
         if (entry.first.second != row || entry.second->m_type == BubbleKind::Centre) continue;
         entry.second->clear_magic_light();
     }

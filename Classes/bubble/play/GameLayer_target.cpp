@@ -6,6 +6,7 @@
 #include "Classes/bubble/board/Algorithm.h"
 #include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/data/AudioManager.h"
+#include "Classes/bubble/play/BoardEntries.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/play/GameTop_ui.h"
 #include "Classes/bubble/play/Shoot_ui.h"
@@ -24,8 +25,8 @@ void GameLayer::check_target() {
         case LevelMode::Classic: {
             // Always counted from a full row of 11, also when the top row is a short one.
             int inTopRow = 0;
-            for (const auto& entry : m_bubble_map)
-                if (entry.second->m_pos.y == 0) ++inTopRow;
+            for (const BubbleMap::value_type* entry : boardEntries(m_bubble_map))
+                if (entry->second->m_pos.y == 0) ++inTopRow;
             progress = 11 - inTopRow;
             break;
         }
@@ -59,7 +60,7 @@ void GameLayer::check_target() {
     // Target complete. Marked first, so a check reached from inside the sequence only writes
     // the counter.
     m_target_done = true;
-    if (m_top_ui) m_top_ui->targetDone = true;
+    if (m_top_ui) m_top_ui->setTargetDone(true);
 
     if (engine::Armature* done = lookArmature("wanchengmubiao", "wanchengmubiao")) {
         done->setName("wanchengmubiao");
@@ -82,7 +83,7 @@ void GameLayer::check_target() {
     if (m_level_data.mode != LevelMode::Wheel) dropOneFloor(0);
 
     m_is_win = true;
-    if (m_shoot_ui) m_shoot_ui->targetDone = true;
+    if (m_shoot_ui) m_shoot_ui->setTargetDone(true);
     m_touch_enable = false;
 
     if (m_is_shooting) {

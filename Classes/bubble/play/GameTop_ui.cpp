@@ -269,9 +269,9 @@ void GameTop_ui::startLight(bool done) {
 }
 
 void GameTop_ui::collect_light() {
-    if (targetDone && !doneLightShowing)
+    if (m_targetDone && !doneLightShowing)
         startLight(true);
-    else if (!targetDone && !progressLightShowing)
+    else if (!m_targetDone && !progressLightShowing)
         startLight(false);
     for (Node* n : std::initializer_list<Node*>{AtlasLabel_target, Image_hit, Image_holes, Image_save}) {
         if (!n) continue;

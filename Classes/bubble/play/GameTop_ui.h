@@ -77,7 +77,10 @@ public:
     engine::ui::ImageView* Image_star_1_bg = nullptr;
     engine::ui::ImageView* Image_star_2_bg = nullptr;
     engine::ui::ImageView* Image_roof = nullptr;
-    bool targetDone = false;
+
+    // The level's target is reached: the bar's light shows the done picture.
+    bool targetDone() const { return m_targetDone; }
+    void setTargetDone(bool done) { m_targetDone = done; }
 
 protected:
     GameTop_ui() = default;
@@ -89,4 +92,5 @@ private:
     float barWidth() const;
 
     int m_starScore1 = 0, m_starScore2 = 0, m_starScore3 = 0;
+    bool m_targetDone = false;
 };

@@ -80,9 +80,9 @@ void Shoot_ui::switchCounterFont(bool red) {
 
 void Shoot_ui::Change_shoot_num(int shots) {
     if (AtlasLabel_ball_number) AtlasLabel_ball_number->setString(std::to_string(shots));
-    if (shots <= 5 && !redCounter && !targetDone)
+    if (shots <= 5 && !redCounter && !m_targetDone)
         switchCounterFont(true);
-    else if (redCounter && (shots > 5 || targetDone))
+    else if (redCounter && (shots > 5 || m_targetDone))
         switchCounterFont(false);
 }
 

@@ -20,8 +20,11 @@ public:
     void Change_shoot_num(int shots);
     void change_ball_action();
 
+    // The level's target is reached: the shot counter no longer turns red.
+    bool targetDone() const { return m_targetDone; }
+    void setTargetDone(bool done) { m_targetDone = done; }
+
     bool redCounter = false;
-    bool targetDone = false;
     engine::ui::Widget* m_root = nullptr;
     engine::ui::ImageView* Image_ball_0 = nullptr;   // the launcher slot
     engine::ui::ImageView* Image_ball_1 = nullptr;
@@ -36,4 +39,6 @@ protected:
 
 private:
     void switchCounterFont(bool red);
+
+    bool m_targetDone = false;
 };

@@ -49,9 +49,9 @@ public:
     bool isOpen() const { return m_open; }
     bool canTouch() const { return m_canTouch; }
     engine::ui::Widget* layout() const { return m_layout; }
-
     // Set by the creator: true in the play layer, where exit opens the pause page.
-    bool m_inGame = false;
+    bool inGame() const { return m_inGame; }
+    void setInGame(bool on) { m_inGame = on; }
 
 protected:
     PBGameSet() = default;
@@ -60,6 +60,7 @@ private:
     void exitGame();
     void stopTimelines();
 
+    bool m_inGame = false;
     bool m_canTouch = true;
     bool m_open = false;
     engine::ui::Widget* m_layout = nullptr;

@@ -82,8 +82,8 @@ protected:
 
     // The board bubble of a cell, or null.
     static ::Bubble* at(GameLayer* layer, int column, int row) {
-        auto it = layer->m_bubble_map.find(BubbleKey(column, row));
-        return it == layer->m_bubble_map.end() ? nullptr : it->second;
+        auto it = layer->board().find(BubbleKey(column, row));
+        return it == layer->board().end() ? nullptr : it->second;
     }
 };
 

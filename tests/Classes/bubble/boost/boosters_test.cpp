@@ -41,7 +41,7 @@ protected:
     }
     static int boostersInQueue(GameLayer* layer) {
         int n = 0;
-        for (::Bubble* b : layer->m_shoot_ball_vt) n += Algorithm::Check_is_shoot_item(b->m_type) ? 1 : 0;
+        for (::Bubble* b : layer->shotQueue()) n += Algorithm::Check_is_shoot_item(b->m_type) ? 1 : 0;
         return n;
     }
     static engine::Vec2 slot(GameLayer* layer, int n) {
@@ -62,7 +62,7 @@ protected:
 TEST_F(Boosters, WithoutStockOrVideoOnlyAThousandGoldOpensTheOffer) {
     GameLayer* layer = playing(0, 0);
     ASSERT_NE(layer, nullptr);
-    const ::Bubble* front = layer->m_shoot_ball_vt.front();
+    const ::Bubble* front = layer->shotQueue().front();
 
     const struct {
         int gold;
@@ -79,7 +79,7 @@ TEST_F(Boosters, WithoutStockOrVideoOnlyAThousandGoldOpensTheOffer) {
             offer->removeFromParent();
         }
         // Nothing is loaded and nothing is paid.
-        EXPECT_EQ(layer->m_shoot_ball_vt.front(), front) << c.gold;
+        EXPECT_EQ(layer->shotQueue().front(), front) << c.gold;
         EXPECT_EQ(layer->boosterIndex(), -1);
         EXPECT_EQ(layer->levelData().shots, 25);
         EXPECT_EQ(data()->getGold(), c.gold);
@@ -94,11 +94,11 @@ TEST_F(Boosters, TheRainbowLoadsAndTheUnaffordableFireballOpensTheOfferWithTheRa
     clearSounds();
 
     tapNode(button(layer, 0));
-    ASSERT_EQ(layer->m_shoot_ball_vt.size(), 26u);
-    EXPECT_EQ(layer->m_shoot_ball_vt.front()->m_type, 6);
-    EXPECT_EQ(layer->m_shoot_ball_vt.front()->getParent(), layer);
+    ASSERT_EQ(layer->shotQueue().size(), 26u);
+    EXPECT_EQ(layer->shotQueue().front()->m_type, 6);
+    EXPECT_EQ(layer->shotQueue().front()->getParent(), layer);
     EXPECT_EQ(layer->boosterIndex(), 6);
-    EXPECT_TRUE(layer->m_item_selected);
+    EXPECT_TRUE(layer->boosterSelected());
     EXPECT_EQ(layer->levelData().shots, 26);
     EXPECT_EQ(counter(layer), "26");
     EXPECT_EQ(played(33), 1);
@@ -110,7 +110,7 @@ TEST_F(Boosters, TheRainbowLoadsAndTheUnaffordableFireballOpensTheOfferWithTheRa
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->kind(), 2);
     EXPECT_EQ(offer->getLocalZOrder(), 152);
-    EXPECT_EQ(layer->m_shoot_ball_vt.front()->m_type, 6);
+    EXPECT_EQ(layer->shotQueue().front()->m_type, 6);
     EXPECT_EQ(layer->boosterIndex(), 6);
     EXPECT_EQ(boostersInQueue(layer), 1);
     EXPECT_EQ(layer->levelData().shots, 26);
@@ -133,20 +133,20 @@ TEST_F(Boosters, PressingTheLoadedBoosterAgainUnloadsItAndTheQueueSlidesBack) {
             layer->shooterDisplay()->Change_shoot_num(c.shots);
         }
         const int before = layer->levelData().shots;
-        const std::vector<::Bubble*> queue = layer->m_shoot_ball_vt;
+        const std::vector<::Bubble*> queue = layer->shotQueue();
 
         tapNode(button(layer, 2));
         EXPECT_EQ(layer->levelData().shots, before + 1);
-        ASSERT_EQ(layer->m_shoot_ball_vt.front()->m_type, 8);
+        ASSERT_EQ(layer->shotQueue().front()->m_type, 8);
         gbtest::seconds(0.5);
         // Loaded: the old front waits in the first preview slot.
-        EXPECT_EQ(layer->m_shoot_ball_vt[1]->getPosition(), slot(layer, potion == 1 ? 1 : 3));
+        EXPECT_EQ(layer->shotQueue()[1]->getPosition(), slot(layer, potion == 1 ? 1 : 3));
 
         tapNode(button(layer, 2));
-        EXPECT_EQ(layer->m_shoot_ball_vt, queue);
+        EXPECT_EQ(layer->shotQueue(), queue);
         EXPECT_EQ(boostersInQueue(layer), 0);
         EXPECT_EQ(layer->boosterIndex(), -1);
-        EXPECT_FALSE(layer->m_item_selected);
+        EXPECT_FALSE(layer->boosterSelected());
         EXPECT_EQ(layer->levelData().shots, before);
         EXPECT_EQ(counter(layer), std::to_string(before));
         EXPECT_FALSE(layer->noShootBall());
@@ -171,16 +171,16 @@ TEST_F(Boosters, AGrantKeepsTheSameBoosterLoadedAndTurnsAnotherIntoTheBoughtOne)
     ASSERT_NE(layer, nullptr);
     tapNode(button(layer, 0));
     ASSERT_EQ(layer->boosterIndex(), 6);
-    ::Bubble* booster = layer->m_shoot_ball_vt.front();
+    ::Bubble* booster = layer->shotQueue().front();
 
     layer->Item_Buy_action(0);   // the same booster: stays loaded
-    EXPECT_EQ(layer->m_shoot_ball_vt.front(), booster);
+    EXPECT_EQ(layer->shotQueue().front(), booster);
     EXPECT_EQ(booster->m_type, 6);
     EXPECT_EQ(layer->boosterIndex(), 6);
     EXPECT_EQ(layer->levelData().shots, 26);
 
     layer->Item_Buy_action(1);   // another: the loaded shot turns into it
-    EXPECT_EQ(layer->m_shoot_ball_vt.front(), booster);
+    EXPECT_EQ(layer->shotQueue().front(), booster);
     EXPECT_EQ(booster->m_type, 7);
     EXPECT_EQ(layer->boosterIndex(), 7);
     EXPECT_EQ(boostersInQueue(layer), 1);
@@ -188,7 +188,7 @@ TEST_F(Boosters, AGrantKeepsTheSameBoosterLoadedAndTurnsAnotherIntoTheBoughtOne)
 
     layer->back_use_item_ball();
     layer->Item_Buy_action(2);   // none loaded: the bought one loads
-    EXPECT_EQ(layer->m_shoot_ball_vt.front()->m_type, 8);
+    EXPECT_EQ(layer->shotQueue().front()->m_type, 8);
     EXPECT_EQ(layer->boosterIndex(), 8);
     EXPECT_EQ(boostersInQueue(layer), 1);
 }
@@ -196,32 +196,33 @@ TEST_F(Boosters, AGrantKeepsTheSameBoosterLoadedAndTurnsAnotherIntoTheBoughtOne)
 TEST_F(Boosters, PressesAreRefusedWhileAShotFliesShotsAreAddedTouchIsOffOrTheBoosterIsLocked) {
     GameLayer* layer = playing(1, 9000);
     ASSERT_NE(layer, nullptr);
-    const std::size_t queued = layer->m_shoot_ball_vt.size();
+    const std::size_t queued = layer->shotQueue().size();
 
     const struct {
         const char* what;
-        bool GameLayer::*flag;
+        bool (GameLayer::*flag)() const;
+        void (GameLayer::*setFlag)(bool);
         bool value;
-    } presses[] = {{"shot in flight", &GameLayer::m_is_shooting, true},
-                   {"shots being added", &GameLayer::m_adding_ball, true},
-                   {"touch off", &GameLayer::m_touch_enable, false}};
+    } presses[] = {{"shot in flight", &GameLayer::shotInFlight, &GameLayer::setShotInFlight, true},
+                   {"shots being added", &GameLayer::addingShots, &GameLayer::setAddingShots, true},
+                   {"touch off", &GameLayer::touchEnabled, &GameLayer::setTouch, false}};
     for (const auto& p : presses) {
-        const bool before = layer->*p.flag;
-        layer->*p.flag = p.value;
+        const bool before = (layer->*p.flag)();
+        (layer->*p.setFlag)(p.value);
         tapNode(button(layer, 1));
-        layer->*p.flag = before;
-        EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued) << p.what;
+        (layer->*p.setFlag)(before);
+        EXPECT_EQ(layer->shotQueue().size(), queued) << p.what;
         EXPECT_EQ(layer->boosterIndex(), -1) << p.what;
     }
 
     data()->setWinLockFire(false);
     layer->Buy_GameLayer_item(1, false);
-    EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued) << "locked";
+    EXPECT_EQ(layer->shotQueue().size(), queued) << "locked";
     data()->setWinLockFire(true);
 
     layer->setShotsLeft(0);
     layer->Buy_GameLayer_item(1, false);
-    EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued) << "no shots left";
+    EXPECT_EQ(layer->shotQueue().size(), queued) << "no shots left";
     EXPECT_EQ(layer->getChildByName("ItemBuy"), nullptr);
 }
 
@@ -243,7 +244,7 @@ TEST_F(Boosters, LevelTwoFirstPlayedShowsTheRainbowSceneThenLoadsItAndShiftsTheL
     EXPECT_EQ(scene->getAnimation()->getCurrentMovementID(), "caihongqiu");
     EXPECT_EQ(scene->getPosition(), engine::Vec2(W() / 2, H() / 2));
     EXPECT_TRUE(layer->hasGuide());
-    EXPECT_TRUE(layer->m_lava_shift);
+    EXPECT_TRUE(layer->lavaShifted());
     EXPECT_FALSE(data()->isWinLockRain());
 
     gbtest::seconds(1.55);   // the scene ends: idle, then off to the rainbow button
@@ -252,13 +253,13 @@ TEST_F(Boosters, LevelTwoFirstPlayedShowsTheRainbowSceneThenLoadsItAndShiftsTheL
     gbtest::seconds(0.55);
     EXPECT_EQ(unlockScene(layer), nullptr);
     EXPECT_TRUE(data()->isWinLockRain());
-    EXPECT_EQ(layer->m_shoot_ball_vt.front()->m_type, 6);
+    EXPECT_EQ(layer->shotQueue().front()->m_type, 6);
     EXPECT_EQ(layer->boosterIndex(), 6);
 
     // The lava prop skips the loaded rainbow: shots 1, 11 and 21 turn to lava.
     std::vector<int> lava;
-    for (std::size_t i = 0; i < layer->m_shoot_ball_vt.size(); ++i)
-        if (layer->m_shoot_ball_vt[i]->m_type == 5) lava.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < layer->shotQueue().size(); ++i)
+        if (layer->shotQueue()[i]->m_type == 5) lava.push_back(static_cast<int>(i));
     EXPECT_EQ(lava, (std::vector<int>{1, 11, 21}));
 }
 
@@ -269,7 +270,7 @@ TEST_F(Boosters, AnUnlockedBoosterShowsNoSceneAgain) {
     layer->stopAllActions();
     layer->Check_has_guide();
     EXPECT_EQ(unlockScene(layer), nullptr);
-    EXPECT_FALSE(layer->m_lava_shift);
+    EXPECT_FALSE(layer->lavaShifted());
     EXPECT_EQ(layer->boosterIndex(), -1);
 }
 
@@ -310,7 +311,7 @@ TEST_F(Boosters, TheOnlineGiftCountdownIsSavedEvery601FramesAndOpensOnceTheShotH
     GameLayer* layer = openLevel("long.csv", 7);
     ASSERT_NE(layer, nullptr);
     layer->stopAllActions();
-    layer->m_online_save_tick = 0;
+    layer->restartOnlineTimeSave();
     data()->setOnlineTime(0);
     const float start = data()->getItemTime();
 
@@ -321,12 +322,12 @@ TEST_F(Boosters, TheOnlineGiftCountdownIsSavedEvery601FramesAndOpensOnceTheShotH
     EXPECT_NEAR(data()->getItemTime(), start - 601 / 60.0f, 0.01);
 
     // It runs out while a shot flies: the gift waits for the shot.
-    layer->m_is_shooting = true;
+    layer->setShotInFlight(true);
     data()->setItemTime(0.05f);
     gbtest::frames(10);
     EXPECT_EQ(layer->getChildByName("onlineLayer"), nullptr);
     EXPECT_FALSE(data()->getOnLineFlag(2));
-    layer->m_is_shooting = false;
+    layer->setShotInFlight(false);
     gbtest::frames(1);
     auto* gift = layer->getChildByName<onlineLayer*>("onlineLayer");
     ASSERT_NE(gift, nullptr);
@@ -334,7 +335,7 @@ TEST_F(Boosters, TheOnlineGiftCountdownIsSavedEvery601FramesAndOpensOnceTheShotH
     EXPECT_EQ(gift->getPosition(), engine::Vec2(0, -0.05f * H()));
     EXPECT_FALSE(gift->isOpenedFromMap());
     EXPECT_TRUE(data()->getOnLineFlag(2));
-    EXPECT_TRUE(layer->m_touch_cancel_once);
+    EXPECT_TRUE(layer->ignoresNextRelease());
     EXPECT_FLOAT_EQ(data()->getItemTime(), 0);
 
     // Its last step's second prize comes 2.1 s after the popup asks for it.

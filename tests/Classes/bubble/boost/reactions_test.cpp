@@ -39,8 +39,8 @@ TEST_F(Specials, ALightningRowClearKeepsTheCentreDropsTheBossCellAndScoresEachPl
     ASSERT_NE(boss, nullptr);
     ASSERT_EQ(boss->m_type, 50);
     boss->retain();
-    layer->m_comb_num = 2;
-    const int score = layer->m_score;
+    layer->setComboSteps(2);
+    const int score = layer->score();
 
     layer->Deley_Light_or_magic(3, false);
     EXPECT_TRUE(layer->allBlack());
@@ -55,7 +55,7 @@ TEST_F(Specials, ALightningRowClearKeepsTheCentreDropsTheBossCellAndScoresEachPl
     gbtest::seconds(1.3);
     EXPECT_EQ(layer->blackBottomCount(), 0);
     gbtest::seconds(1);
-    EXPECT_EQ(layer->m_score - score, 4 * (2 * 5 + 5));
+    EXPECT_EQ(layer->score() - score, 4 * (2 * 5 + 5));
     boss->release();
 }
 
@@ -98,22 +98,19 @@ TEST_F(Specials, ALavaShotTakesUpToThreeBubblesOneByOneAndTheChainFallsTogether)
         std::vector<::Bubble*> chain{shot};
         for (auto [c, r] : s.taken) chain.push_back(at(layer, c, r));
         std::vector<::Bubble*> untouched;
-        for (const auto& entry : layer->m_bubble_map)
+        for (const auto& entry : layer->board())
             if (entry.second->m_type != 49 && std::find(chain.begin(), chain.end(), entry.second) == chain.end())
                 untouched.push_back(entry.second);
         std::vector<int> kinds;
         for (::Bubble* b : untouched) kinds.push_back(b->m_type);
 
-        layer->m_lava_vt = {shot};
-        layer->m_lava_ball = shot;
-        layer->m_lava_num = 1;
-        layer->m_lava_step = 0;
+        layer->startLavaChain(shot);
         layer->check_lavapop();
-        EXPECT_EQ(layer->m_lava_vt, chain);
+        EXPECT_EQ(layer->lavaChain(), chain);
         for (::Bubble* b : chain) EXPECT_EQ(b->m_type, 5);
         for (std::size_t i = 0; i < untouched.size(); ++i) EXPECT_EQ(untouched[i]->m_type, kinds[i]);
         for (std::size_t i = 1; i < chain.size(); ++i)
-            EXPECT_TRUE(holds(layer->m_erasr_vt, static_cast<int>(chain[i]->m_pos.x), static_cast<int>(chain[i]->m_pos.y)));
+            EXPECT_TRUE(holds(layer->erasedCells(), static_cast<int>(chain[i]->m_pos.x), static_cast<int>(chain[i]->m_pos.y)));
 
         // Each taken bubble turns 0.1 s after the one before it; times in frames of 1/60 s.
         int frame = 0;
@@ -125,7 +122,7 @@ TEST_F(Specials, ALavaShotTakesUpToThreeBubblesOneByOneAndTheChainFallsTogether)
         for (std::size_t i = 1; i < chain.size(); ++i) {
             until(0.1 * static_cast<double>(i) - 0.04);
             EXPECT_EQ(chain[i]->getChildByName("Ball_HBQ"), nullptr) << i;
-            EXPECT_TRUE(layer->m_unite_fall_vt.empty()) << i;
+            EXPECT_TRUE(layer->pendingFalls().empty()) << i;
             until(0.1 * static_cast<double>(i) + 0.03);
             EXPECT_NE(chain[i]->getChildByName("Ball_HBQ"), nullptr) << i;
             if (i + 1 < chain.size()) {
@@ -134,11 +131,11 @@ TEST_F(Specials, ALavaShotTakesUpToThreeBubblesOneByOneAndTheChainFallsTogether)
         }
         if (static_cast<int>((s.fallsAfter - 0.04) * 60 + 0.5) > frame) {
             until(s.fallsAfter - 0.04);
-            EXPECT_TRUE(layer->m_unite_fall_vt.empty());
+            EXPECT_TRUE(layer->pendingFalls().empty());
         }
         until(s.fallsAfter + 0.04);
-        EXPECT_EQ(layer->m_unite_fall_vt, std::vector<::Bubble*>(chain.rbegin(), chain.rend()));
-        EXPECT_TRUE(layer->m_lava_vt.empty());
+        EXPECT_EQ(layer->pendingFalls(), std::vector<::Bubble*>(chain.rbegin(), chain.rend()));
+        EXPECT_TRUE(layer->lavaChain().empty());
     }
 }
 
@@ -160,19 +157,17 @@ TEST_F(Specials, FiveConnectedZombiesDieTogetherFourOnlyGrumble) {
             zombies.back()->retain();
         }
         clearSounds();
-        layer->m_erasr_vt.clear();
-        layer->m_round_vt = {zombies[0]};   // the newly infected shot
-        layer->m_pop_vt = {zombies[0]};
+        layer->startPopFrom(zombies[0]);   // the newly infected shot
         layer->Check_Zombie();
 
         EXPECT_EQ(played(45), g.die ? 0 : 1);
         for (::Bubble* z : zombies) {
             EXPECT_EQ(z->m_life, g.die ? 0 : 1);
-            EXPECT_EQ(holds(layer->m_erasr_vt, static_cast<int>(z->m_pos.x), 2), g.die);
+            EXPECT_EQ(holds(layer->erasedCells(), static_cast<int>(z->m_pos.x), 2), g.die);
             EXPECT_FALSE(z->can_pop);
             EXPECT_FALSE(z->m_groupVisited);
         }
-        EXPECT_EQ(layer->m_pop_vt.size(), static_cast<std::size_t>(g.zombies));
+        EXPECT_EQ(layer->popGroup().size(), static_cast<std::size_t>(g.zombies));
         EXPECT_EQ(at(layer, 5, 2)->m_life, 1);   // the plain neighbour is no zombie
         for (::Bubble* z : zombies) z->release();
     }
@@ -184,30 +179,30 @@ TEST_F(Specials, AThreeEyeMonsterCountsOnlyWhileSeenAndWakesOnItsThirdCount) {
     ::Bubble* monster = at(layer, 5, 2);
     ASSERT_NE(monster, nullptr);
     ASSERT_EQ(monster->m_type, 57);
-    ASSERT_EQ(layer->m_threeEye_vt, std::vector<::Bubble*>{monster});
+    ASSERT_EQ(layer->threeEyes(), std::vector<::Bubble*>{monster});
 
     monster->m_canSee = true;
-    layer->m_bottom_row = 20;   // row 2 lies above the visible window
+    layer->setBottomRow(20);   // row 2 lies above the visible window
     layer->Check_ThreeEye();
     EXPECT_FALSE(monster->m_canSee);
     EXPECT_EQ(monster->m_threeEyeHits, 0);
 
     monster->m_canSee = true;
-    layer->m_bottom_row = 3;
+    layer->setBottomRow(3);
     for (int hits : {1, 2}) {
         layer->Check_ThreeEye();
         EXPECT_EQ(monster->m_threeEyeHits, hits);
-        EXPECT_EQ(layer->m_addGame_num, 0);
+        EXPECT_EQ(layer->threeEyeSpawnsLeft(), 0);
     }
     layer->Check_ThreeEye();
     EXPECT_EQ(monster->m_threeEyeHits, 0);
     EXPECT_TRUE(monster->m_threeEyeMark);
-    EXPECT_EQ(layer->m_addGame_num, 3);
+    EXPECT_EQ(layer->threeEyeSpawnsLeft(), 3);
 
     // A monster gone from the board leaves the list.
-    layer->m_bubble_map.erase(BubbleKey(5, 2));
+    layer->board().erase(BubbleKey(5, 2));
     layer->Check_ThreeEye();
-    EXPECT_TRUE(layer->m_threeEye_vt.empty());
+    EXPECT_TRUE(layer->threeEyes().empty());
 }
 
 TEST_F(Specials, ABlackHolePullsItsNeighboursInAndLetsThemGoBack) {

@@ -106,7 +106,7 @@ TEST_F(Bats, QuickBouncesRaiseTheComboUpToElevenAndTheLevelMultipliesThePoints) 
     bat->retain();
     EXPECT_EQ(bat->getContentSize(), engine::Size(0, 0));   // seen through its armatures only
 
-    bat->m_hitTime = 1;
+    bat->setHitTime(1);
     EXPECT_EQ(bat->collide(), 25);
     bat->update(0.29f);
     EXPECT_EQ(bat->collide(), 50);   // combo 2
@@ -118,14 +118,14 @@ TEST_F(Bats, QuickBouncesRaiseTheComboUpToElevenAndTheLevelMultipliesThePoints) 
         int points;   // at combo 11
     } levels[] = {{0, 275}, {1, 550}, {2, 1375}};
     for (const auto& l : levels) {
-        bat->m_batLevel = l.level;
-        bat->m_hitTime = 1;
+        bat->setLevel(l.level);
+        bat->setHitTime(1);
         int points = bat->collide();
         for (int i = 0; i < 14; ++i) {
             bat->update(0.1f);
             points = bat->collide();
         }
-        EXPECT_EQ(bat->m_combo, 11);
+        EXPECT_EQ(bat->combo(), 11);
         EXPECT_EQ(points, l.points) << l.level;
     }
     bat->release();
@@ -137,21 +137,21 @@ TEST_F(Bats, AHitPlaysOnceUntilItEndsAndThePointsShowOverTheBat) {
     Bat* bat = Bat::create();
     ASSERT_NE(bat, nullptr);
     layer->addChild(bat, 3);
-    ASSERT_NE(bat->m_hitArm, nullptr);
-    EXPECT_TRUE(bat->m_blueArm->isVisible());
-    EXPECT_FALSE(bat->m_hitArm->isVisible());
+    ASSERT_NE(bat->hitArm(), nullptr);
+    EXPECT_TRUE(bat->blueArm()->isVisible());
+    EXPECT_FALSE(bat->hitArm()->isVisible());
 
     bat->collide();
-    EXPECT_FALSE(bat->m_ready);
-    EXPECT_TRUE(bat->m_hitArm->isVisible());
-    EXPECT_FALSE(bat->m_blueArm->isVisible());
-    EXPECT_EQ(bat->m_hitArm->getAnimation()->getCurrentMovementID(), "shouji_lanse");
+    EXPECT_FALSE(bat->ready());
+    EXPECT_TRUE(bat->hitArm()->isVisible());
+    EXPECT_FALSE(bat->blueArm()->isVisible());
+    EXPECT_EQ(bat->hitArm()->getAnimation()->getCurrentMovementID(), "shouji_lanse");
     gbtest::seconds(0.6);   // the hit movement ends
-    EXPECT_TRUE(bat->m_ready);
-    EXPECT_FALSE(bat->m_hitArm->isVisible());
-    EXPECT_TRUE(bat->m_blueArm->isVisible());
+    EXPECT_TRUE(bat->ready());
+    EXPECT_FALSE(bat->hitArm()->isVisible());
+    EXPECT_TRUE(bat->blueArm()->isVisible());
 
-    const int score = layer->m_score;
+    const int score = layer->score();
     layer->Bat_add_score(bat, 125);
     layer->Bat_add_score(bat, 250);
     auto* label = dynamic_cast<engine::Label*>(bat->getChildByName("Bat_score"));
@@ -160,7 +160,7 @@ TEST_F(Bats, AHitPlaysOnceUntilItEndsAndThePointsShowOverTheBat) {
     EXPECT_EQ(label->getTag(), 375);
     EXPECT_EQ(label->getPosition(), Vec2(0, 100));
     EXPECT_EQ(label->getLocalZOrder(), 10);
-    EXPECT_EQ(layer->m_score - score, 375);
+    EXPECT_EQ(layer->score() - score, 375);
 }
 
 TEST_F(Bats, WithFourBatsOnTheLeftTheNextHoversOnTheRight) {
@@ -174,26 +174,26 @@ TEST_F(Bats, WithFourBatsOnTheLeftTheNextHoversOnTheRight) {
     // y = 387 - draw % 162, x = 20.8 + draw % 679 on a 720 × 1280 screen.
     for (const auto& spot : std::vector<std::vector<int>>{{0, 90}, {0, 190}, {100, 90}, {100, 190}})
         summon(control, spot);
-    EXPECT_EQ(control->m_leftCount, 4);
-    EXPECT_EQ(control->m_rightCount, 0);
+    EXPECT_EQ(control->leftCount(), 4);
+    EXPECT_EQ(control->rightCount(), 0);
     summon(control, {161, 270, 0, 500});   // a free spot on the left is refused
     EXPECT_EQ(platform::testing::scriptedRandomLeft(), 0);
-    EXPECT_EQ(control->m_leftCount, 4);
-    EXPECT_EQ(control->m_rightCount, 1);
-    ASSERT_EQ(control->m_bats.size(), 5u);
-    Bat* fifth = control->m_bats.back();
-    EXPECT_NEAR(fifth->m_target.x, 520.8f, 0.01);
-    EXPECT_FLOAT_EQ(fifth->m_target.y, 387);
+    EXPECT_EQ(control->leftCount(), 4);
+    EXPECT_EQ(control->rightCount(), 1);
+    ASSERT_EQ(control->hovering().size(), 5u);
+    Bat* fifth = control->hovering().back();
+    EXPECT_NEAR(fifth->target().x, 520.8f, 0.01);
+    EXPECT_FLOAT_EQ(fifth->target().y, 387);
     EXPECT_EQ(fifth->getPosition(), Vec2(820, 720));   // in from beside the screen
     EXPECT_EQ(fifth->getParent(), layer);
     EXPECT_EQ(fifth->getLocalZOrder(), 3);
     EXPECT_NEAR(fifth->getScale(), 720 * 0.057777777f / 90, 1e-4);
     EXPECT_EQ(played(22), 5);
 
-    EXPECT_TRUE(layer->m_box2d->m_bat_body_vt.empty());   // bodies come after the entry
+    EXPECT_TRUE(layer->physics()->batBodies().empty());   // bodies come after the entry
     gbtest::seconds(0.55);
-    EXPECT_EQ(fifth->getPosition(), fifth->m_target);
-    EXPECT_EQ(layer->m_box2d->m_bat_body_vt.size(), 5u);
+    EXPECT_EQ(fifth->getPosition(), fifth->target());
+    EXPECT_EQ(layer->physics()->batBodies().size(), 5u);
 }
 
 TEST_F(Bats, WithSixBatsASummonUpgradesTheFirstBlueElseTheFirstGreen) {
@@ -207,23 +207,21 @@ TEST_F(Bats, WithSixBatsASummonUpgradesTheFirstBlueElseTheFirstGreen) {
     } cases[] = {{{1, 0, 0, 1, 0, 0}, 1, 23}, {{2, 1, 1, 2, 2, 2}, 1, 22}, {{2, 2, 2, 2, 2, 2}, -1, 0}};
     for (const auto& c : cases) {
         control->clear_bat_pool();
-        control->m_bats.clear();
+        std::vector<Bat*> hovering;
         for (int level : c.levels) {
             Bat* bat = Bat::create();
             bat->retain();
-            bat->m_batLevel = level;
-            control->m_pool.push_back(bat);
-            control->m_bats.push_back(bat);
+            bat->setLevel(level);
+            hovering.push_back(bat);
         }
-        control->m_leftCount = 3;
-        control->m_rightCount = 3;
+        control->setHovering(hovering, 3, 3);
         clearSounds();
         control->init_bat(Vec2(0, 0));
         for (std::size_t i = 0; i < c.levels.size(); ++i) {
             const int expected = c.levels[i] + (static_cast<int>(i) == c.upgraded ? 1 : 0);
-            EXPECT_EQ(control->m_bats[i]->m_batLevel, expected) << i;
+            EXPECT_EQ(control->hovering()[i]->level(), expected) << i;
         }
-        EXPECT_EQ(control->m_bats.size(), 6u);
+        EXPECT_EQ(control->hovering().size(), 6u);
         EXPECT_EQ(played(23), c.sound == 23 ? 1 : 0);
         EXPECT_EQ(played(22), c.sound == 22 ? 1 : 0);
     }
@@ -234,31 +232,31 @@ TEST_F(Bats, AMissRightAfterTheFirstSummonKeepsTheBatUntilItHasItsBody) {
     ASSERT_NE(layer, nullptr);
     BatControl* control = layer->bats();
     summon(control, {0, 90});
-    ASSERT_EQ(control->m_bats.size(), 1u);
-    Bat* bat = control->m_bats.front();
+    ASSERT_EQ(control->hovering().size(), 1u);
+    Bat* bat = control->hovering().front();
     clearSounds();
 
     control->comb_false();   // still entering: no body, so no bat leaves
-    EXPECT_EQ(control->m_bats.size(), 1u);
-    EXPECT_EQ(control->m_leftCount, 1);
+    EXPECT_EQ(control->hovering().size(), 1u);
+    EXPECT_EQ(control->leftCount(), 1);
     EXPECT_EQ(played(21), 1);
 
     gbtest::seconds(0.55);
-    ASSERT_EQ(layer->m_box2d->m_bat_body_vt.size(), 1u);
+    ASSERT_EQ(layer->physics()->batBodies().size(), 1u);
     control->comb_false();
-    EXPECT_TRUE(control->m_bats.empty());
-    EXPECT_TRUE(layer->m_box2d->m_bat_body_vt.empty());
-    EXPECT_EQ(control->m_leftCount, 0);
+    EXPECT_TRUE(control->hovering().empty());
+    EXPECT_TRUE(layer->physics()->batBodies().empty());
+    EXPECT_EQ(control->leftCount(), 0);
     gbtest::seconds(1.05);
     EXPECT_EQ(bat->getParent(), nullptr);   // back in the pool
-    EXPECT_NE(std::find(control->m_pool.begin(), control->m_pool.end(), bat), control->m_pool.end());
+    EXPECT_NE(std::find(control->pool().begin(), control->pool().end(), bat), control->pool().end());
 
     // The pooled bat comes back for the next summon with its timer running.
     summon(control, {0, 500});
-    EXPECT_EQ(control->m_bats.front(), bat);
-    const float t = bat->m_hitTime;
+    EXPECT_EQ(control->hovering().front(), bat);
+    const float t = bat->hitTime();
     gbtest::frames(6);
-    EXPECT_NEAR(bat->m_hitTime - t, 0.1, 1e-3);
+    EXPECT_NEAR(bat->hitTime() - t, 0.1, 1e-3);
 }
 
 TEST_F(Bats, TheSpotDrawIsBoundedAndASummonWithoutRoomIsSkipped) {
@@ -269,11 +267,11 @@ TEST_F(Bats, TheSpotDrawIsBoundedAndASummonWithoutRoomIsSkipped) {
     // x = 400.8 every time: always in the middle band.
     summon(control, std::vector<int>(2 * BatControl::kMaxSpotDraws, 380));
     EXPECT_EQ(platform::testing::scriptedRandomLeft(), 0);
-    EXPECT_TRUE(control->m_bats.empty());
-    EXPECT_EQ(control->m_leftCount + control->m_rightCount, 0);
+    EXPECT_TRUE(control->hovering().empty());
+    EXPECT_EQ(control->leftCount() + control->rightCount(), 0);
     EXPECT_TRUE(log.contains("no free hover spot"));
     summon(control, {0, 90});   // the next summon with room goes ahead
-    EXPECT_EQ(control->m_bats.size(), 1u);
+    EXPECT_EQ(control->hovering().size(), 1u);
 }
 
 // ---------------------------------------------------------------- riders
@@ -284,8 +282,8 @@ protected:
     ::Bubble* cutLoose(GameLayer* layer) {
         ::Bubble* rider = at(layer, 2, 3);
         if (!rider || rider->m_attribute != 2 || !rider->getChildByName("Dragon")) return nullptr;
-        layer->m_bubble_map.erase(BubbleKey(2, 3));
-        layer->m_bat_vt = {rider};
+        layer->board().erase(BubbleKey(2, 3));
+        layer->setWaitingRiders({rider});
         return rider;
     }
     static bool holds(const std::vector<::Bubble*>& list, const ::Bubble* b) {
@@ -301,7 +299,7 @@ TEST_F(Riders, ARiderWithoutANeighbourWaitsAndFliesAfterTheNextDropSearch) {
 
     // (7, 2) has one free neighbour below the top row: (6, 3).
     layer->FlyingBatBall({Vec2(7, 2)});
-    EXPECT_TRUE(layer->m_bat_vt.empty());
+    EXPECT_TRUE(layer->waitingRiders().empty());
     EXPECT_EQ(rider->m_pos, Vec2(6, 3));
     EXPECT_TRUE(rider->m_batFlying);
     EXPECT_EQ(rider->getLocalZOrder(), 100);
@@ -310,32 +308,30 @@ TEST_F(Riders, ARiderWithoutANeighbourWaitsAndFliesAfterTheNextDropSearch) {
     const double flight = rider->getPosition().distance(to) / 300;
 
     // Its landing cell loses every neighbour during the flight, and nothing is in view.
-    for (BubbleKey k : {BubbleKey(6, 2), BubbleKey(7, 2), BubbleKey(5, 3)}) layer->m_bubble_map.erase(k);
-    layer->m_bottom_row = 100;
+    for (BubbleKey k : {BubbleKey(6, 2), BubbleKey(7, 2), BubbleKey(5, 3)}) layer->board().erase(k);
+    layer->setBottomRow(100);
     gbtest::seconds(flight + 0.05);
     EXPECT_FALSE(rider->m_batFlying);
     EXPECT_EQ(rider->getPosition(), to);
-    EXPECT_EQ(layer->m_bubble_map.count(BubbleKey(6, 3)), 0u);
+    EXPECT_EQ(layer->board().count(BubbleKey(6, 3)), 0u);
     EXPECT_TRUE(layer->batRiders().empty());
-    EXPECT_EQ(layer->m_bat_vt, std::vector<::Bubble*>{rider});
+    EXPECT_EQ(layer->waitingRiders(), std::vector<::Bubble*>{rider});
     EXPECT_EQ(rider->getLocalZOrder(), 1);
 
     // The next drop search records held-up cells in view: the rider flies beside one of them.
-    layer->m_bottom_row = 3;
-    layer->m_check_vt = layer->roots();
-    layer->m_connect_vt.clear();
-    layer->m_batFly_pos_vt.clear();
+    layer->setBottomRow(3);
+    layer->prepareDropSearch();
     layer->check_drop();
-    ASSERT_FALSE(layer->m_batFly_pos_vt.empty());
-    layer->FlyingBatBall(layer->m_batFly_pos_vt);
-    EXPECT_TRUE(layer->m_bat_vt.empty());
+    ASSERT_FALSE(layer->riderLandingCells().empty());
+    layer->FlyingBatBall(layer->riderLandingCells());
+    EXPECT_TRUE(layer->waitingRiders().empty());
     EXPECT_TRUE(rider->m_batFlying);
     gbtest::seconds(3);
     EXPECT_FALSE(rider->m_batFlying);
     const BubbleKey cell(static_cast<int>(rider->m_pos.x), static_cast<int>(rider->m_pos.y));
     EXPECT_EQ(at(layer, cell.first, cell.second), rider);
-    EXPECT_TRUE(holds(layer->m_connect_vt, rider));
-    EXPECT_TRUE(holds(layer->m_side_vt, rider));
+    EXPECT_TRUE(holds(layer->heldUp(), rider));
+    EXPECT_TRUE(holds(layer->openFace(), rider));
     EXPECT_FLOAT_EQ(rider->getRotation(), 0);
 }
 
@@ -344,19 +340,19 @@ TEST_F(Riders, OnAWinEveryWaitingRiderFallsInTheNextFrameAndItsBatFliesOff) {
     ASSERT_NE(layer, nullptr);
     ::Bubble* rider = cutLoose(layer);
     ASSERT_NE(rider, nullptr);
-    layer->m_playing = true;
-    layer->m_is_win = true;
+    layer->setPlaying(true);
+    layer->setWon(true);
 
     gbtest::frames(1);
-    EXPECT_TRUE(layer->m_bat_vt.empty());
+    EXPECT_TRUE(layer->waitingRiders().empty());
     EXPECT_EQ(rider->getChildByName("Dragon"), nullptr);
     auto* away = dynamic_cast<engine::Armature*>(layer->getChildByName("Dragon"));
     ASSERT_NE(away, nullptr);
     EXPECT_EQ(away->getArmatureName(), "baoqiu_bianfu");
     EXPECT_EQ(away->getLocalZOrder(), 5);
-    EXPECT_TRUE(holds(layer->m_unite_fall_vt, rider) || holds(layer->m_box2d->m_ball_vt, rider));
+    EXPECT_TRUE(holds(layer->pendingFalls(), rider) || holds(layer->physics()->falling(), rider));
     gbtest::frames(1);
-    EXPECT_TRUE(holds(layer->m_box2d->m_ball_vt, rider));
+    EXPECT_TRUE(holds(layer->physics()->falling(), rider));
     gbtest::seconds(6.7);
     EXPECT_EQ(layer->getChildByName("Dragon"), nullptr);   // off the screen and gone
 }

@@ -9,7 +9,7 @@ namespace {
 using endtest::End;
 
 std::size_t sizeOfGroupWith(GameLayer* layer, ::Bubble* cell) {
-    for (const auto& g : layer->m_animal_group_vt)
+    for (const auto& g : layer->animalGroups())
         if (std::find(g.begin(), g.end(), cell) != g.end()) return g.size();
     return 0;
 }
@@ -17,8 +17,8 @@ std::size_t sizeOfGroupWith(GameLayer* layer, ::Bubble* cell) {
 TEST_F(End, SaveLevelBuildsOneCageForEachGroupOfOneThreeAndSeven) {
     GameLayer* layer = openPlaying("save.csv");
     ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(layer->m_animal_group_vt.size(), 3u);
-    ASSERT_EQ(layer->m_animal_sprite_vt.size(), 3u);
+    ASSERT_EQ(layer->animalGroups().size(), 3u);
+    ASSERT_EQ(layer->animalCages().size(), 3u);
     EXPECT_TRUE(layer->animalCells().empty());
     EXPECT_EQ(sizeOfGroupWith(layer, at(layer, 1, 1)), 3u);
     EXPECT_EQ(sizeOfGroupWith(layer, at(layer, 9, 1)), 1u);
@@ -40,9 +40,9 @@ TEST_F(End, SaveLevelBuildsOneCageForEachGroupOfOneThreeAndSeven) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.armature);
         engine::Sprite* cage = nullptr;
-        for (std::size_t i = 0; i < layer->m_animal_group_vt.size(); ++i) {
-            const auto& g = layer->m_animal_group_vt[i];
-            if (std::find(g.begin(), g.end(), at(layer, k.column, k.row)) != g.end()) cage = layer->m_animal_sprite_vt[i];
+        for (std::size_t i = 0; i < layer->animalGroups().size(); ++i) {
+            const auto& g = layer->animalGroups()[i];
+            if (std::find(g.begin(), g.end(), at(layer, k.column, k.row)) != g.end()) cage = layer->animalCages()[i];
         }
         ASSERT_NE(cage, nullptr);
         EXPECT_EQ(cage->getParent(), layer->boardNode());
@@ -59,26 +59,26 @@ TEST_F(End, CuttingOneCellOfTheSevenCellCageFreesTheWholeAnimal) {
     GameLayer* layer = openPlaying("save.csv");
     ASSERT_NE(layer, nullptr);
     std::size_t g = 0;
-    while (g < layer->m_animal_group_vt.size() && layer->m_animal_group_vt[g].size() != 7) ++g;
-    ASSERT_LT(g, layer->m_animal_group_vt.size());
-    engine::Sprite* cage = layer->m_animal_sprite_vt[g];
-    const std::vector<::Bubble*> seven = layer->m_animal_group_vt[g];
+    while (g < layer->animalGroups().size() && layer->animalGroups()[g].size() != 7) ++g;
+    ASSERT_LT(g, layer->animalGroups().size());
+    engine::Sprite* cage = layer->animalCages()[g];
+    const std::vector<::Bubble*> seven = layer->animalGroups()[g];
 
     // A fireball burns one cell of the cage: it is handed over as cut loose.
     layer->dropBall(at(layer, 4, 3));
     layer->End_shoot_check();
 
-    EXPECT_EQ(layer->m_animal_group_vt.size(), 2u);
-    EXPECT_EQ(layer->m_animal_sprite_vt.size(), 2u);
-    EXPECT_TRUE(layer->m_animal_drop_vt.empty());
+    EXPECT_EQ(layer->animalGroups().size(), 2u);
+    EXPECT_EQ(layer->animalCages().size(), 2u);
+    EXPECT_TRUE(layer->handedAnimalCells().empty());
     for (::Bubble* b : seven) {
         EXPECT_TRUE(b->m_animalDropped);
         EXPECT_EQ(at(layer, static_cast<int>(b->m_pos.x), static_cast<int>(b->m_pos.y)), nullptr) << "left the board";
     }
     gbtest::frames(3);   // at most five a frame go into the physics world
     for (::Bubble* b : seven)
-        EXPECT_NE(std::find(layer->m_box2d->m_ball_vt.begin(), layer->m_box2d->m_ball_vt.end(), b),
-                  layer->m_box2d->m_ball_vt.end());
+        EXPECT_NE(std::find(layer->physics()->falling().begin(), layer->physics()->falling().end(), b),
+                  layer->physics()->falling().end());
 
     gbtest::seconds(0.2);
     EXPECT_EQ(cage->getParent(), nullptr) << "the cage leaves when the freed picture appears";
@@ -102,11 +102,11 @@ TEST_F(End, FreeingCountsOncePerAnimal) {
         SCOPED_TRACE(k.what);
         GameLayer* layer = openPlaying("save.csv");
         ASSERT_NE(layer, nullptr);
-        for (const auto& cell : k.handed) layer->m_animal_drop_vt.push_back(at(layer, cell.first, cell.second));
+        for (const auto& cell : k.handed) layer->handAnimalCell(at(layer, cell.first, cell.second));
         const int sounds = soundCalls(65);
         layer->check_animal_drop();
-        EXPECT_EQ(layer->m_animal_group_vt.size(), k.left);
-        EXPECT_EQ(layer->m_animal_sprite_vt.size(), k.left);
+        EXPECT_EQ(layer->animalGroups().size(), k.left);
+        EXPECT_EQ(layer->animalCages().size(), k.left);
         EXPECT_EQ(soundCalls(65) - sounds, static_cast<int>(3 - k.left)) << "one freed picture each";
         gbtest::seconds(1.5);
         EXPECT_EQ(layer->targetProgress(), static_cast<int>(3 - k.left));
@@ -117,10 +117,10 @@ TEST_F(End, CageCellsOfNoAnimalAreDiscarded) {
     GameLayer* layer = openPlaying("save.csv");
     ASSERT_NE(layer, nullptr);
     ::Bubble* stray = place(layer, 53, 0, 6);   // not part of any group
-    layer->m_animal_drop_vt.push_back(stray);
+    layer->handAnimalCell(stray);
     layer->check_animal_drop();
-    EXPECT_TRUE(layer->m_animal_drop_vt.empty());
-    EXPECT_EQ(layer->m_animal_group_vt.size(), 3u);
+    EXPECT_TRUE(layer->handedAnimalCells().empty());
+    EXPECT_EQ(layer->animalGroups().size(), 3u);
 }
 
 // A group of another size than 1, 3 or 7 shows a one-cell animal's cage and is freed like one.
@@ -132,18 +132,18 @@ TEST_F(End, GroupOfAnotherSizeIsCagedAndFreedLikeOneCell) {
     GameLayer* layer = open(31);
     ASSERT_NE(layer, nullptr);
     layer->stopAllActions();
-    ASSERT_EQ(layer->m_animal_group_vt.size(), layer->m_animal_sprite_vt.size());
-    std::size_t two = layer->m_animal_group_vt.size();
-    for (std::size_t i = 0; i < layer->m_animal_group_vt.size(); ++i)
-        if (layer->m_animal_group_vt[i].size() == 2) two = i;
-    ASSERT_LT(two, layer->m_animal_group_vt.size());
-    engine::Sprite* cage = layer->m_animal_sprite_vt[two];
+    ASSERT_EQ(layer->animalGroups().size(), layer->animalCages().size());
+    std::size_t two = layer->animalGroups().size();
+    for (std::size_t i = 0; i < layer->animalGroups().size(); ++i)
+        if (layer->animalGroups()[i].size() == 2) two = i;
+    ASSERT_LT(two, layer->animalGroups().size());
+    engine::Sprite* cage = layer->animalCages()[two];
     EXPECT_NE(cage->getChildByName("qingwa_kun"), nullptr);
 
-    const std::size_t before = layer->m_animal_group_vt.size();
-    layer->m_animal_drop_vt.push_back(at(layer, 0, 6));
+    const std::size_t before = layer->animalGroups().size();
+    layer->handAnimalCell(at(layer, 0, 6));
     layer->check_animal_drop();
-    EXPECT_EQ(layer->m_animal_group_vt.size(), before - 1);
+    EXPECT_EQ(layer->animalGroups().size(), before - 1);
     EXPECT_TRUE(at(layer, 0, 6)->m_animalDropped);
     EXPECT_TRUE(at(layer, 1, 6)->m_animalDropped);
 }
@@ -152,8 +152,8 @@ TEST_F(End, HitOnALoneCageCellBumpsInDirectionTwo) {
     GameLayer* layer = openPlaying("save.csv");
     ASSERT_NE(layer, nullptr);
     engine::Sprite* cage = nullptr;
-    for (std::size_t i = 0; i < layer->m_animal_group_vt.size(); ++i)
-        if (layer->m_animal_group_vt[i].size() == 7) cage = layer->m_animal_sprite_vt[i];
+    for (std::size_t i = 0; i < layer->animalGroups().size(); ++i)
+        if (layer->animalGroups()[i].size() == 7) cage = layer->animalCages()[i];
     ASSERT_NE(cage, nullptr);
     // The same bump on a node of its own tells where the cage must stand a moment later.
     engine::Node* probe = engine::Node::create();

@@ -11,8 +11,8 @@ using endtest::End;
 
 // The group holding the cell, or -1.
 int groupOf(GameLayer* layer, ::Bubble* cell) {
-    for (std::size_t i = 0; i < layer->m_boss_group_vt.size(); ++i) {
-        const auto& g = layer->m_boss_group_vt[i];
+    for (std::size_t i = 0; i < layer->bossGroups().size(); ++i) {
+        const auto& g = layer->bossGroups()[i];
         if (std::find(g.begin(), g.end(), cell) != g.end()) return static_cast<int>(i);
     }
     return -1;
@@ -41,9 +41,9 @@ TEST_F(Boss, OnlyGroupsOfSevenBecomeShields) {
     data()->currLevel = 31;
     GameLayer* layer = open(31);
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->m_boss_group_vt.size(), 2u);
-    EXPECT_EQ(layer->m_boss_shield_vt.size(), 2u);
-    for (const auto& g : layer->m_boss_group_vt) EXPECT_EQ(g.size(), 7u);
+    EXPECT_EQ(layer->bossGroups().size(), 2u);
+    EXPECT_EQ(layer->bossShields().size(), 2u);
+    for (const auto& g : layer->bossGroups()) EXPECT_EQ(g.size(), 7u);
     EXPECT_NE(at(layer, 0, 6), nullptr) << "the six cells stay on the board";
     EXPECT_EQ(at(layer, 0, 6)->m_type, 50);
     EXPECT_EQ(layer->levelData().target, 2);
@@ -64,7 +64,7 @@ TEST_F(Boss, FirstTripStartsOneScreenLeftAndAimingWaitsForTheArrival) {
     // The lowest shield is the second one (its cells reach row 4).
     const int lowest = groupOf(layer, at(layer, 7, 4));
     ASSERT_GE(lowest, 0);
-    engine::Sprite* shield = layer->m_boss_shield_vt[static_cast<std::size_t>(lowest)];
+    engine::Sprite* shield = layer->bossShields()[static_cast<std::size_t>(lowest)];
     const engine::Vec2 goal = shield->getPosition();
 
     platform::testing::scriptRandom({2});
@@ -73,31 +73,31 @@ TEST_F(Boss, FirstTripStartsOneScreenLeftAndAimingWaitsForTheArrival) {
     EXPECT_NEAR(layer->boss()->getPositionY(), goal.y, 0.01);
     EXPECT_FLOAT_EQ(layer->boss()->getScaleX(), -1);
     EXPECT_TRUE(layer->boss()->isVisible());
-    EXPECT_FALSE(layer->m_touch_enable);
+    EXPECT_FALSE(layer->touchEnabled());
 
     const float trip = W() / 500;
     gbtest::seconds(trip - 0.1f);
-    EXPECT_FALSE(layer->m_touch_enable) << "no aiming while it travels";
+    EXPECT_FALSE(layer->touchEnabled()) << "no aiming while it travels";
     const int seatedSound = soundCalls(48);
     gbtest::seconds(0.2);
-    EXPECT_TRUE(layer->m_touch_enable);
+    EXPECT_TRUE(layer->touchEnabled());
     EXPECT_FALSE(layer->boss()->isVisible());
     EXPECT_EQ(soundCalls(48) - seatedSound, 1);
-    for (::Bubble* b : layer->m_boss_group_vt[static_cast<std::size_t>(lowest)]) EXPECT_EQ(b->m_shieldColour, 2);
+    for (::Bubble* b : layer->bossGroups()[static_cast<std::size_t>(lowest)]) EXPECT_EQ(b->m_shieldColour, 2);
     EXPECT_NE(dynamic_cast<engine::Armature*>(shield->getChildByName("huaijingling")), nullptr) << "the guard";
     int named = 0;
     for (engine::Node* child : shield->getChildren()) named += child->getName() == "huaijingling";
     EXPECT_EQ(named, 2) << "the guard and the boss's seat";
-    for (::Bubble* b : layer->m_boss_group_vt[static_cast<std::size_t>(1 - lowest)]) EXPECT_EQ(b->m_shieldColour, -1);
+    for (::Bubble* b : layer->bossGroups()[static_cast<std::size_t>(1 - lowest)]) EXPECT_EQ(b->m_shieldColour, -1);
 }
 
 TEST_F(Boss, ArrivalBeforePlayKeepsAimingOff) {
     GameLayer* layer = openPlaying("hit.csv");
     ASSERT_NE(layer, nullptr);
-    layer->m_playing = false;
+    layer->setPlaying(false);
     layer->add_boss();
     gbtest::seconds(3);
-    EXPECT_FALSE(layer->m_touch_enable);
+    EXPECT_FALSE(layer->touchEnabled());
 }
 
 TEST_F(Boss, ShotAgainstAShieldWithoutTheBossDoesNothing) {
@@ -105,13 +105,13 @@ TEST_F(Boss, ShotAgainstAShieldWithoutTheBossDoesNothing) {
     ASSERT_NE(layer, nullptr);
     ::Bubble* idle = at(layer, 3, 1);
     ASSERT_EQ(idle->m_shieldColour, -1);
-    layer->m_shoot_ball_vt.front()->change_type(1);
+    layer->shotQueue().front()->change_type(1);
     const int breaks = soundCalls(47);
     layer->hit_boss(idle);
     EXPECT_EQ(idle->m_shieldColour, -1);
     EXPECT_FALSE(layer->bossWrongHit());
     EXPECT_EQ(soundCalls(47), breaks);
-    EXPECT_EQ(layer->m_boss_group_vt.size(), 2u);
+    EXPECT_EQ(layer->bossGroups().size(), 2u);
 }
 
 TEST_F(Boss, WrongColourRecoloursUnlessSixDrawsRepeatIt) {
@@ -126,14 +126,14 @@ TEST_F(Boss, WrongColourRecoloursUnlessSixDrawsRepeatIt) {
         ASSERT_NE(layer, nullptr);
         ::Bubble* cell = at(layer, 7, 4);
         ASSERT_EQ(cell->m_shieldColour, 0);
-        layer->m_shoot_ball_vt.front()->change_type(2);
+        layer->shotQueue().front()->change_type(2);
         platform::testing::scriptRandom(k.draws);
         layer->hit_boss(cell);
         EXPECT_TRUE(layer->bossWrongHit());
         EXPECT_EQ(platform::testing::scriptedRandomLeft(), 0);
-        for (::Bubble* b : layer->m_boss_group_vt[static_cast<std::size_t>(groupOf(layer, cell))])
+        for (::Bubble* b : layer->bossGroups()[static_cast<std::size_t>(groupOf(layer, cell))])
             EXPECT_EQ(b->m_shieldColour, k.colour);
-        EXPECT_EQ(layer->m_boss_group_vt.size(), 2u);
+        EXPECT_EQ(layer->bossGroups().size(), 2u);
         platform::testing::clearRandomScript();
     }
 }
@@ -146,23 +146,23 @@ TEST_F(Boss, RightColourRainbowAndFireballBreakTheShield) {
         ::Bubble* cell = at(layer, 8, 3);
         const int g = groupOf(layer, cell);
         ASSERT_GE(g, 0);
-        const std::vector<::Bubble*> cells = layer->m_boss_group_vt[static_cast<std::size_t>(g)];
-        engine::Sprite* shield = layer->m_boss_shield_vt[static_cast<std::size_t>(g)];
+        const std::vector<::Bubble*> cells = layer->bossGroups()[static_cast<std::size_t>(g)];
+        engine::Sprite* shield = layer->bossShields()[static_cast<std::size_t>(g)];
         engine::RefGuard keep(shield);
-        layer->m_shoot_ball_vt.front()->change_type(kind);
+        layer->shotQueue().front()->change_type(kind);
 
         layer->hit_boss(cell);
-        EXPECT_EQ(layer->m_boss_group_vt.size(), 1u);
-        EXPECT_EQ(layer->m_boss_shield_vt.size(), 1u);
+        EXPECT_EQ(layer->bossGroups().size(), 1u);
+        EXPECT_EQ(layer->bossShields().size(), 1u);
         EXPECT_EQ(shield->getParent(), nullptr);
         for (::Bubble* b : cells) {
             EXPECT_TRUE(b->m_shieldBroken);
             EXPECT_EQ(std::count(layer->roots().begin(), layer->roots().end(), b), 0);
-            EXPECT_NE(std::find(layer->m_erasr_vt.begin(), layer->m_erasr_vt.end(), b->m_pos), layer->m_erasr_vt.end());
+            EXPECT_NE(std::find(layer->erasedCells().begin(), layer->erasedCells().end(), b->m_pos), layer->erasedCells().end());
         }
         // The boss leaves for the other shield.
         EXPECT_TRUE(layer->boss()->isVisible());
-        EXPECT_FALSE(layer->m_touch_enable);
+        EXPECT_FALSE(layer->touchEnabled());
         layer->Check_m_erasr_vt();
         gbtest::frames(2);
         EXPECT_EQ(counter(layer), "1:2");
@@ -173,24 +173,24 @@ TEST_F(Boss, TwoBrokenShieldsWinTheLevel) {
     GameLayer* layer = seated(0);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(counter(layer), "0:2");
-    layer->m_shoot_ball_vt.front()->change_type(7);
+    layer->shotQueue().front()->change_type(7);
     layer->hit_boss(at(layer, 7, 4));
     layer->Check_m_erasr_vt();
     gbtest::frames(2);
     EXPECT_EQ(counter(layer), "1:2");
-    EXPECT_FALSE(layer->m_is_win);
+    EXPECT_FALSE(layer->won());
 
     platform::testing::scriptRandom({2});
     gbtest::seconds(3);   // the boss reaches the other shield
     ::Bubble* cell = at(layer, 3, 1);
     ASSERT_EQ(cell->m_shieldColour, 2);
-    layer->m_shoot_ball_vt.front()->change_type(2);
+    layer->shotQueue().front()->change_type(2);
     layer->hit_boss(cell);
     layer->Check_m_erasr_vt();
     gbtest::frames(2);
     EXPECT_EQ(counter(layer), "2:2");
-    EXPECT_TRUE(layer->m_is_win);
-    EXPECT_TRUE(layer->m_boss_group_vt.empty());
+    EXPECT_TRUE(layer->won());
+    EXPECT_TRUE(layer->bossGroups().empty());
 }
 
 }  // namespace

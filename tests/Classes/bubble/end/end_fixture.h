@@ -85,8 +85,8 @@ protected:
         GameLayer* layer = open(n);
         if (layer) {
             layer->stopAllActions();   // no opening scroll and cut-scene
-            layer->m_playing = true;
-            layer->m_touch_enable = true;
+            layer->setPlaying(true);
+            layer->setTouch(true);
         }
         return layer;
     }
@@ -140,16 +140,20 @@ protected:
     }
 
     static ::Bubble* at(GameLayer* layer, int column, int row) {
-        auto it = layer->m_bubble_map.find(BubbleKey(column, row));
-        return it == layer->m_bubble_map.end() ? nullptr : it->second;
+        auto it = layer->board().find(BubbleKey(column, row));
+        return it == layer->board().end() ? nullptr : it->second;
     }
 
     // A bubble of the kind put on the board at the cell (a gear also joins the gear list).
     static ::Bubble* place(GameLayer* layer, int kind, int column, int row) {
         ::Bubble* b = ::Bubble::create(Ball_Data(kind, 0, column, row));
         layer->boardNode()->addChild(b, 1);
-        layer->m_bubble_map[BubbleKey(column, row)] = b;
-        if (kind == 63) layer->m_gear_vt.push_back(b);
+        layer->board()[BubbleKey(column, row)] = b;
+        if (kind == 63) {
+            std::vector<::Bubble*> gears = layer->gears();
+            gears.push_back(b);
+            layer->setGears(gears);
+        }
         return b;
     }
 

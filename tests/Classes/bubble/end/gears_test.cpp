@@ -9,8 +9,8 @@ namespace {
 using endtest::End;
 
 bool falls(GameLayer* layer, ::Bubble* b) {
-    const auto& pending = layer->m_unite_fall_vt;
-    const auto& bodies = layer->m_box2d->m_ball_vt;
+    const auto& pending = layer->pendingFalls();
+    const auto& bodies = layer->physics()->falling();
     return std::find(pending.begin(), pending.end(), b) != pending.end() ||
            std::find(bodies.begin(), bodies.end(), b) != bodies.end();
 }
@@ -30,8 +30,8 @@ TEST_F(End, GearTurnsSixtyDegreesAShotAndCarriesItsRing) {
         SCOPED_TRACE(k.clockwise ? "clockwise" : "counter-clockwise");
         GameLayer* layer = openPlaying("gears.csv");
         ASSERT_NE(layer, nullptr);
-        ASSERT_EQ(layer->m_gear_vt.size(), 1u);
-        ::Bubble* gear = layer->m_gear_vt.front();
+        ASSERT_EQ(layer->gears().size(), 1u);
+        ::Bubble* gear = layer->gears().front();
         gear->m_gearClockwise = k.clockwise;
         engine::Node* rim = gear->getChildByName("chulun_waiq");
         ASSERT_NE(rim, nullptr);
@@ -74,7 +74,7 @@ TEST_F(End, GearCarriesABubbleOnlyIntoACellFreeAfterTheStep) {
         SCOPED_TRACE(k.blocked ? "blocked" : "free");
         GameLayer* layer = openPlaying("gears.csv");
         ASSERT_NE(layer, nullptr);
-        layer->m_gear_vt.clear();   // the row-0 gear stays out of this
+        layer->setGears({});   // the row-0 gear stays out of this
         ::Bubble* gear = place(layer, 63, 5, 2);
         gear->m_gearClockwise = true;
         ::Bubble* first = place(layer, 0, 4, 1);
@@ -91,7 +91,7 @@ TEST_F(End, GearCarriesABubbleOnlyIntoACellFreeAfterTheStep) {
         if (k.blocked) {
             EXPECT_EQ(first->getPosition(), firstAt) << "it did not move on screen either";
         }
-        for (const auto& entry : layer->m_bubble_map)
+        for (const auto& entry : layer->board())
             EXPECT_EQ(entry.second->m_pos, engine::Vec2(static_cast<float>(entry.first.first), static_cast<float>(entry.first.second)));
     }
 }
@@ -103,13 +103,13 @@ TEST_F(End, GearGoesWithANeighbouringGearAtTheNextStep) {
     ::Bubble* neighbour = place(layer, 63, 6, 2);
     ::Bubble* far = place(layer, 63, 9, 4);
     // The pop's erase pass took the first one off the board map.
-    layer->m_bubble_map.erase(BubbleKey(5, 2));
+    layer->board().erase(BubbleKey(5, 2));
     (void)popped;
 
     layer->Mouse_rotary(true);
     EXPECT_EQ(at(layer, 6, 2), nullptr);
-    EXPECT_EQ(std::count(layer->m_gear_vt.begin(), layer->m_gear_vt.end(), neighbour), 0);
-    EXPECT_EQ(std::count(layer->m_gear_vt.begin(), layer->m_gear_vt.end(), far), 1);
+    EXPECT_EQ(std::count(layer->gears().begin(), layer->gears().end(), neighbour), 0);
+    EXPECT_EQ(std::count(layer->gears().begin(), layer->gears().end(), far), 1);
     EXPECT_EQ(at(layer, 9, 4), far);
 }
 
@@ -122,19 +122,17 @@ TEST_F(End, NoTurnAfterAFireballOrABoosterShot) {
         SCOPED_TRACE(k.kind);
         GameLayer* layer = openPlaying("gears.csv");
         ASSERT_NE(layer, nullptr);
-        ::Bubble* gear = layer->m_gear_vt.front();
+        ::Bubble* gear = layer->gears().front();
         // A lost gear next to this one: it goes even when nothing turns.
         ::Bubble* doomed = place(layer, 63, 8, 2);
         place(layer, 63, 9, 2);
-        layer->m_bubble_map.erase(BubbleKey(9, 2));
+        layer->board().erase(BubbleKey(9, 2));
 
-        layer->m_shoot_kind = k.kind;
-        layer->m_last_shoot_ball = nullptr;
-        layer->m_was_shooting = true;
-        layer->m_is_shooting = false;
+        layer->markShotFlown(nullptr, k.kind);
+        layer->setShotInFlight(false);
         layer->Check_After_shoot();
         EXPECT_FLOAT_EQ(gear->m_gearAngle, k.angle);
-        EXPECT_EQ(std::count(layer->m_gear_vt.begin(), layer->m_gear_vt.end(), doomed), 0);
+        EXPECT_EQ(std::count(layer->gears().begin(), layer->gears().end(), doomed), 0);
     }
 }
 

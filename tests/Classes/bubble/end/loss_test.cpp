@@ -9,8 +9,7 @@ namespace {
 using endtest::End;
 
 void emptyQueue(GameLayer* layer) {
-    for (::Bubble* shot : layer->m_shoot_ball_vt) shot->removeFromParent();
-    layer->m_shoot_ball_vt.clear();
+    layer->trimShotQueue(0);
 }
 
 TEST_F(End, ShotsRunOutWithAReviveItemAndAVideoOpensTheOffer) {
@@ -22,7 +21,7 @@ TEST_F(End, ShotsRunOutWithAReviveItemAndAVideoOpensTheOffer) {
     gbtest::seconds(0.4);
     EXPECT_EQ(layer->getChildByName("gameover"), nullptr) << "the check waits half a second";
     gbtest::seconds(0.2);
-    EXPECT_FALSE(layer->m_playing);
+    EXPECT_FALSE(layer->playing());
     auto* offer = dynamic_cast<GameBuy*>(layer->getChildByName("gameover"));
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->getLocalZOrder(), 152);
@@ -31,14 +30,14 @@ TEST_F(End, ShotsRunOutWithAReviveItemAndAVideoOpensTheOffer) {
 
     // The video paid out: the offer revives the level.
     offer->BuyProp();
-    EXPECT_FALSE(layer->m_is_win);
+    EXPECT_FALSE(layer->won());
     gbtest::seconds(1.33);
-    EXPECT_FALSE(layer->m_playing) << "three of the five shots have landed";
+    EXPECT_FALSE(layer->playing()) << "three of the five shots have landed";
     gbtest::seconds(0.14);
-    EXPECT_TRUE(layer->m_playing) << "play resumes when the fourth lands";
-    EXPECT_TRUE(layer->m_touch_enable);
+    EXPECT_TRUE(layer->playing()) << "play resumes when the fourth lands";
+    EXPECT_TRUE(layer->touchEnabled());
     gbtest::seconds(0.5);
-    EXPECT_EQ(layer->m_shoot_ball_vt.size(), 5u);
+    EXPECT_EQ(layer->shotQueue().size(), 5u);
     EXPECT_EQ(layer->getChildByName("gameover"), nullptr);
     gbtest::seconds(1);
     EXPECT_EQ(layer->getChildByName("gameover"), nullptr) << "five shots in the queue: no loss";
@@ -50,7 +49,7 @@ TEST_F(End, ShotsRunOutWithoutAVideoLeadToTheLossPage) {
     const unsigned red = data()->getRedNum(), yellow = data()->getYellowNum(), blue = data()->getBlueNum();
     GameLayer* layer = openPlaying("short.csv");
     ASSERT_NE(layer, nullptr);
-    layer->m_bubbleNum_vt = {3, 1, 4, 1, 5};
+    layer->setFallenByColour({3, 1, 4, 1, 5});
     emptyQueue(layer);
     const int lossSound = soundCalls(69);
     gbtest::seconds(0.6);
@@ -74,7 +73,7 @@ TEST_F(End, ShotsRunOutWithoutAVideoLeadToTheLossPage) {
 TEST_F(End, RefusedReviveShowsTheLossCutSceneAndPage) {
     GameLayer* layer = openPlaying("short.csv");
     ASSERT_NE(layer, nullptr);
-    layer->m_playing = false;
+    layer->setPlaying(false);
     BubbleNum counts;
     counts.green = 6;
     layer->cancle_revive(counts);

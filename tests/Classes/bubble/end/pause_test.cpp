@@ -29,13 +29,13 @@ TEST_F(End, PauseStopsWhatRanAndResumesItWhereItStood) {
     PauseLayer* page = openPause(layer);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getLocalZOrder(), 130);
-    const float cool = layer->m_shootCoolTime;
+    const float cool = layer->shootCoolTime();
     engine::Node* late = engine::Node::create();
     layer->addChild(late);
     late->runAction(engine::MoveBy::create(1, engine::Vec2(0, 100)));
     gbtest::seconds(1);
     EXPECT_NEAR(mover->getPositionX(), 25, 0.5) << "frozen";
-    EXPECT_FLOAT_EQ(layer->m_shootCoolTime, cool) << "the frame update is frozen";
+    EXPECT_FLOAT_EQ(layer->shootCoolTime(), cool) << "the frame update is frozen";
     EXPECT_NEAR(late->getPositionY(), 100, 0.5) << "started after the page opened, it runs";
     const auto& kept = page->pausedActionTargets();
     EXPECT_NE(std::find(kept.begin(), kept.end(), mover), kept.end());
@@ -47,7 +47,7 @@ TEST_F(End, PauseStopsWhatRanAndResumesItWhereItStood) {
     EXPECT_EQ(page->getParent(), nullptr);
     gbtest::seconds(0.5);
     EXPECT_NEAR(mover->getPositionX(), 25 + (0.5 + 2.0 / 60) * 50, 0.5) << "on from where it stood";
-    EXPECT_GT(layer->m_shootCoolTime, cool);
+    EXPECT_GT(layer->shootCoolTime(), cool);
     EXPECT_EQ(layer->getChildByName("gameover"), nullptr);
 }
 
@@ -60,7 +60,7 @@ TEST_F(End, GivingUpShowsTheLossPageAndTheQuitIsFinal) {
     ASSERT_NE(page, nullptr);
     gbtest::seconds(0.3);
     gbtest::clearJournal();
-    const float cool = layer->m_shootCoolTime;
+    const float cool = layer->shootCoolTime();
     ASSERT_TRUE(tapOn(page->getChildByName("Scene")->getChildByName("Button_sure")));
     gbtest::frames(2);
     host::settleDevice();
@@ -70,10 +70,10 @@ TEST_F(End, GivingUpShowsTheLossPageAndTheQuitIsFinal) {
     EXPECT_EQ(over->abandoned(), 1);
     EXPECT_EQ(over->getLocalZOrder(), 120);
     EXPECT_TRUE(layer->gameOverShown());
-    EXPECT_FALSE(layer->m_playing);
+    EXPECT_FALSE(layer->playing());
     EXPECT_TRUE(opened("c-plaque").empty()) << "no loss interstitial after giving up";
     gbtest::seconds(0.2);
-    EXPECT_GT(layer->m_shootCoolTime, cool) << "the level's targets run again underneath";
+    EXPECT_GT(layer->shootCoolTime(), cool) << "the level's targets run again underneath";
 
     // A win callback and a revive check still pending do nothing now.
     layer->delay_show_gamewin(nullptr);

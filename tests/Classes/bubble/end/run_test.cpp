@@ -16,19 +16,19 @@ TEST_F(End, WinRunFiresTheShotsLeftAndEndsOnTheWinPage) {
     mapTables();
     GameLayer* layer = openPlaying("short.csv");
     ASSERT_NE(layer, nullptr);
-    ASSERT_EQ(layer->m_shoot_ball_vt.size(), 12u);
-    layer->m_score = 2500;
+    ASSERT_EQ(layer->shotQueue().size(), 12u);
+    layer->setScore(2500);
 
     // The top row goes: the target is reached.
     layer->dropOneFloor(0);
     layer->Check_m_erasr_vt();
     layer->check_target();
-    ASSERT_TRUE(layer->m_is_win);
+    ASSERT_TRUE(layer->won());
     EXPECT_NE(layer->getChildByName("shoot_light"), nullptr);
 
     for (int fired = 1; fired <= 12; ++fired) {
         gbtest::seconds(0.2);
-        EXPECT_EQ(layer->m_shoot_ball_vt.size(), static_cast<std::size_t>(12 - fired)) << "0.2 s apart";
+        EXPECT_EQ(layer->shotQueue().size(), static_cast<std::size_t>(12 - fired)) << "0.2 s apart";
     }
     gbtest::frames(2);
     EXPECT_EQ(layer->getChildByName("shoot_light"), nullptr);
@@ -37,15 +37,15 @@ TEST_F(End, WinRunFiresTheShotsLeftAndEndsOnTheWinPage) {
 
     // The falls are waited for: play ends only when nothing falls any more.
     int frames = 0;
-    while (layer->m_playing && frames < 60 * 20) {
-        if (!layer->m_box2d->m_ball_vt.empty()) {
-            EXPECT_TRUE(layer->m_playing);
+    while (layer->playing() && frames < 60 * 20) {
+        if (!layer->physics()->falling().empty()) {
+            EXPECT_TRUE(layer->playing());
         }
         gbtest::frames(1);
         ++frames;
     }
-    ASSERT_FALSE(layer->m_playing);
-    EXPECT_TRUE(layer->m_box2d->m_ball_vt.empty());
+    ASSERT_FALSE(layer->playing());
+    EXPECT_TRUE(layer->physics()->falling().empty());
     EXPECT_FALSE(layer->winEnded());
 
     // "shengli" ends its loop, "chongci" follows, and its end opens the win cut-scene.
@@ -62,8 +62,8 @@ TEST_F(End, WinRunFiresTheShotsLeftAndEndsOnTheWinPage) {
         if (auto* w = dynamic_cast<GameWin*>(child)) page = w;
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getLocalZOrder(), 120);
-    EXPECT_EQ(data()->getLevelScore(30), layer->m_score);
-    EXPECT_GE(layer->m_score, 2500);
+    EXPECT_EQ(data()->getLevelScore(30), layer->score());
+    EXPECT_GE(layer->score(), 2500);
 
     // Back to the map: nothing of the level stays alive.
     ASSERT_TRUE(tapOn(widget(page->layout(), "Button_exit")));
@@ -131,30 +131,30 @@ TEST_F(End, LevelPlayedByTouchEndsOnTheWinPage) {
     GameLayer* layer = open(30);
     ASSERT_NE(layer, nullptr);
     int frames = 0;
-    while (!(layer->m_playing && layer->m_touch_enable) && frames < 60 * 10) {
+    while (!(layer->playing() && layer->touchEnabled()) && frames < 60 * 10) {
         gbtest::frames(1);
         ++frames;
     }
-    ASSERT_TRUE(layer->m_playing) << "the opening hands over to play";
-    ASSERT_EQ(layer->m_shoot_ball_vt.size(), 13u);
+    ASSERT_TRUE(layer->playing()) << "the opening hands over to play";
+    ASSERT_EQ(layer->shotQueue().size(), 13u);
 
     gbtest::touchDown(engine::Vec2(W() / 2, H() * 0.7f));
     gbtest::frames(1);
     gbtest::touchUp(engine::Vec2(W() / 2, H() * 0.7f));
     frames = 0;
-    while (!layer->m_is_win && frames < 60 * 5) {
+    while (!layer->won() && frames < 60 * 5) {
         gbtest::frames(1);
         ++frames;
     }
-    ASSERT_TRUE(layer->m_is_win) << "one shot clears the one-colour board; left " << layer->m_shoot_ball_vt.size() << " shots, " << layer->m_bubble_map.size() << " cells, touch " << layer->m_touch_enable << " progress " << layer->targetProgress();
-    const std::size_t left = layer->m_shoot_ball_vt.size();
+    ASSERT_TRUE(layer->won()) << "one shot clears the one-colour board; left " << layer->shotQueue().size() << " shots, " << layer->board().size() << " cells, touch " << layer->touchEnabled() << " progress " << layer->targetProgress();
+    const std::size_t left = layer->shotQueue().size();
     EXPECT_EQ(left, 12u);
     for (std::size_t fired = 1; fired <= left; ++fired) {
         gbtest::seconds(0.2);
-        EXPECT_LE(layer->m_shoot_ball_vt.size(), left - fired + 1);
+        EXPECT_LE(layer->shotQueue().size(), left - fired + 1);
     }
     gbtest::frames(2);
-    EXPECT_TRUE(layer->m_shoot_ball_vt.empty());
+    EXPECT_TRUE(layer->shotQueue().empty());
 
     GameWin* page = nullptr;
     frames = 0;
@@ -166,7 +166,7 @@ TEST_F(End, LevelPlayedByTouchEndsOnTheWinPage) {
     }
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(layer->winEnded());
-    EXPECT_EQ(data()->getLevelScore(30), layer->m_score);
+    EXPECT_EQ(data()->getLevelScore(30), layer->score());
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ protected:
                            bool lava = false, bool butterfly = false) {
         installLevel(level, levelFile(file));
         GameLayer* layer = open(level, potion, addTen, lava, butterfly);
-        if (layer) layer->m_playing = true;
+        if (layer) layer->setPlaying(true);
         return layer;
     }
 
@@ -83,16 +83,16 @@ protected:
         b->setPosition(p);
         layer->addChild(b, 2);
         platform::testing::scriptRandom(pushDraws);
-        layer->m_box2d->ball_simple_dowm(b);
-        layer->m_box2d->m_ball_vt.push_back(b);
+        layer->physics()->ball_simple_dowm(b);
+        layer->physics()->addFalling(b);
         return b;
     }
 
     static b2Body* bodyOf(GameLayer* layer, ::Bubble* b) {
-        auto& balls = layer->m_box2d->m_ball_vt;
+        auto& balls = layer->physics()->falling();
         const auto it = std::find(balls.begin(), balls.end(), b);
         if (it == balls.end()) return nullptr;
-        return layer->m_box2d->m_ball_body_vt[static_cast<std::size_t>(it - balls.begin())];
+        return layer->physics()->fallingBodies()[static_cast<std::size_t>(it - balls.begin())];
     }
 
     // The rising score label over a pot, or null.

@@ -45,19 +45,19 @@ TEST_F(Fall, ElevenDroppedBubblesFallFiveFiveOneLowestRowsFirst) {
         dropped.push_back(b);
         layer->dropBall(b);
     }
-    EXPECT_EQ(layer->m_unite_fall_vt.size(), 11u);
+    EXPECT_EQ(layer->pendingFalls().size(), 11u);
 
     std::vector<std::size_t> counts;
     for (int f = 0; f < 3; ++f) {
         gbtest::frames(1);
-        counts.push_back(layer->m_box2d->m_ball_body_vt.size());
+        counts.push_back(layer->physics()->fallingBodies().size());
     }
     EXPECT_EQ(counts, (std::vector<std::size_t>{5, 10, 11}));
-    EXPECT_TRUE(layer->m_unite_fall_vt.empty());
+    EXPECT_TRUE(layer->pendingFalls().empty());
     std::vector<int> order;
-    for (::Bubble* b : layer->m_box2d->m_ball_vt) order.push_back(static_cast<int>(b->m_pos.y));
+    for (::Bubble* b : layer->physics()->falling()) order.push_back(static_cast<int>(b->m_pos.y));
     EXPECT_EQ(order, (std::vector<int>{12, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
-    for (::Bubble* b : layer->m_box2d->m_ball_vt) {
+    for (::Bubble* b : layer->physics()->falling()) {
         EXPECT_EQ(b->getParent(), layer);
         EXPECT_EQ(b->getLocalZOrder(), 2);
     }
@@ -84,13 +84,13 @@ TEST_F(Fall, DroppedBubblesGoTheirWayByKind) {
     for (const Case& c : cases) {
         GameLayer* layer = openPlaying("plain.csv");
         ASSERT_NE(layer, nullptr);
-        layer->m_is_win = c.won;
+        layer->setWon(c.won);
         ::Bubble* b = boardBubble(layer, c.kind, 3, 2, c.attribute);
         b->m_type = c.kind;
         layer->dropBall(b);
-        EXPECT_EQ(layer->m_unite_fall_vt.size(), c.falls ? 1u : 0u) << c.what;
-        EXPECT_EQ(layer->m_bat_vt.size(), c.bat ? 1u : 0u) << c.what;
-        EXPECT_EQ(layer->m_animal_drop_vt.size(), c.animal ? 1u : 0u) << c.what;
+        EXPECT_EQ(layer->pendingFalls().size(), c.falls ? 1u : 0u) << c.what;
+        EXPECT_EQ(layer->waitingRiders().size(), c.bat ? 1u : 0u) << c.what;
+        EXPECT_EQ(layer->handedAnimalCells().size(), c.animal ? 1u : 0u) << c.what;
         if (!c.falls && !c.bat && !c.animal) {
             EXPECT_EQ(b->m_life, 0) << c.what;
         }
@@ -103,21 +103,21 @@ TEST_F(Fall, ABubbleCrossingIntoTheMiddlePotScoresOneThousandAndTwiceThatWhileSh
         ASSERT_NE(layer, nullptr);
         if (shaking) layer->pat_shake(true);
         ::Bubble* b = fallingAt(layer, 1, Vec2(340, 200));
-        const int before = layer->m_score;
+        const int before = layer->score();
         int frames = 0;
-        while (!layer->m_box2d->m_ball_vt.empty() && frames++ < 60) {
+        while (!layer->physics()->falling().empty() && frames++ < 60) {
             EXPECT_GE(b->getPositionX(), 293);   // never leaves the middle pot's span
             EXPECT_LT(b->getPositionX(), 425);
             gbtest::frames(1);
         }
         EXPECT_LT(frames, 60);
-        EXPECT_EQ(layer->m_score - before, shaking ? 2000 : 1000);
+        EXPECT_EQ(layer->score() - before, shaking ? 2000 : 1000);
         engine::Label* label = potLabel(layer, 2);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getString(), shaking ? "2000" : "1000");
-        EXPECT_EQ(layer->m_bubbleNum_vt[1], 1);
-        EXPECT_TRUE(layer->m_box2d->m_ball_body_vt.empty());
-        EXPECT_EQ(layer->m_box2d->m_world->GetBodyCount(), 1 + 6 + 4);   // walls, pins, dividers
+        EXPECT_EQ(layer->fallenByColour()[1], 1);
+        EXPECT_TRUE(layer->physics()->fallingBodies().empty());
+        EXPECT_EQ(layer->physics()->world()->GetBodyCount(), 1 + 6 + 4);   // walls, pins, dividers
     }
 }
 
@@ -138,10 +138,10 @@ TEST_F(Fall, ThreeBubblesLandingInOneFrameAreAllScoredAndCounted) {
     fallingAt(layer, 2, Vec2(320, 165));
     fallingAt(layer, 2, Vec2(360, 150));
     gbtest::frames(1);
-    EXPECT_TRUE(layer->m_box2d->m_ball_vt.empty());
-    EXPECT_TRUE(layer->m_box2d->m_ball_body_vt.empty());
-    EXPECT_EQ(layer->m_bubbleNum_vt, (std::vector<int>{1, 0, 2, 0, 0}));
-    EXPECT_EQ(layer->m_score, 100 + 1000 + 1000);
+    EXPECT_TRUE(layer->physics()->falling().empty());
+    EXPECT_TRUE(layer->physics()->fallingBodies().empty());
+    EXPECT_EQ(layer->fallenByColour(), (std::vector<int>{1, 0, 2, 0, 0}));
+    EXPECT_EQ(layer->score(), 100 + 1000 + 1000);
     // The two in the middle pot add up in one rising label.
     ASSERT_NE(potLabel(layer, 2), nullptr);
     EXPECT_EQ(potLabel(layer, 2)->getString(), "2000");
@@ -158,15 +158,15 @@ TEST_F(Fall, ABubbleStuckBetweenPinsIsScoredTheFrameAfterItsFifthContact) {
     // Touching the top of the divider at x 293 (its blade ends at 192), above the pots.
     ::Bubble* b = fallingAt(layer, 3, Vec2(293, 215));
     b->m_dropContacts = 4;
-    const int before = layer->m_score;
+    const int before = layer->score();
     gbtest::frames(1);
     EXPECT_EQ(b->m_dropContacts, 5);
-    ASSERT_EQ(layer->m_box2d->m_ball_vt.size(), 1u);
-    EXPECT_EQ(layer->m_score, before);
+    ASSERT_EQ(layer->physics()->falling().size(), 1u);
+    EXPECT_EQ(layer->score(), before);
     gbtest::frames(1);
-    EXPECT_TRUE(layer->m_box2d->m_ball_vt.empty());
-    EXPECT_EQ(layer->m_score - before, 1000);
-    EXPECT_EQ(layer->m_bubbleNum_vt[3], 1);
+    EXPECT_TRUE(layer->physics()->falling().empty());
+    EXPECT_EQ(layer->score() - before, 1000);
+    EXPECT_EQ(layer->fallenByColour()[3], 1);
     // No splash over the pot for it.
     for (engine::Node* anchor : layer->potsFront()->m_layoutAnchor_vt) {
         EXPECT_EQ(anchor->getChildByName("xiaochushuihua"), nullptr);
@@ -195,7 +195,7 @@ TEST_F(Fall, RestitutionRisesFromTheThirdBatOrTheSecondPin) {
             engine::Node* bat = engine::Node::create();
             bat->setPosition(400, 600 - W() / 22);
             layer->addChild(bat);
-            layer->m_box2d->add_box(bat);
+            layer->physics()->add_box(bat);
             at = Vec2(400, 620);
         }
         ::Bubble* b = fallingAt(layer, 0, at);
@@ -249,13 +249,13 @@ TEST_F(Fall, APotLabelStillRisingIsNeverTakenTheFullPoolGrows) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);
     gbtest::frames(6);   // the staged fill made the five pot labels
-    ASSERT_EQ(layer->m_dropScore_vt.size(), 5u);
+    ASSERT_EQ(layer->dropScoreLabels().size(), 5u);
     for (int pot = 0; pot < 5; ++pot) layer->show_water_score(pot, 100 * (pot + 1));
     engine::Node* sixth = engine::Node::create();
     layer->addChild(sixth);
     layer->show_water_score_Node(sixth, 700);
 
-    EXPECT_EQ(layer->m_dropScore_vt.size(), 6u);
+    EXPECT_EQ(layer->dropScoreLabels().size(), 6u);
     for (int pot = 0; pot < 5; ++pot) {
         ASSERT_NE(potLabel(layer, pot), nullptr) << pot;
         EXPECT_EQ(potLabel(layer, pot)->getString(), std::to_string(100 * (pot + 1))) << pot;
@@ -263,13 +263,13 @@ TEST_F(Fall, APotLabelStillRisingIsNeverTakenTheFullPoolGrows) {
     auto* label = dynamic_cast<engine::Label*>(sixth->getChildByName("Bat_score"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), "700");
-    EXPECT_EQ(layer->m_score, 1500 + 700);
+    EXPECT_EQ(layer->score(), 1500 + 700);
 
     // Risen and burst, every label is free again and comes back from the pool.
     gbtest::seconds(1.5);
-    for (engine::Label* l : layer->m_dropScore_vt) EXPECT_EQ(l->getParent(), nullptr);
+    for (engine::Label* l : layer->dropScoreLabels()) EXPECT_EQ(l->getParent(), nullptr);
     layer->show_water_score(0, 100);
-    EXPECT_EQ(layer->m_dropScore_vt.size(), 6u);
+    EXPECT_EQ(layer->dropScoreLabels().size(), 6u);
 }
 
 TEST_F(Fall, PotShakeTurnsOnAndOff) {
@@ -277,7 +277,7 @@ TEST_F(Fall, PotShakeTurnsOnAndOff) {
     ASSERT_NE(layer, nullptr);
     const int loops = falltest::audioCalls(soundOfLoop(36));
     layer->pat_shake(true);
-    EXPECT_TRUE(layer->m_pot_double);
+    EXPECT_TRUE(layer->potsDoubled());
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(35)), 1);
     EXPECT_EQ(falltest::audioCalls(soundOfLoop(36)), loops + 1);
     int bubbles = 0;
@@ -286,11 +286,11 @@ TEST_F(Fall, PotShakeTurnsOnAndOff) {
     EXPECT_NE(layer->getChildByName("kbmsliz"), nullptr);
     EXPECT_TRUE(layer->potsBack()->Panel_drop_score_double->isVisible());
     EXPECT_FALSE(layer->potsBack()->Panel_drop_score->isVisible());
-    EXPECT_EQ(layer->m_comb_tag_vt, std::vector<int>{0});
+    EXPECT_EQ(layer->pendingComboHints(), std::vector<int>{0});
 
     gbtest::seconds(0.55);   // mid-shake
     layer->pat_shake(false);
-    EXPECT_FALSE(layer->m_pot_double);
+    EXPECT_FALSE(layer->potsDoubled());
     gbtest::frames(2);
     EXPECT_EQ(layer->getChildByName("kbmsliz"), nullptr);
     EXPECT_EQ(layer->getChildByName("xiaochu_paopao"), nullptr);
@@ -308,21 +308,21 @@ TEST_F(Fall, ALastThrowRisesFirstAndIsScoredInAPot) {
     const float startY = b->getPositionY() + layer->boardNode()->getPositionY();
     platform::testing::scriptRandom({1, 50, 50});
     layer->dropBall_last(b);
-    ASSERT_EQ(layer->m_box2d->m_ball_vt.size(), 1u);
+    ASSERT_EQ(layer->physics()->falling().size(), 1u);
     EXPECT_EQ(b->getParent(), layer);
     gbtest::frames(3);
     EXPECT_GT(b->getPositionY(), startY);   // thrown upward first
     int frames = 0;
-    while (!layer->m_box2d->m_ball_vt.empty() && frames++ < 600) gbtest::frames(1);
-    EXPECT_TRUE(layer->m_box2d->m_ball_vt.empty());
-    EXPECT_EQ(layer->m_bubbleNum_vt[0], 1);
-    EXPECT_GT(layer->m_score, 0);
+    while (!layer->physics()->falling().empty() && frames++ < 600) gbtest::frames(1);
+    EXPECT_TRUE(layer->physics()->falling().empty());
+    EXPECT_EQ(layer->fallenByColour()[0], 1);
+    EXPECT_GT(layer->score(), 0);
 
     // Anything but a bubble is left alone.
     engine::Node* other = engine::Node::create();
     layer->addChild(other);
     layer->dropBall_last(other);
-    EXPECT_EQ(layer->m_box2d->m_ball_body_vt.size(), 0u);
+    EXPECT_EQ(layer->physics()->fallingBodies().size(), 0u);
 }
 
 TEST_F(Fall, FallingBodiesGetTheirPushAndSpinFromTheDrawsInOrder) {
@@ -346,15 +346,15 @@ TEST_F(Fall, FallingBodiesGetTheirPushAndSpinFromTheDrawsInOrder) {
         layer->addChild(b, 2);
         platform::testing::scriptRandom(c.draws);
         if (c.last)
-            layer->m_box2d->ball_last_dowm(b);
+            layer->physics()->ball_last_dowm(b);
         else
-            layer->m_box2d->ball_simple_dowm(b);
-        ASSERT_EQ(layer->m_box2d->m_ball_body_vt.size(), 1u) << c.what;
-        EXPECT_EQ(layer->m_box2d->m_ball_vt.size(), c.last ? 1u : 0u) << c.what;
-        b2Body* body = layer->m_box2d->m_ball_body_vt.front();
+            layer->physics()->ball_simple_dowm(b);
+        ASSERT_EQ(layer->physics()->fallingBodies().size(), 1u) << c.what;
+        EXPECT_EQ(layer->physics()->falling().size(), c.last ? 1u : 0u) << c.what;
+        b2Body* body = layer->physics()->fallingBodies().front();
         EXPECT_FLOAT_EQ(body->GetMass(), 1) << c.what;
         const float dt = 1.0f / 60;
-        layer->m_box2d->updateBoxSprite(dt);
+        layer->physics()->updateBoxSprite(dt);
         // Mass 1: the force acts for the one step, beside the gravity of -33.
         EXPECT_NEAR(body->GetLinearVelocity().x, c.fx * dt, 1e-3) << c.what;
         EXPECT_NEAR(body->GetLinearVelocity().y, (c.fy - 33) * dt, 1e-3) << c.what;
@@ -369,7 +369,7 @@ TEST_F(Fall, AfterALevelWithFallsAndAReplacedSceneNothingOfItIsLeft) {
     for (int i = 0; i < 8; ++i) layer->dropBall(boardBubble(layer, i % 3, i, 2 + i % 3));
     layer->pat_shake(true);
     gbtest::frames(20);
-    ASSERT_FALSE(layer->m_box2d->m_ball_vt.empty());
+    ASSERT_FALSE(layer->physics()->falling().empty());
 
     gbtest::enterScene(engine::Scene::create());
     gbtest::frames(3);

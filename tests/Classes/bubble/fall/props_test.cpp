@@ -23,12 +23,12 @@ TEST_F(Fall, TheLavaPropTurnsEveryTenthShotStartingOneLaterWhenShifted) {
         installLevel(2, falltest::levelFile("shots-25.csv"));
         GameLayer* layer = open(2, 0, false, true, false);
         ASSERT_NE(layer, nullptr);
-        ASSERT_EQ(layer->m_shoot_ball_vt.size(), 25u);
-        layer->m_lava_shift = shifted;
+        ASSERT_EQ(layer->shotQueue().size(), 25u);
+        layer->setLavaShifted(shifted);
         layer->use_lave();
         std::vector<int> lava;
-        for (std::size_t i = 0; i < layer->m_shoot_ball_vt.size(); ++i)
-            if (layer->m_shoot_ball_vt[i]->m_type == 5) lava.push_back(static_cast<int>(i));
+        for (std::size_t i = 0; i < layer->shotQueue().size(); ++i)
+            if (layer->shotQueue()[i]->m_type == 5) lava.push_back(static_cast<int>(i));
         EXPECT_EQ(lava, shifted ? (std::vector<int>{1, 11, 21}) : (std::vector<int>{0, 10, 20}));
         EXPECT_EQ(layer->lavaCycle(), -1);
     }
@@ -57,26 +57,26 @@ TEST_F(Fall, PotionTwoWithTenMoreBallsStrikesThenFliesFiveShotsWithoutTheBannerA
     platform::testing::scriptRandom(std::vector<int>(40, 0));
     GameLayer* layer = open(2, 2, true, false, false);
     ASSERT_NE(layer, nullptr);
-    ::Bubble* row4 = layer->m_bubble_map.at(BubbleKey(0, 4));
-    ::Bubble* row25 = layer->m_bubble_map.at(BubbleKey(0, 25));
+    ::Bubble* row4 = layer->board().at(BubbleKey(0, 4));
+    ::Bubble* row25 = layer->board().at(BubbleKey(0, 25));
     row4->retain();
     row25->retain();
 
     // The opening runs by itself: scroll, cut-scene, the ready sequence.
     bool touchedEarly = false, earlyShots = false, bombs = false;
     int maxLeft = -100, minLeft = 100, frames = 0;
-    while (!layer->m_playing && frames++ < 60 * 20) {
+    while (!layer->playing() && frames++ < 60 * 20) {
         gbtest::frames(1);
-        touchedEarly = touchedEarly || (layer->m_touch_enable && !layer->m_playing);
+        touchedEarly = touchedEarly || (layer->touchEnabled() && !layer->playing());
         for (engine::Node* child : layer->getChildren())
             if (auto* a = dynamic_cast<engine::Armature*>(child)) bombs = bombs || a->getArmatureName() == "TY_SJ_Effect";
-        earlyShots = earlyShots || (layer->m_adding_ball && layer->fireRainIndex() < 2);
+        earlyShots = earlyShots || (layer->addingShots() && layer->fireRainIndex() < 2);
         maxLeft = std::max(maxLeft, layer->shotsStillToAdd());
         minLeft = std::min(minLeft, layer->shotsStillToAdd());
     }
-    ASSERT_TRUE(layer->m_playing);
+    ASSERT_TRUE(layer->playing());
     EXPECT_FALSE(touchedEarly);
-    EXPECT_TRUE(layer->m_touch_enable);   // handed over
+    EXPECT_TRUE(layer->touchEnabled());   // handed over
     EXPECT_EQ(layer->fireRainIndex(), 2);
     EXPECT_EQ(row4->m_life, 0);
     EXPECT_EQ(row25->m_life, 0);
@@ -84,7 +84,7 @@ TEST_F(Fall, PotionTwoWithTenMoreBallsStrikesThenFliesFiveShotsWithoutTheBannerA
     EXPECT_FALSE(bombs);                  // and without the banner's burst
     EXPECT_EQ(maxLeft, 4);                // five shots
     EXPECT_EQ(minLeft, -1);               // all five arrived
-    EXPECT_FALSE(layer->m_adding_ball);
+    EXPECT_FALSE(layer->addingShots());
     EXPECT_EQ(layer->blackBottomCount(), 0);
     row4->release();
     row25->release();
@@ -96,46 +96,46 @@ TEST_F(Fall, TheTenMoreBallsPropAloneShowsItsBannerAndAddsFiveShots) {
     ASSERT_NE(layer, nullptr);
     bool burst = false, touchedEarly = false;
     int maxLeft = -100, frames = 0;
-    while (!layer->m_playing && frames++ < 60 * 20) {
+    while (!layer->playing() && frames++ < 60 * 20) {
         gbtest::frames(1);
         for (engine::Node* child : layer->getChildren())
             if (auto* a = dynamic_cast<engine::Armature*>(child)) burst = burst || a->getArmatureName() == "TY_SJ_Effect";
-        touchedEarly = touchedEarly || (layer->m_touch_enable && !layer->m_playing);
+        touchedEarly = touchedEarly || (layer->touchEnabled() && !layer->playing());
         maxLeft = std::max(maxLeft, layer->shotsStillToAdd());
     }
-    ASSERT_TRUE(layer->m_playing);
+    ASSERT_TRUE(layer->playing());
     EXPECT_TRUE(burst);   // the banner's burst
     EXPECT_FALSE(touchedEarly);
     EXPECT_EQ(maxLeft, 4);
     EXPECT_EQ(layer->shotsStillToAdd(), -1);
-    EXPECT_FALSE(layer->m_adding_ball);
+    EXPECT_FALSE(layer->addingShots());
 }
 
 TEST_F(Fall, AddingThreeShotsEndsAtTheSecondArrival) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);
     layer->add_ball(3, Vec2(200, 500));
-    EXPECT_TRUE(layer->m_adding_ball);
+    EXPECT_TRUE(layer->addingShots());
     EXPECT_EQ(layer->addBallOrigin(), Vec2(200, 500));
     gbtest::seconds(1.15);
-    EXPECT_TRUE(layer->m_adding_ball);
+    EXPECT_TRUE(layer->addingShots());
     EXPECT_EQ(layer->shotsStillToAdd(), 1);
     gbtest::seconds(0.1);
-    EXPECT_FALSE(layer->m_adding_ball);
+    EXPECT_FALSE(layer->addingShots());
     EXPECT_EQ(layer->shotsStillToAdd(), 0);
     gbtest::seconds(0.1);
     EXPECT_EQ(layer->shotsStillToAdd(), -1);
 
     // From (0, 0) the shots start at the screen centre; a revive's run gives play back.
-    layer->m_playing = false;
-    layer->m_touch_enable = false;
-    layer->m_recolor_added = true;
+    layer->setPlaying(false);
+    layer->setTouch(false);
+    layer->setRecolorPending(true);
     layer->add_ball(5, Vec2(0, 0));
     EXPECT_EQ(layer->addBallOrigin(), Vec2(W() / 2, H() / 2));
     gbtest::seconds(1.5);
-    EXPECT_FALSE(layer->m_recolor_added);
-    EXPECT_TRUE(layer->m_playing);
-    EXPECT_TRUE(layer->m_touch_enable);
+    EXPECT_FALSE(layer->recolorPending());
+    EXPECT_TRUE(layer->playing());
+    EXPECT_TRUE(layer->touchEnabled());
     EXPECT_TRUE(layer->canSwapShot());
 }
 
@@ -146,13 +146,13 @@ TEST_F(Fall, TheElfConsidersTheFiveLowestRows) {
     platform::testing::scriptRandom({0, 0});
     layer->Find_one_ButterflyElf();
     EXPECT_EQ(layer->elfRow(), 30);
-    EXPECT_EQ(layer->m_bubble_map.at(BubbleKey(1, 25))->m_type, 0);
-    EXPECT_EQ(layer->m_bubble_map.at(BubbleKey(1, 26))->m_type, 61);
+    EXPECT_EQ(layer->board().at(BubbleKey(1, 25))->m_type, 0);
+    EXPECT_EQ(layer->board().at(BubbleKey(1, 26))->m_type, 61);
     EXPECT_NE(layer->getChildByName("XJL_CF_Effect"), nullptr);
 
     platform::testing::scriptRandom({1, 2});
     layer->Find_one_ButterflyElf();
-    EXPECT_EQ(layer->m_bubble_map.at(BubbleKey(1, 30))->m_type, 52);
+    EXPECT_EQ(layer->board().at(BubbleKey(1, 30))->m_type, 52);
 }
 
 TEST_F(Fall, OnTheRotatingBoardTheElfMakesOnlyBombsOrAddThrees) {
@@ -163,7 +163,7 @@ TEST_F(Fall, OnTheRotatingBoardTheElfMakesOnlyBombsOrAddThrees) {
         platform::testing::scriptRandom({0, second});
         layer->Find_ButterflyElf();
         int changed = 0;
-        for (const auto& entry : layer->m_bubble_map) {
+        for (const auto& entry : layer->board()) {
             const int kind = entry.second->m_type;
             if (kind == 58 || kind == 61) {
                 ++changed;
@@ -177,15 +177,15 @@ TEST_F(Fall, OnTheRotatingBoardTheElfMakesOnlyBombsOrAddThrees) {
 TEST_F(Fall, TheElfVisitTurnsTouchOffAndBackOn) {
     GameLayer* layer = openPlaying("elf.csv");
     ASSERT_NE(layer, nullptr);
-    layer->m_touch_enable = true;
+    layer->setTouch(true);
     platform::testing::scriptRandom({0, 1});
     layer->Start_ButterflyElf(nullptr);
-    EXPECT_FALSE(layer->m_touch_enable);
+    EXPECT_FALSE(layer->touchEnabled());
     gbtest::seconds(1.0 + 0.4 + 0.2);
-    EXPECT_EQ(layer->m_bubble_map.at(BubbleKey(1, 26))->m_type, 58);   // changed mid-visit
-    EXPECT_FALSE(layer->m_touch_enable);
+    EXPECT_EQ(layer->board().at(BubbleKey(1, 26))->m_type, 58);   // changed mid-visit
+    EXPECT_FALSE(layer->touchEnabled());
     gbtest::seconds(0.3);
-    EXPECT_TRUE(layer->m_touch_enable);
+    EXPECT_TRUE(layer->touchEnabled());
     EXPECT_NE(layer->getChildByName("XJL_FX_Effect"), nullptr);
     gbtest::seconds(1.3);
     EXPECT_EQ(layer->getChildByName("XJL_FX_Effect"), nullptr);
@@ -199,24 +199,24 @@ TEST_F(Fall, ThreeEyeSpawningEndsWhenAWaveAddsNothing) {
     const std::vector<Vec2> around = Algorithm::GetRoundPosVt(centre);
     for (std::size_t i = 1; i < around.size(); ++i) {
         const BubbleKey key(static_cast<int>(around[i].x), static_cast<int>(around[i].y));
-        if (!layer->m_bubble_map.count(key))
-            layer->m_bubble_map[key] = boardBubble(layer, 55, key.first, key.second);
+        if (!layer->board().count(key))
+            layer->board()[key] = boardBubble(layer, 55, key.first, key.second);
     }
     // Also the free cell's other neighbours, so nothing lies beyond it.
     const BubbleKey freeKey(static_cast<int>(around[0].x), static_cast<int>(around[0].y));
     for (const Vec2& next : Algorithm::GetRoundPosVt(around[0])) {
         const BubbleKey key(static_cast<int>(next.x), static_cast<int>(next.y));
-        if (key != freeKey && !layer->m_bubble_map.count(key) && !(next.x == centre.x && next.y == centre.y))
-            layer->m_bubble_map[key] = boardBubble(layer, 55, key.first, key.second);
+        if (key != freeKey && !layer->board().count(key) && !(next.x == centre.x && next.y == centre.y))
+            layer->board()[key] = boardBubble(layer, 55, key.first, key.second);
     }
-    if (!layer->m_bubble_map.count(BubbleKey(3, 12))) layer->m_bubble_map[BubbleKey(3, 12)] = boardBubble(layer, 57, 3, 12);
-    const std::size_t before = layer->m_bubble_map.size();
-    layer->m_addGame_num = 3;
+    if (!layer->board().count(BubbleKey(3, 12))) layer->board()[BubbleKey(3, 12)] = boardBubble(layer, 57, 3, 12);
+    const std::size_t before = layer->board().size();
+    layer->setThreeEyeSpawnsLeft(3);
     layer->Add_Game_ball({centre});
-    EXPECT_EQ(layer->m_bubble_map.size(), before + 1);
-    EXPECT_EQ(layer->m_addGame_num, 2);
-    ASSERT_TRUE(layer->m_bubble_map.count(freeKey));
-    ::Bubble* added = layer->m_bubble_map.at(freeKey);
+    EXPECT_EQ(layer->board().size(), before + 1);
+    EXPECT_EQ(layer->threeEyeSpawnsLeft(), 2);
+    ASSERT_TRUE(layer->board().count(freeKey));
+    ::Bubble* added = layer->board().at(freeKey);
     EXPECT_FALSE(added->isVisible());
     gbtest::seconds(0.7);
     EXPECT_TRUE(added->isVisible());
@@ -225,11 +225,11 @@ TEST_F(Fall, ThreeEyeSpawningEndsWhenAWaveAddsNothing) {
 TEST_F(Fall, ThreeEyeSpawningStopsAtItsCount) {
     GameLayer* layer = openPlaying("elf.csv");
     ASSERT_NE(layer, nullptr);
-    const std::size_t before = layer->m_bubble_map.size();
-    layer->m_addGame_num = 3;
+    const std::size_t before = layer->board().size();
+    layer->setThreeEyeSpawnsLeft(3);
     layer->Add_Game_ball({Vec2(6, 10)});
-    EXPECT_EQ(layer->m_bubble_map.size(), before + 3);
-    EXPECT_EQ(layer->m_addGame_num, 0);
+    EXPECT_EQ(layer->board().size(), before + 3);
+    EXPECT_EQ(layer->threeEyeSpawnsLeft(), 0);
 }
 
 TEST_F(Fall, TheElfComesBackOnceTheLowestRowHasRisenSixteenRows) {
@@ -237,20 +237,20 @@ TEST_F(Fall, TheElfComesBackOnceTheLowestRowHasRisenSixteenRows) {
         installLevel(2, falltest::levelFile("elf.csv"));
         GameLayer* layer = open(2, 0, false, false, true);
         ASSERT_NE(layer, nullptr);
-        layer->m_playing = true;
+        layer->setPlaying(true);
         platform::testing::scriptRandom({0, 0});
         layer->Find_one_ButterflyElf();
         ASSERT_EQ(layer->elfRow(), 30);
-        for (auto it = layer->m_bubble_map.begin(); it != layer->m_bubble_map.end();) {
+        for (auto it = layer->board().begin(); it != layer->board().end();) {
             if (it->first.second > lowest) {
                 it->second->removeFromParent();
-                it = layer->m_bubble_map.erase(it);
+                it = layer->board().erase(it);
             } else {
                 ++it;
             }
         }
-        layer->m_was_shooting = true;   // a shot has just settled
-        layer->m_is_shooting = false;
+        layer->markShotFlown(nullptr, -1);   // a shot has just settled
+        layer->setShotInFlight(false);
         layer->Check_After_shoot();
         gbtest::frames(2);
         EXPECT_EQ(layer->getChildByName("XJL_FX_Effect") != nullptr, lowest == 14) << lowest;
@@ -274,13 +274,13 @@ TEST_F(Fall, TheLauncherHaloFollowsTheKindInTheLauncher) {
     for (const Case c : {Case{1, 0, 1.0f}, Case{5, 0, 1.1f}, Case{8, 0, 1.1f}, Case{6, 10, 0}}) {
         GameLayer* layer = openPlaying("plain.csv");
         ASSERT_NE(layer, nullptr);
-        ::Bubble* front = layer->m_shoot_ball_vt.front();
+        ::Bubble* front = layer->shotQueue().front();
         front->setPosition(Vec2(layer->shooterDisplay()->Image_ball_0->getPosition() +
                                 layer->shooterDisplay()->Image_ball_0->getParent()->getPosition()));
         front->m_type = c.kind;
-        layer->m_shoot_item_index = -1;
+        layer->forgetLauncherHalo();
         layer->change_halo(nullptr);
-        EXPECT_EQ(layer->m_shoot_item_index, c.kind);
+        EXPECT_EQ(layer->launcherHaloKind(), c.kind);
         engine::Node* halo = layer->shooterDisplay()->Image_ball_0->getChildByName("halo");
         ASSERT_NE(halo, nullptr) << c.kind;
         EXPECT_EQ(halo->getLocalZOrder(), c.z) << c.kind;
@@ -299,20 +299,20 @@ TEST_F(Fall, PotionsOneAndThreeShowTheirDemonstrationBeforePlay) {
         ASSERT_NE(layer, nullptr);
         bool touchedEarly = false, darkened = false, swept = false;
         int frames = 0;
-        while (!layer->m_playing && frames++ < 60 * 20) {
+        while (!layer->playing() && frames++ < 60 * 20) {
             gbtest::frames(1);
-            touchedEarly = touchedEarly || (layer->m_touch_enable && !layer->m_playing);
+            touchedEarly = touchedEarly || (layer->touchEnabled() && !layer->playing());
             darkened = darkened || layer->blackBottomCount() > 0;
             swept = swept || layer->aimDirection().x < -0.5f;
         }
-        ASSERT_TRUE(layer->m_playing) << potion;
+        ASSERT_TRUE(layer->playing()) << potion;
         EXPECT_FALSE(touchedEarly) << potion;
         EXPECT_TRUE(darkened) << potion;
         EXPECT_EQ(layer->blackBottomCount(), 0) << potion;
-        EXPECT_TRUE(layer->m_touch_enable) << potion;
+        EXPECT_TRUE(layer->touchEnabled()) << potion;
         EXPECT_EQ(swept, potion == 3) << potion;   // the aim line went over to the left edge
         if (potion == 1) {
-            EXPECT_TRUE(layer->m_shoot_ball_vt.at(2)->isVisible());
+            EXPECT_TRUE(layer->shotQueue().at(2)->isVisible());
         }
     }
 }

@@ -34,8 +34,8 @@ TEST_F(Fall, PopLabelsTakeTheirFontFromTheComboAndTheirScaleFromThePoints) {
         GameLayer* layer = openPlaying("plain.csv");
         ASSERT_NE(layer, nullptr);
         gbtest::frames(110);   // both label pools filled
-        layer->m_comb_num = c.combo;
-        const int before = layer->m_score;
+        layer->setComboSteps(c.combo);
+        const int before = layer->score();
         int total = 0;
         for (int s : c.scores) {
             layer->show_add_score(false, Vec2(200, 700), s, 0.1f, false);
@@ -50,7 +50,7 @@ TEST_F(Fall, PopLabelsTakeTheirFontFromTheComboAndTheirScaleFromThePoints) {
             EXPECT_FALSE(labels[i]->isVisible());   // shown after its delay
             EXPECT_EQ(labels[i]->getLocalZOrder(), 20);
         }
-        EXPECT_EQ(layer->m_score - before, total);   // counted at once, not on arrival
+        EXPECT_EQ(layer->score() - before, total);   // counted at once, not on arrival
         // Pool entries, not new labels.
         EXPECT_EQ(layer->scoreLabels().size(), 50u);
         EXPECT_EQ(layer->goldScoreLabels().size(), 50u);
@@ -73,7 +73,7 @@ TEST_F(Fall, TwoPulsesAskedForWithinAFifthOfASecondGiveOne) {
     EXPECT_EQ(label->getString(), "30");
     layer->addScore(0);
     layer->addScore(-5);
-    EXPECT_EQ(layer->m_score, 30);
+    EXPECT_EQ(layer->score(), 30);
     gbtest::seconds(0.15);
     EXPECT_FALSE(layer->scoreShaking());
     EXPECT_FLOAT_EQ(label->getScaleX(), 1);
@@ -89,31 +89,31 @@ TEST_F(Fall, ComboStepsGiveHintsThenDoublePotsAndAMissEndsThem) {
     std::vector<std::vector<int>> pending;
     std::vector<bool> doubled;
     for (int shot = 1; shot <= 7; ++shot) {
-        layer->m_comb_tag_vt.clear();
+        layer->setPendingComboHints({});
         layer->comb();
         layer->comb();   // a second call for the same shot counts nothing
-        layer->m_comb_added = false;
-        pending.push_back(layer->m_comb_tag_vt);
-        doubled.push_back(layer->m_pot_double);
+        layer->allowNextComboStep();
+        pending.push_back(layer->pendingComboHints());
+        doubled.push_back(layer->potsDoubled());
     }
     EXPECT_EQ(pending, (std::vector<std::vector<int>>{{}, {1}, {2}, {3}, {4}, {0}, {4}}));
     EXPECT_EQ(doubled, (std::vector<bool>{false, false, false, false, false, true, true}));
-    EXPECT_EQ(layer->m_comb_num, 7);
+    EXPECT_EQ(layer->comboSteps(), 7);
 
     layer->comb_false();
-    EXPECT_EQ(layer->m_comb_num, 0);
-    EXPECT_FALSE(layer->m_pot_double);
+    EXPECT_EQ(layer->comboSteps(), 0);
+    EXPECT_FALSE(layer->potsDoubled());
 
     // Broken before its fifth step the combo leaves the pots alone; from the fifth on it ends them.
     for (const int steps : {4, 5}) {
         for (int shot = 0; shot < steps; ++shot) {
             layer->comb();
-            layer->m_comb_added = false;
+            layer->allowNextComboStep();
         }
-        layer->m_pot_double = true;
+        layer->setPotsDoubled(true);
         layer->comb_false();
-        EXPECT_EQ(layer->m_comb_num, 0) << steps;
-        EXPECT_EQ(layer->m_pot_double, steps < 5) << steps;
+        EXPECT_EQ(layer->comboSteps(), 0) << steps;
+        EXPECT_EQ(layer->potsDoubled(), steps < 5) << steps;
     }
 
     // A miss also tells the bats: a hovering bat flies off.
@@ -122,25 +122,25 @@ TEST_F(Fall, ComboStepsGiveHintsThenDoublePotsAndAMissEndsThem) {
     platform::testing::scriptRandom({0, 90});
     bats->init_bat(Vec2(0, 0));
     gbtest::seconds(0.55);   // in place, with its body
-    ASSERT_EQ(bats->m_bats.size(), 1u);
+    ASSERT_EQ(bats->hovering().size(), 1u);
     layer->comb_false();
-    EXPECT_TRUE(bats->m_bats.empty());
+    EXPECT_TRUE(bats->hovering().empty());
 }
 
 TEST_F(Fall, HintsShowOneAtATimeWithTheirSounds) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);
-    layer->m_comb_tag_vt = {1, 2};
+    layer->setPendingComboHints({1, 2});
     gbtest::frames(1);
     EXPECT_FALSE(layer->comboFree());
-    EXPECT_EQ(layer->m_comb_tag_vt, std::vector<int>{2});
+    EXPECT_EQ(layer->pendingComboHints(), std::vector<int>{2});
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(60)), 1);
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(61)), 0);
     gbtest::seconds(1.1);
-    EXPECT_EQ(layer->m_comb_tag_vt, std::vector<int>{2});   // still the first on screen
+    EXPECT_EQ(layer->pendingComboHints(), std::vector<int>{2});   // still the first on screen
     gbtest::seconds(0.2);
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(61)), 1);
-    EXPECT_TRUE(layer->m_comb_tag_vt.empty());
+    EXPECT_TRUE(layer->pendingComboHints().empty());
     gbtest::seconds(1.3);
     EXPECT_TRUE(layer->comboFree());
 
@@ -149,10 +149,10 @@ TEST_F(Fall, HintsShowOneAtATimeWithTheirSounds) {
     layer->show_comb_by_tag(4);
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(63)), 1);
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(62)), 1);
-    layer->m_is_win = true;
-    layer->m_comb_tag_vt = {1, 0};
+    layer->setWon(true);
+    layer->setPendingComboHints({1, 0});
     gbtest::frames(1);
-    EXPECT_TRUE(layer->m_comb_tag_vt.empty());
+    EXPECT_TRUE(layer->pendingComboHints().empty());
 }
 
 TEST_F(Fall, PotSplashesAreSilentForTheFirstTwentyCountedFrames) {

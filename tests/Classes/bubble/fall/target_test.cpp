@@ -20,10 +20,10 @@ int childrenNamed(engine::Node* parent, const std::string& name) {
 
 // Takes every bubble of the top row off the board.
 void clearTopRow(GameLayer* layer) {
-    for (auto it = layer->m_bubble_map.begin(); it != layer->m_bubble_map.end();) {
+    for (auto it = layer->board().begin(); it != layer->board().end();) {
         if (it->first.second == 0) {
             it->second->removeFromParent();
-            it = layer->m_bubble_map.erase(it);
+            it = layer->board().erase(it);
         } else {
             ++it;
         }
@@ -42,8 +42,8 @@ TEST_F(Fall, TheCounterStopsAtTheTargetAndTheSequenceRunsOnce) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(counter(layer), "0:6");
-    const std::size_t shots = layer->m_shoot_ball_vt.size();
-    layer->m_touch_enable = true;
+    const std::size_t shots = layer->shotQueue().size();
+    layer->setTouch(true);
     clearTopRow(layer);
     layer->check_target();
     layer->check_target();   // a second progress star of the same shot
@@ -51,13 +51,13 @@ TEST_F(Fall, TheCounterStopsAtTheTargetAndTheSequenceRunsOnce) {
     EXPECT_EQ(counter(layer), "6:6");
     EXPECT_EQ(layer->targetProgress(), 6);
     EXPECT_TRUE(layer->targetDone());
-    EXPECT_TRUE(layer->m_is_win);
-    EXPECT_FALSE(layer->m_touch_enable);
-    EXPECT_TRUE(layer->topBar()->targetDone);
-    EXPECT_TRUE(layer->shooterDisplay()->targetDone);
+    EXPECT_TRUE(layer->won());
+    EXPECT_FALSE(layer->touchEnabled());
+    EXPECT_TRUE(layer->topBar()->targetDone());
+    EXPECT_TRUE(layer->shooterDisplay()->targetDone());
     EXPECT_EQ(childrenNamed(layer, "wanchengmubiao"), 1);
     EXPECT_EQ(falltest::audioCalls(falltest::soundOf(66)), 1);
-    EXPECT_EQ(layer->m_shoot_ball_vt.size(), shots);   // no shot was flying
+    EXPECT_EQ(layer->shotQueue().size(), shots);   // no shot was flying
 
     auto* done = dynamic_cast<engine::Armature*>(layer->getChildByName("wanchengmubiao"));
     ASSERT_NE(done, nullptr);
@@ -79,10 +79,10 @@ TEST_F(Fall, ReachingTheTargetStrikesWhatIsLeftOfTheTopRow) {
     // Six of the eleven top-row cells cleared: the target of 6 is reached with five left.
     std::vector<::Bubble*> left;
     int cleared = 0;
-    for (auto it = layer->m_bubble_map.begin(); it != layer->m_bubble_map.end();) {
+    for (auto it = layer->board().begin(); it != layer->board().end();) {
         if (it->first.second == 0 && cleared < 6) {
             it->second->removeFromParent();
-            it = layer->m_bubble_map.erase(it);
+            it = layer->board().erase(it);
             ++cleared;
             continue;
         }
@@ -104,16 +104,16 @@ TEST_F(Fall, ReachingTheTargetStrikesWhatIsLeftOfTheTopRow) {
 TEST_F(Fall, AShotInFlightWhenTheTargetIsReachedIsDestroyedAndNotReadAgain) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);
-    const std::size_t shots = layer->m_shoot_ball_vt.size();
-    ::Bubble* flying = layer->m_shoot_ball_vt.front();
-    layer->m_is_shooting = true;
-    layer->m_last_shoot_ball = flying;
+    const std::size_t shots = layer->shotQueue().size();
+    ::Bubble* flying = layer->shotQueue().front();
+    layer->setShotInFlight(true);
+    layer->markShotFlown(flying, flying->m_type);
     clearTopRow(layer);
     layer->check_target();
-    EXPECT_FALSE(layer->m_is_shooting);
-    EXPECT_EQ(layer->m_shoot_ball_vt.size(), shots - 1);
-    EXPECT_NE(layer->m_shoot_ball_vt.empty() ? nullptr : layer->m_shoot_ball_vt.front(), flying);
-    EXPECT_EQ(layer->m_last_shoot_ball, nullptr);
+    EXPECT_FALSE(layer->shotInFlight());
+    EXPECT_EQ(layer->shotQueue().size(), shots - 1);
+    EXPECT_NE(layer->shotQueue().empty() ? nullptr : layer->shotQueue().front(), flying);
+    EXPECT_EQ(layer->flownShot(), nullptr);
     gbtest::frames(5);   // its death runs off the board
 }
 
@@ -129,9 +129,9 @@ TEST_F(Fall, SaveAndHitLevelsCountFromTheirGroupLists) {
         GameLayer* layer = open(2);
         ASSERT_NE(layer, nullptr);
         if (c.mode == 1)
-            layer->m_animal_group_vt.assign(static_cast<std::size_t>(c.groupsLeft), {});
+            layer->setAnimalGroups(std::vector<std::vector<::Bubble*>>(static_cast<std::size_t>(c.groupsLeft)));
         else
-            layer->m_boss_group_vt.assign(static_cast<std::size_t>(c.groupsLeft), {});
+            layer->setBossGroups(std::vector<std::vector<::Bubble*>>(static_cast<std::size_t>(c.groupsLeft)));
         layer->check_target();
         EXPECT_EQ(counter(layer), c.text) << c.mode << " " << c.groupsLeft;
     }
@@ -140,10 +140,10 @@ TEST_F(Fall, SaveAndHitLevelsCountFromTheirGroupLists) {
 TEST_F(Fall, AProgressStarMovesTheCounterWhenItSetsOffAndLightsTheTargetOnArrival) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);
-    auto it = layer->m_bubble_map.find(BubbleKey(4, 0));
-    ASSERT_NE(it, layer->m_bubble_map.end());
+    auto it = layer->board().find(BubbleKey(4, 0));
+    ASSERT_NE(it, layer->board().end());
     it->second->removeFromParent();
-    layer->m_bubble_map.erase(it);
+    layer->board().erase(it);
     layer->show_topStarFly(Vec2(300, 900));
     EXPECT_EQ(counter(layer), "0:6");
     gbtest::frames(1);
@@ -155,7 +155,7 @@ TEST_F(Fall, AProgressStarMovesTheCounterWhenItSetsOffAndLightsTheTargetOnArriva
 TEST_F(Fall, ScoreStarsComeInOrderWithinOneCallAndFlyIntoTheirButtons) {
     GameLayer* layer = openPlaying("plain.csv");
     ASSERT_NE(layer, nullptr);
-    layer->m_score = 2500;
+    layer->setScore(2500);
     layer->topBar()->updataStarBar(layer);
     EXPECT_EQ(layer->starsCollected(), 2);
     EXPECT_EQ(layer->scorePercent(), 83);

@@ -63,7 +63,7 @@ TEST_F(LauncherDisplay, CounterTurnsRedWhenFewShotsRemainUntilTheTarget) {
         ASSERT_NE(s, nullptr);
         for (const auto& step : c.steps) {
             engine::ui::TextBMFont* before = s->AtlasLabel_ball_number;
-            s->targetDone = step.targetDone;
+            s->setTargetDone(step.targetDone);
             s->Change_shoot_num(step.shots);
             engine::ui::TextBMFont* label = s->AtlasLabel_ball_number;
             EXPECT_EQ(s->redCounter, step.red) << c.what << " at " << step.shots;

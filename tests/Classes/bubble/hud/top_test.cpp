@@ -193,7 +193,7 @@ TEST_F(TopStrip, LightAskedForWhileOnePlaysOnlyPulses) {
     EXPECT_FLOAT_EQ(top->AtlasLabel_target->getScaleY(), 1);
 
     // Once the target is reached the other light plays.
-    top->targetDone = true;
+    top->setTargetDone(true);
     top->collect_light();
     top->collect_light();
     ASSERT_EQ(armatures(top).size(), 1u);

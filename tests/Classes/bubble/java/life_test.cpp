@@ -132,7 +132,7 @@ TEST_F(LifeDialogs, AVideoInLifeLayerRefillsTheLivesOnlyWhenWatched) {
         EXPECT_EQ(data()->getLife(), c.livesAfter);
         if (watched) {
             EXPECT_EQ(data()->getLastLifeTime(), javatest::kNow);
-            EXPECT_EQ(map->shownLife, 5);
+            EXPECT_EQ(map->shownLife(), 5);
             EXPECT_EQ(map->getChildByName("LifeLayer"), nullptr);
         } else {
             EXPECT_EQ(map->getChildByName("LifeLayer"), dialog);
@@ -156,8 +156,8 @@ TEST_F(LifeDialogs, AVideoInTenLifeGivesTenOfTenAndTheMapShowsThem) {
     watchVideo(dialog, "addLife_Button", "0");
     EXPECT_EQ(data()->getLife(), 10);
     EXPECT_EQ(data()->getMaxLife(), 10);
-    EXPECT_EQ(map->maxLife, 10);
-    EXPECT_EQ(map->shownLife, 10);
+    EXPECT_EQ(map->maxLife(), 10);
+    EXPECT_EQ(map->shownLife(), 10);
     EXPECT_EQ(map->getChildByName("TenLife"), nullptr);
     EXPECT_FALSE(data()->getShow_Win());
 }

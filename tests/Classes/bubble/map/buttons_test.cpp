@@ -21,7 +21,7 @@ class Buttons : public maptest::Map {
 protected:
     std::set<int> builtLevels() {
         std::set<int> out;
-        for (int n = 1; n <= map->currentLevel; ++n)
+        for (int n = 1; n <= map->currentLevel(); ++n)
             if (buttonOf(n)) out.insert(n);
         return out;
     }
@@ -30,13 +30,13 @@ protected:
         for (int n = from; n <= to; ++n) out.insert(n);
         return out;
     }
-    engine::Node* marker() { return map->scrollView->getChildByTag(SelectLevel::kMarkerTag); }
+    engine::Node* marker() { return map->scrollView()->getChildByTag(SelectLevel::kMarkerTag); }
     // Scrolls the level's button to the middle of the screen and taps it.
     void tapLevel(int n) {
         Button* b = buttonOf(n);
         ASSERT_NE(b, nullptr);
         map->unschedule(engine::selector(&SelectLevel::updateGold));
-        map->scrollView->setInnerContainerPosition(engine::Vec2(0, 640 - b->getPositionY()));
+        map->scrollView()->setInnerContainerPosition(engine::Vec2(0, 640 - b->getPositionY()));
         gbtest::tap(b->convertToWorldSpaceAR(engine::Vec2::ZERO));
         gbtest::frames(1);
     }
@@ -73,8 +73,8 @@ TEST_F(Buttons, AroundTheFocusAtOnceAndTheRestInTwoPasses) {
         for (int n : c.atOnce) EXPECT_EQ(buttonOf(n)->getTag(), n + 10);
         gbtest::seconds(c.steps * 0.02 + 0.1);
         EXPECT_EQ(builtLevels(), range(1, c.L));
-        ASSERT_EQ(map->levelButtons.size(), static_cast<std::size_t>(c.L) + 1);
-        EXPECT_EQ(map->levelButtons[c.L], map->levelButtons[c.L - 1]);
+        ASSERT_EQ(map->levelButtons().size(), static_cast<std::size_t>(c.L) + 1);
+        EXPECT_EQ(map->levelButtons()[c.L], map->levelButtons()[c.L - 1]);
     }
 }
 
@@ -126,7 +126,7 @@ TEST_F(Buttons, TheMarkerWalksToANewLevelAndTheArrivalMakesItPlayable) {
         EXPECT_FLOAT_EQ(marker()->getPositionX(), from->getPositionX());
         EXPECT_FLOAT_EQ(marker()->getPositionY(), from->getPositionY() + 20);
         EXPECT_EQ(marker()->getScaleX() < 0, c.mirrored);
-        EXPECT_EQ(map->scrollView->getChildByName("armatureGuanKai"), nullptr);
+        EXPECT_EQ(map->scrollView()->getChildByName("armatureGuanKai"), nullptr);
 
         gbtest::seconds(1.5);   // 0.1 s of waiting, then most of the walk
         EXPECT_EQ(to->getNormalFile(), "Map/tex/n_level.png");
@@ -137,7 +137,7 @@ TEST_F(Buttons, TheMarkerWalksToANewLevelAndTheArrivalMakesItPlayable) {
         EXPECT_EQ(to->getNormalFile(), "Map/tex/level_play.png");
         EXPECT_EQ(data()->getShowMapLevel(), c.L);
         EXPECT_EQ(engine::Settings::getInstance()->getIntegerForKey("INT_INT_SHOW_LEVEL", 0), c.L);
-        EXPECT_NE(map->scrollView->getChildByName("armatureGuanKai"), nullptr);
+        EXPECT_NE(map->scrollView()->getChildByName("armatureGuanKai"), nullptr);
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F(Buttons, AtTheCurrentLevelTheGlowAndMarkerStandOnIt) {
     EXPECT_FLOAT_EQ(one->getScaleX(), 0.6f);
     ASSERT_NE(marker(), nullptr);
     EXPECT_NE(dynamic_cast<engine::SkeletonNode*>(marker()), nullptr);
-    EXPECT_NE(map->scrollView->getChildByName("armatureGuanKai"), nullptr);
+    EXPECT_NE(map->scrollView()->getChildByName("armatureGuanKai"), nullptr);
     gbtest::seconds(0.3);
     EXPECT_EQ(data()->getShowMapLevel(), 1);
 }

@@ -15,7 +15,7 @@ namespace {
 
 class Lives : public maptest::Map {
 protected:
-    std::string countdown() { return map->minuteLabel->getString() + ":" + map->secondLabel->getString(); }
+    std::string countdown() { return map->minuteLabel()->getString() + ":" + map->secondLabel()->getString(); }
     std::string savedStamp() { return engine::Settings::getInstance()->getStringForKey("LONG_LONG_EXIT_TIME"); }
     int coins() {
         int n = 0;
@@ -46,15 +46,15 @@ TEST_F(Lives, RegenerateFromTheSavedStamp) {
         data()->setLife(3);
         data()->setLastTime(c.now - c.age);
         ASSERT_NE(enterMap(1, 1), nullptr);
-        EXPECT_FALSE(map->fullMark->isVisible());
+        EXPECT_FALSE(map->fullMark()->isVisible());
         gbtest::seconds(0.2);
         EXPECT_EQ(data()->getLife(), c.lives);
         EXPECT_EQ(countdown(), c.shown);
         EXPECT_EQ(savedStamp(), std::to_string(c.stamp));
-        EXPECT_EQ(map->lifeLabel->getString(), "3") << "the label shows the saved count of the tick's start";
+        EXPECT_EQ(map->lifeLabel()->getString(), "3") << "the label shows the saved count of the tick's start";
         gbtest::seconds(0.2);
-        EXPECT_EQ(map->lifeLabel->getString(), std::to_string(c.lives));
-        EXPECT_EQ(map->fullMark->isVisible(), c.lives == 5);
+        EXPECT_EQ(map->lifeLabel()->getString(), std::to_string(c.lives));
+        EXPECT_EQ(map->fullMark()->isVisible(), c.lives == 5);
         if (c.age < 0) {
             EXPECT_EQ(countdown(), "30:00") << "counts from the new stamp";
         }
@@ -67,22 +67,22 @@ TEST_F(Lives, FullLivesShowFullAndTheButtonByTheMaximum) {
         data()->setMaxLife(max);
         data()->setLife(max);
         ASSERT_NE(enterMap(1, 1), nullptr);
-        EXPECT_TRUE(map->fullMark->isVisible());
-        EXPECT_FALSE(map->colon->isVisible());
+        EXPECT_TRUE(map->fullMark()->isVisible());
+        EXPECT_FALSE(map->colon()->isVisible());
         gbtest::seconds(0.25);
-        EXPECT_EQ(map->addLifeButton->getNormalFile() == "Map/add_down.png", max == 10);
+        EXPECT_EQ(map->addLifeButton()->getNormalFile() == "Map/add_down.png", max == 10);
     }
 }
 
 TEST_F(Lives, GoldCountsUpInThousandsThenShowsTheExactSum) {
     data()->setGold(500);
     ASSERT_NE(enterMap(1, 1), nullptr);
-    EXPECT_EQ(map->goldLabel->getString(), "500");
+    EXPECT_EQ(map->goldLabel()->getString(), "500");
     data()->setGold(3000);
     std::vector<std::string> shown;
     for (int f = 0; f < 20; ++f) {
         gbtest::frames(1);
-        if (shown.empty() || shown.back() != map->goldLabel->getString()) shown.push_back(map->goldLabel->getString());
+        if (shown.empty() || shown.back() != map->goldLabel()->getString()) shown.push_back(map->goldLabel()->getString());
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"500", "1500", "2500", "3500", "3000"}));
 }
@@ -97,13 +97,13 @@ TEST_F(Lives, FiveCoinsLeaveATenthApartAndFlashTheGoldIcon) {
         counts.push_back(coins());
     }
     EXPECT_EQ(counts, (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    const float before = map->goldIcon->getScale();
+    const float before = map->goldIcon()->getScale();
     gbtest::seconds(0.57);   // the first coin, out at 0.1 s, arrives at 1.1 s
     EXPECT_EQ(coins(), 4);
-    EXPECT_GT(map->goldIcon->getScale(), before);
+    EXPECT_GT(map->goldIcon()->getScale(), before);
     gbtest::seconds(0.6);
     EXPECT_EQ(coins(), 0);
-    EXPECT_FLOAT_EQ(map->goldIcon->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(map->goldIcon()->getScale(), 1.0f);
 }
 
 TEST_F(Lives, TheHeartIsRemovedAtItsFirstMovementEvent) {
@@ -120,7 +120,7 @@ TEST_F(Lives, TheHeartIsRemovedAtItsFirstMovementEvent) {
     gbtest::seconds(0.85);
     EXPECT_EQ(hearts(), 0);
     map->setCurrLife(2);
-    EXPECT_EQ(map->shownLife, 2);
+    EXPECT_EQ(map->shownLife(), 2);
 }
 
 TEST_F(Lives, TheGateTimerOpensTheGateOfTheHighestLevelAfterAMinute) {
@@ -134,7 +134,7 @@ TEST_F(Lives, TheGateTimerOpensTheGateOfTheHighestLevelAfterAMinute) {
     ASSERT_NE(built, nullptr);
     EXPECT_TRUE(data()->getLockFlag(1));
     EXPECT_EQ(data()->getLockTime(), late);
-    EXPECT_EQ(built->gateTimerStart, late);
+    EXPECT_EQ(built->gateTimerStart(), late);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ protected:
     }
 
     engine::ui::Button* buttonOf(int level) {
-        return dynamic_cast<engine::ui::Button*>(map->scrollView->getChildByTag(level + SelectLevel::kButtonTagBase));
+        return dynamic_cast<engine::ui::Button*>(map->scrollView()->getChildByTag(level + SelectLevel::kButtonTagBase));
     }
 
     gbtest::TempDir own{"maptest"};

@@ -20,13 +20,13 @@ TEST_F(MapBuild, InnerContainerAndTheScrollToTheFocusButton) {
         SCOPED_TRACE(c.focus);
         ASSERT_NE(enterMap(c.L, c.L, c.focus), nullptr);
         EXPECT_EQ(data()->returnLevel, 0) << "the last played level is consumed";
-        const engine::Size inner = map->scrollView->getInnerContainerSize();
+        const engine::Size inner = map->scrollView()->getInnerContainerSize();
         EXPECT_FLOAT_EQ(inner.width, 720);
         EXPECT_FLOAT_EQ(inner.height, 10400);
         const float H = 568 + 1280 * 7;   // at a visible width of 720
         const float y = buttonOf(c.expectedFocus)->getPositionY();
         const float percent = std::clamp((H - y + 365) / H * 100, 0.0f, 100.0f);
-        EXPECT_NEAR(map->scrollView->getScrolledPercentVertical(), percent, 0.01);
+        EXPECT_NEAR(map->scrollView()->getScrolledPercentVertical(), percent, 0.01);
     }
 }
 
@@ -45,9 +45,9 @@ TEST_F(MapBuild, DecorationsFollowThePageInView) {
 
     auto pages = [this] {
         std::set<int> out;
-        for (const auto& d : map->decorations) {
+        for (const auto& d : map->decorations()) {
             out.insert(d.second + 1);
-            EXPECT_NE(map->scrollView->getChildByTag(d.first), nullptr) << d.first;
+            EXPECT_NE(map->scrollView()->getChildByTag(d.first), nullptr) << d.first;
         }
         return out;
     };
@@ -61,27 +61,27 @@ TEST_F(MapBuild, DecorationsFollowThePageInView) {
                           {-2650, {}},      {1190, {2, 3}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
-        map->loadedDecorPage = -100;   // each case loads afresh
+        map->forgetLoadedDecor();   // each case loads afresh
         map->InitAnimation(c.offset);
         EXPECT_EQ(pages(), c.pages);
     }
-    map->loadedDecorPage = -100;
+    map->forgetLoadedDecor();
     map->InitAnimation(0);
     // Kinds other than 1 and 2 place nothing and keep no tag from the rows after them.
-    EXPECT_NE(map->scrollView->getChildByTag(330000), nullptr);
-    EXPECT_EQ(map->scrollView->getChildByTag(330001), nullptr);
-    EXPECT_NE(map->scrollView->getChildByTag(330002), nullptr);
-    EXPECT_EQ(map->scrollView->getChildByTag(330003), nullptr);
-    EXPECT_EQ(map->decorations.size(), 3u);   // page 1: two, page 2: one
+    EXPECT_NE(map->scrollView()->getChildByTag(330000), nullptr);
+    EXPECT_EQ(map->scrollView()->getChildByTag(330001), nullptr);
+    EXPECT_NE(map->scrollView()->getChildByTag(330002), nullptr);
+    EXPECT_EQ(map->scrollView()->getChildByTag(330003), nullptr);
+    EXPECT_EQ(map->decorations().size(), 3u);   // page 1: two, page 2: one
 
     // -8888 reads the container's own offset: 1190 above the bottom is pages 2 and 3.
-    map->scrollView->setInnerContainerPosition(engine::Vec2(0, -1190));
+    map->scrollView()->setInnerContainerPosition(engine::Vec2(0, -1190));
     map->InitAnimation(SelectLevel::kCurrentOffset);
     EXPECT_EQ(pages(), (std::set<int>{2, 3}));
     // Same page again: nothing is rebuilt.
-    const auto before = map->decorations;
+    const auto before = map->decorations();
     map->InitAnimation(SelectLevel::kCurrentOffset);
-    EXPECT_EQ(map->decorations, before);
+    EXPECT_EQ(map->decorations(), before);
 }
 
 TEST_F(MapBuild, DecorationRowsOutsideThePagesOrPastAPageAreSkippedAndLogged) {
@@ -92,16 +92,16 @@ TEST_F(MapBuild, DecorationRowsOutsideThePagesOrPastAPageAreSkippedAndLogged) {
     own.write("env.csv", env);
     gbtest::LogCapture log;
     ASSERT_NE(enterMap(1, 1), nullptr);
-    ASSERT_EQ(map->decorRowsByPage.size(), 7u);
-    EXPECT_EQ(map->decorRowsByPage[1].size(), 100u);
+    ASSERT_EQ(map->decorRowsByPage().size(), 7u);
+    EXPECT_EQ(map->decorRowsByPage()[1].size(), 100u);
     std::size_t all = 0;
-    for (const auto& page : map->decorRowsByPage) all += page.size();
+    for (const auto& page : map->decorRowsByPage()) all += page.size();
     EXPECT_EQ(all, 100u);
     EXPECT_TRUE(log.contains("env.csv row 0 names page 0; skipped"));
     EXPECT_TRUE(log.contains("env.csv row 1 names page 8; skipped"));
     EXPECT_TRUE(log.contains("env.csv row 102 is past 100 rows of page 2; skipped"));
     // No decoration of page 2 takes a tag of page 3.
-    for (const auto& d : map->decorations) EXPECT_LT(d.first, 330000 + 2 * 100);
+    for (const auto& d : map->decorations()) EXPECT_LT(d.first, 330000 + 2 * 100);
 }
 
 TEST_F(MapBuild, LeavingTheStageSavesTheOnlineCountdown) {

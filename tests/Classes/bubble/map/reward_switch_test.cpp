@@ -10,7 +10,7 @@ namespace {
 class RewardSwitch : public maptest::Map {
 protected:
     engine::ui::Widget* widget(const std::string& name) {
-        return engine::ui::Helper::seekWidgetByName(map->layoutRoot, name);
+        return engine::ui::Helper::seekWidgetByName(map->layoutRoot(), name);
     }
     float top(const std::string& name) { return widget(name)->getLayoutParameter()->getMargin().top; }
 };
@@ -50,13 +50,13 @@ TEST_F(RewardSwitch, TheOnlineGiftLiesClearOfThePrizeWheel) {
         gbtest::frames(1);
         engine::Node* gift = widget("Button_Limit");
         ASSERT_NE(gift, nullptr);
-        ASSERT_NE(map->wheelIcon, nullptr);
+        ASSERT_NE(map->wheelIcon(), nullptr);
         auto worldBox = [](engine::Node* n) {
             const engine::Size s = n->getContentSize();
             const engine::Vec2 low = n->convertToWorldSpace(engine::Vec2(0, 0));
             return engine::Rect(low.x, low.y, s.width, s.height);
         };
-        EXPECT_FALSE(worldBox(gift).intersectsRect(worldBox(map->wheelIcon)));
+        EXPECT_FALSE(worldBox(gift).intersectsRect(worldBox(map->wheelIcon())));
     }
 }
 

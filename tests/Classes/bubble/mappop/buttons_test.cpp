@@ -123,11 +123,11 @@ TEST_F(SideButtons, EachOpensItsPopupAndLogsItsNumber) {
         enterToday(data()->getLevelLock());
         if (std::string(c.button) == "Button_Limit" && data()->GetRewardItem() == 5) {
             // The map built at step 5 hides the button; the press is of a map that saw the last claim.
-            widget(map->layoutRoot, c.button)->setVisible(true);
+            widget(map->layoutRoot(), c.button)->setVisible(true);
         }
-        engine::Node* button = widget(map->layoutRoot, c.button);
+        engine::Node* button = widget(map->layoutRoot(), c.button);
         ASSERT_NE(button, nullptr);
-        map->wheelIcon->setPosition(-500, -500);   // it covers the sample layout's side column
+        map->wheelIcon()->setPosition(-500, -500);   // it covers the sample layout's side column
         log.clear();
         gbtest::touchDown(centreOf(button));
         gbtest::seconds(0.1);
@@ -144,8 +144,8 @@ TEST_F(SideButtons, EachOpensItsPopupAndLogsItsNumber) {
 
 TEST_F(SideButtons, ACancelledTouchBouncesAndOpensNothing) {
     enterToday();
-    engine::Node* button = widget(map->layoutRoot, "Button_Login");
-    map->wheelIcon->setPosition(-500, -500);
+    engine::Node* button = widget(map->layoutRoot(), "Button_Login");
+    map->wheelIcon()->setPosition(-500, -500);
     log.clear();
     gbtest::touchDown(centreOf(button));
     gbtest::seconds(0.1);
@@ -178,8 +178,8 @@ TEST_F(SideButtons, AddLivesChoosesItsDialog) {
         data()->setLife(c.lives);
         data()->setLastTime(static_cast<long>(BubbleDataManager::getCurrentTime()));
         enterToday();
-        map->addLifeButton->setVisible(true);   // shown while its video is ready
-        tapOn(map->addLifeButton);
+        map->addLifeButton()->setVisible(true);   // shown while its video is ready
+        tapOn(map->addLifeButton());
         gbtest::frames(1);
         EXPECT_EQ(count<LifeLayer>(), c.lifeDialogs);
         EXPECT_EQ(count<TenLife>(), c.tenLifeOffers);
@@ -191,19 +191,19 @@ TEST_F(SideButtons, GoldVideoStartsOnTouchBeganAndPaysAThousand) {
     startAds();
     data()->setGold(2500);
     enterToday();
-    ASSERT_TRUE(map->addGoldButton->isVisible());
+    ASSERT_TRUE(map->addGoldButton()->isVisible());
     gbtest::clearJournal();
-    gbtest::touchDown(centreOf(map->addGoldButton));
+    gbtest::touchDown(centreOf(map->addGoldButton()));
     gbtest::frames(1);
     EXPECT_EQ(videoIds().size(), 1u) << "the video starts on touch began";
-    gbtest::touchUp(centreOf(map->addGoldButton));
+    gbtest::touchUp(centreOf(map->addGoldButton()));
     gbtest::frames(1);
     EXPECT_EQ(videoIds().size(), 1u) << "the release starts no second one";
     payOut();
     EXPECT_EQ(data()->getGold(), 3500);
-    EXPECT_EQ(map->goldLabel->getString(), "3500");
+    EXPECT_EQ(map->goldLabel()->getString(), "3500");
     gbtest::seconds(0.1);
-    EXPECT_EQ(map->goldLabel->getString(), "3500") << "the gold counter agrees";
+    EXPECT_EQ(map->goldLabel()->getString(), "3500") << "the gold counter agrees";
 }
 
 TEST_F(SideButtons, GoldVideoPaidAfterTheMapWentStillGrants) {
@@ -211,8 +211,8 @@ TEST_F(SideButtons, GoldVideoPaidAfterTheMapWentStillGrants) {
     data()->setGold(2500);
     enterToday();
     gbtest::clearJournal();
-    gbtest::touchDown(centreOf(map->addGoldButton));
-    gbtest::touchUp(centreOf(map->addGoldButton));
+    gbtest::touchDown(centreOf(map->addGoldButton()));
+    gbtest::touchUp(centreOf(map->addGoldButton()));
     gbtest::enterScene(engine::Scene::create());
     gbtest::frames(2);
     payOut();
@@ -236,8 +236,8 @@ TEST_F(SideButtons, BoughtPackCoinsLeaveFromItsPanel) {
     gbtest::seconds(0.2);
     gbtest::frames(3);
     EXPECT_EQ(data()->goldPackIndex, 2);
-    EXPECT_FLOAT_EQ(map->coinStartX, x);
-    EXPECT_FLOAT_EQ(map->coinStartY, y);
+    EXPECT_FLOAT_EQ(map->coinStartX(), x);
+    EXPECT_FLOAT_EQ(map->coinStartY(), y);
     gbtest::seconds(0.1);
     std::vector<engine::Sprite*> coins;
     for (engine::Sprite* s : childrenOf<engine::Sprite>(map))

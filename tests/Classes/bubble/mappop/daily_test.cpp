@@ -94,12 +94,12 @@ TEST_F(Daily, NineDatesOfSignIn) {
             EXPECT_EQ(data()->GetRewardItem(), stepBefore);
         }
         // The reminder on the sign-in button shows while today's reward is open.
-        EXPECT_EQ(map->loginMark->isVisible(), !data()->getDailyRewardFlag(c.day));
+        EXPECT_EQ(map->loginMark()->isVisible(), !data()->getDailyRewardFlag(c.day));
         if (c.claim) {
             claim();
             EXPECT_EQ(data()->GetRailyRewardState(), 2);
             EXPECT_TRUE(data()->getDailyRewardFlag(c.day));
-            EXPECT_FALSE(map->loginMark->isVisible());
+            EXPECT_FALSE(map->loginMark()->isVisible());
         }
     }
 }

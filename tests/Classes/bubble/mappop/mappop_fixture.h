@@ -49,8 +49,8 @@ protected:
     // A side button of the map's layout, pressed and released through the touch dispatch. The
     // sample layout's side column lies under the prize-wheel icon, which is moved aside for it.
     void press(const std::string& name) {
-        if (map->wheelIcon) map->wheelIcon->setPosition(-500, -500);
-        tapOn(widget(map->layoutRoot, name));
+        if (map->wheelIcon()) map->wheelIcon()->setPosition(-500, -500);
+        tapOn(widget(map->layoutRoot(), name));
     }
 
     // The map's children of a kind.

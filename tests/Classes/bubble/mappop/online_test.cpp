@@ -29,7 +29,7 @@ TEST_F(OnlineGift, RunningOutOpensThePopupOncePerStep) {
     ASSERT_NE(gift(), nullptr);
     EXPECT_EQ(gift()->getLocalZOrder(), 155);
     EXPECT_TRUE(data()->getOnLineFlag(3));
-    EXPECT_TRUE(map->limitMark->isVisible());
+    EXPECT_TRUE(map->limitMark()->isVisible());
 
     tapOn(widget(gift(), "Button_close"));
     gbtest::frames(1);
@@ -87,7 +87,7 @@ TEST_F(OnlineGift, StepFourShowsItsSecondPrizeOnTheMapLater) {
     gbtest::frames(1);
     EXPECT_EQ(gift(), nullptr);
     ASSERT_NE(enterMap(5, 5), nullptr);
-    EXPECT_FALSE(map->limitButton->isVisible());
+    EXPECT_FALSE(map->limitButton()->isVisible());
 }
 
 }  // namespace

@@ -595,11 +595,11 @@ TEST_F(BubbleNode, ComboBurstsComeFromThePlayLayersPool) {
     const Vec2 first = pop(4, 1);
     pop(5, 2);
     gbtest::frames(4);
-    EXPECT_TRUE(layer->m_lianji_vt.empty());   // the burst waits for the stagger (0.08 s)
+    EXPECT_TRUE(layer->comboBursts().empty());   // the burst waits for the stagger (0.08 s)
     gbtest::frames(2);
-    ASSERT_EQ(layer->m_lianji_vt.size(), 2u);
-    Armature* a = layer->m_lianji_vt[0];
-    Armature* b = layer->m_lianji_vt[1];
+    ASSERT_EQ(layer->comboBursts().size(), 2u);
+    Armature* a = layer->comboBursts()[0];
+    Armature* b = layer->comboBursts()[1];
     EXPECT_EQ(a->getParent(), board);
     EXPECT_EQ(b->getParent(), board);
     EXPECT_EQ(movement(a), "lianxiao_4");
@@ -617,7 +617,7 @@ TEST_F(BubbleNode, ComboBurstsComeFromThePlayLayersPool) {
     a->setColor(engine::Color3B(10, 20, 30));
     pop(6, 3);
     gbtest::frames(6);
-    ASSERT_EQ(layer->m_lianji_vt.size(), 2u);
+    ASSERT_EQ(layer->comboBursts().size(), 2u);
     EXPECT_EQ(a->getParent(), board);
     EXPECT_EQ(b->getParent(), nullptr);
     EXPECT_EQ(movement(a), "lianxiao_6");
@@ -628,7 +628,7 @@ TEST_F(BubbleNode, ComboBurstsComeFromThePlayLayersPool) {
     // Below four there is no burst, only the plain pop; a reused burst ends quietly.
     pop(3, 4);
     gbtest::seconds(0.2);
-    EXPECT_EQ(layer->m_lianji_vt.size(), 2u);
+    EXPECT_EQ(layer->comboBursts().size(), 2u);
     EXPECT_EQ(a->getParent(), nullptr);
     EXPECT_EQ(sprites(board, "frame:BallDie_"), 1);
 

@@ -34,21 +34,21 @@ TEST_F(Play, WithPlayOffOnlyTheTimersBeforePlayRun) {
     GameLayer* layer = open(2);
     ASSERT_NE(layer, nullptr);
     BubbleDataManager* data = BubbleDataManager::getInstance();
-    const float cool = layer->m_shootCoolTime, free = data->getFreeTime();
+    const float cool = layer->shootCoolTime(), free = data->getFreeTime();
 
     gbtest::frames(60);
-    EXPECT_NEAR(layer->m_shootCoolTime - cool, 1.0, 1e-3);
+    EXPECT_NEAR(layer->shootCoolTime() - cool, 1.0, 1e-3);
     EXPECT_NEAR(data->getFreeTime() - free, 1.0, 1e-3);
     EXPECT_EQ(layer->frameTick(), 0);
     EXPECT_EQ(layer->waterTick(), 0);
     EXPECT_FLOAT_EQ(layer->changeTipTime(), 0);
     EXPECT_FLOAT_EQ(layer->itemShakeTime(), 0);
 
-    layer->m_playing = true;
+    layer->setPlaying(true);
     gbtest::frames(60);
     EXPECT_EQ(layer->frameTick(), 60);
-    EXPECT_EQ(layer->m_bat_sound_tick, 60);
-    EXPECT_EQ(layer->m_wall_sound_tick, 60);
+    EXPECT_EQ(layer->batSoundTick(), 60);
+    EXPECT_EQ(layer->wallSoundTick(), 60);
     EXPECT_EQ(layer->waterTick(), 60);
     EXPECT_NEAR(layer->changeTipTime(), 1.0, 1e-3);
     EXPECT_NEAR(layer->itemShakeTime(), 1.0, 1e-3);
@@ -65,10 +65,10 @@ TEST_F(Play, DisplayPoolsFillInStagesAndAreDoneAtFrameCount221) {
         seen.insert(layer->poolFrame());
         gbtest::frames(1);
     }
-    EXPECT_EQ(layer->m_dropScore_vt.size(), 5u);
+    EXPECT_EQ(layer->dropScoreLabels().size(), 5u);
     EXPECT_EQ(layer->scoreLabels().size(), 50u);
     EXPECT_EQ(layer->goldScoreLabels().size(), 5u);
-    EXPECT_TRUE(layer->m_water_bw_vt.empty());
+    EXPECT_TRUE(layer->potGlows().empty());
 
     while (!layer->poolsFilled() && guard++ < 400) {
         seen.insert(layer->poolFrame());
@@ -76,11 +76,11 @@ TEST_F(Play, DisplayPoolsFillInStagesAndAreDoneAtFrameCount221) {
     }
     ASSERT_TRUE(layer->poolsFilled());
     EXPECT_EQ(layer->poolFrame(), 222);
-    EXPECT_EQ(layer->m_dropScore_vt.size(), 5u);
+    EXPECT_EQ(layer->dropScoreLabels().size(), 5u);
     EXPECT_EQ(layer->scoreLabels().size(), 50u);
     EXPECT_EQ(layer->goldScoreLabels().size(), 50u);
-    EXPECT_EQ(layer->m_water_bw_vt.size(), 5u);
-    EXPECT_TRUE(layer->m_lianji_vt.empty());
+    EXPECT_EQ(layer->potGlows().size(), 5u);
+    EXPECT_TRUE(layer->comboBursts().empty());
     // The two gaps are jumped over in one frame each.
     EXPECT_EQ(seen.count(105), 1u);
     EXPECT_EQ(seen.count(106), 0u);
@@ -90,8 +90,8 @@ TEST_F(Play, DisplayPoolsFillInStagesAndAreDoneAtFrameCount221) {
 
     // Pool entries stay off the scene; the pool holds them.
     for (engine::Label* label : layer->scoreLabels()) EXPECT_EQ(label->getParent(), nullptr);
-    EXPECT_EQ(layer->m_dropScore_vt[0]->getName(), "Bat_score");
-    EXPECT_EQ(layer->m_water_bw_vt[0]->getName(), "guangxiantexiao");
+    EXPECT_EQ(layer->dropScoreLabels()[0]->getName(), "Bat_score");
+    EXPECT_EQ(layer->potGlows()[0]->getName(), "guangxiantexiao");
 
     const std::size_t full = layer->poolFrame();
     gbtest::frames(30);
@@ -113,9 +113,9 @@ TEST_F(Play, RemindersRepeatUntilTheirReasonEnds) {
         int stillFrames;   // then no start at all
     } cases[] = {
         {"swap hint", false, [](GameLayer* l) { return l->shooterDisplay()->Image_change; }, 299, 4,
-         [](GameLayer* l) { l->m_is_win = true; }, 150, 900},
+         [](GameLayer* l) { l->setWon(true); }, 150, 900},
         {"booster shake", true, [](GameLayer* l) { return l->bottomBar()->Button_rainbow; }, 599, 2,
-         [](GameLayer* l) { l->m_item_selected = true; }, 300, 1300},
+         [](GameLayer* l) { l->setBoosterSelected(true); }, 300, 1300},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,7 +124,7 @@ TEST_F(Play, RemindersRepeatUntilTheirReasonEnds) {
         GameLayer* layer = open(2);
         ASSERT_NE(layer, nullptr);
         layer->StartGame();
-        ASSERT_TRUE(layer->m_playing);
+        ASSERT_TRUE(layer->playing());
         const engine::Node* node = c.node(layer);
 
         EXPECT_EQ(startsOver(c.quietFrames, node), 0);
@@ -154,15 +154,15 @@ TEST_F(Play, TheRotatingBoardIsWonInTheFirstFrameWithFewerThanTwoBubbles) {
         ASSERT_NE(layer, nullptr);
         layer->StartGame();
         gbtest::frames(1);
-        EXPECT_FALSE(layer->m_is_win);
-        while (layer->m_bubble_map.size() > c.keep) {
-            auto it = layer->m_bubble_map.begin();
+        EXPECT_FALSE(layer->won());
+        while (layer->board().size() > c.keep) {
+            auto it = layer->board().begin();
             it->second->removeFromParent();
-            layer->m_bubble_map.erase(it);
+            layer->board().erase(it);
         }
-        layer->m_adding_ball = c.adding;
+        layer->setAddingShots(c.adding);
         gbtest::frames(1);
-        EXPECT_EQ(layer->m_is_win, c.won) << c.keep << " " << c.adding;
+        EXPECT_EQ(layer->won(), c.won) << c.keep << " " << c.adding;
     }
 }
 

@@ -23,30 +23,30 @@ protected:
     }
     static std::vector<int> kinds(const GameLayer* layer) {
         std::vector<int> out;
-        for (const ::Bubble* shot : layer->m_shoot_ball_vt) out.push_back(shot->m_type);
+        for (const ::Bubble* shot : layer->shotQueue()) out.push_back(shot->m_type);
         return out;
     }
     // Takes every board bubble of a colour away, as a pop and the erase pass would.
     static void clearColour(GameLayer* layer, int colour) {
-        for (auto it = layer->m_bubble_map.begin(); it != layer->m_bubble_map.end();) {
+        for (auto it = layer->board().begin(); it != layer->board().end();) {
             if (it->second->m_type == colour) {
                 it->second->removeFromParent();
-                it = layer->m_bubble_map.erase(it);
+                it = layer->board().erase(it);
             } else {
                 ++it;
             }
         }
     }
     static void setQueue(GameLayer* layer, const std::vector<int>& kinds) {
-        for (std::size_t i = 0; i < kinds.size() && i < layer->m_shoot_ball_vt.size(); ++i)
-            layer->m_shoot_ball_vt[i]->change_type(kinds[i]);
+        for (std::size_t i = 0; i < kinds.size() && i < layer->shotQueue().size(); ++i)
+            layer->shotQueue()[i]->change_type(kinds[i]);
     }
 };
 
 TEST_F(Queue, APreviewBallGrowsIntoTheLauncherInFiveSquashSteps) {
     GameLayer* layer = openClassic();
     ASSERT_NE(layer, nullptr);
-    ::Bubble* ball = layer->m_shoot_ball_vt[1];
+    ::Bubble* ball = layer->shotQueue()[1];
     const float b = ball->m_baseScale;
     ASSERT_FLOAT_EQ(ball->getScaleX(), 0.6f * b);
     const engine::Vec2 from = ball->getPosition();
@@ -86,7 +86,7 @@ TEST_F(Queue, APreviewBallGrowsIntoTheLauncherInFiveSquashSteps) {
 TEST_F(Queue, TheMoveStartsAfterAThirdOfItsTimeAndLastsTwoFifths) {
     GameLayer* layer = openClassic();
     ASSERT_NE(layer, nullptr);
-    ::Bubble* ball = layer->m_shoot_ball_vt[1];
+    ::Bubble* ball = layer->shotQueue()[1];
     const engine::Vec2 from = ball->getPosition();
     layer->ball_change(1, 0);
     gbtest::frames(6, kStep);   // 0.06 s
@@ -103,7 +103,7 @@ TEST_F(Queue, TheMoveStartsAfterAThirdOfItsTimeAndLastsTwoFifths) {
 TEST_F(Queue, ABallAtItsTargetScaleStillBounces) {
     GameLayer* layer = openClassic();
     ASSERT_NE(layer, nullptr);
-    ::Bubble* ball = layer->m_shoot_ball_vt[1];
+    ::Bubble* ball = layer->shotQueue()[1];
     const float b = ball->m_baseScale;
     layer->ball_change(1, 3);   // already on slot 3 at 0.6 b
     gbtest::frames(4, kStep);
@@ -118,8 +118,8 @@ TEST_F(Queue, ABallAtItsTargetScaleStillBounces) {
 TEST_F(Queue, OnceWonTheMoveIsAPlainGlide) {
     GameLayer* layer = openClassic();
     ASSERT_NE(layer, nullptr);
-    layer->m_is_win = true;
-    ::Bubble* ball = layer->m_shoot_ball_vt[1];
+    layer->setWon(true);
+    ::Bubble* ball = layer->shotQueue()[1];
     const float b = ball->m_baseScale;
     const engine::Vec2 from = ball->getPosition();
     const engine::Vec2 to = slotPoint(layer->shooterDisplay()->Image_ball_0);
@@ -137,8 +137,8 @@ TEST_F(Queue, UnknownSlotsAndIndexesAreHarmless) {
     GameLayer* layer = openClassic();
     ASSERT_NE(layer, nullptr);
     layer->ball_change(-1, 0);
-    layer->ball_change(static_cast<int>(layer->m_shoot_ball_vt.size()), 0);
-    ::Bubble* ball = layer->m_shoot_ball_vt[2];
+    layer->ball_change(static_cast<int>(layer->shotQueue().size()), 0);
+    ::Bubble* ball = layer->shotQueue()[2];
     layer->ball_change(2, 7);   // no slot: towards (0, 0) at scale 0
     gbtest::frames(30, kStep);
     EXPECT_NEAR(ball->getScaleX(), 0, 1e-5);
@@ -154,23 +154,23 @@ TEST_F(Queue, ShotsOfAColourThatLeftTheBoardTakeTheColoursStillThere) {
         GameLayer* layer = openClassic(c.potion);
         ASSERT_NE(layer, nullptr);
         setQueue(layer, {2, 1, 2, 0, 2, 6});
-        const float thirdBefore = layer->m_shoot_ball_vt[2]->getScaleX();
-        const float secondBefore = layer->m_shoot_ball_vt[1]->getScaleX();
-        layer->m_shoot_ball_vt[0]->setPosition(0, 0);
+        const float thirdBefore = layer->shotQueue()[2]->getScaleX();
+        const float secondBefore = layer->shotQueue()[1]->getScaleX();
+        layer->shotQueue()[0]->setPosition(0, 0);
         clearColour(layer, 2);
 
         layer->update_shoot_color(false);
         // Colours on the board in board order: 0 (column 0), then 1; the cursor moves only on a change.
         EXPECT_EQ(layer->boardColours(), (std::vector<int>{0, 1}));
         std::vector<int> expected{0, 1, 1, 0, 0, 6};
-        for (std::size_t i = 6; i < layer->m_shoot_ball_vt.size(); ++i)
-            expected.push_back(layer->m_shoot_ball_vt[i]->m_type);
+        for (std::size_t i = 6; i < layer->shotQueue().size(); ++i)
+            expected.push_back(layer->shotQueue()[i]->m_type);
         EXPECT_EQ(kinds(layer), expected) << c.potion;
-        EXPECT_FLOAT_EQ(layer->m_shoot_ball_vt[0]->getScaleX(), 1.0f);
-        EXPECT_FLOAT_EQ(layer->m_shoot_ball_vt[1]->getScaleX(), secondBefore);   // kept its colour
-        EXPECT_FLOAT_EQ(layer->m_shoot_ball_vt[2]->getScaleX(), c.thirdScale < 0 ? thirdBefore : c.thirdScale);
+        EXPECT_FLOAT_EQ(layer->shotQueue()[0]->getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(layer->shotQueue()[1]->getScaleX(), secondBefore);   // kept its colour
+        EXPECT_FLOAT_EQ(layer->shotQueue()[2]->getScaleX(), c.thirdScale < 0 ? thirdBefore : c.thirdScale);
         // The launcher ball is back on the launcher.
-        EXPECT_EQ(layer->m_shoot_ball_vt[0]->getPosition(), slotPoint(layer->shooterDisplay()->Image_ball_0));
+        EXPECT_EQ(layer->shotQueue()[0]->getPosition(), slotPoint(layer->shooterDisplay()->Image_ball_0));
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(Queue, BoostersAndAnEmptyBoardLeaveTheQueueAlone) {
     GameLayer* layer = openClassic();
     ASSERT_NE(layer, nullptr);
     std::vector<int> boosters;
-    for (std::size_t i = 0; i < layer->m_shoot_ball_vt.size(); ++i) boosters.push_back(6 + static_cast<int>(i % 3));
+    for (std::size_t i = 0; i < layer->shotQueue().size(); ++i) boosters.push_back(6 + static_cast<int>(i % 3));
     setQueue(layer, boosters);
     clearColour(layer, 2);
     layer->update_shoot_color(false);
@@ -186,7 +186,7 @@ TEST_F(Queue, BoostersAndAnEmptyBoardLeaveTheQueueAlone) {
 
     for (int colour = 0; colour <= 4; ++colour) clearColour(layer, colour);
     std::vector<int> plain;
-    for (std::size_t i = 0; i < layer->m_shoot_ball_vt.size(); ++i) plain.push_back(static_cast<int>(i % 5));
+    for (std::size_t i = 0; i < layer->shotQueue().size(); ++i) plain.push_back(static_cast<int>(i % 5));
     setQueue(layer, plain);
     layer->update_shoot_color(false);
     EXPECT_TRUE(layer->boardColours().empty());

@@ -92,7 +92,7 @@ TEST_F(Scroll, TheBoardRestsByItsLowestRow) {
         gbtest::seconds(2.0);
         EXPECT_NEAR(boardY(layer) - top(), k.lift, 1e-2) << k.lowestRow;
         if (k.lowestRow > 0) {
-            EXPECT_EQ(layer->m_bottom_row, k.lowestRow);
+            EXPECT_EQ(layer->bottomRow(), k.lowestRow);
         }
     }
 }
@@ -107,10 +107,10 @@ TEST_F(Scroll, ANewScrollReplacesARunningOne) {
     ASSERT_GT(midway, top() + 10);
 
     // The low bubble goes; the board is short again and heads back to the top line.
-    auto low = layer->m_bubble_map.find(BubbleKey(2, 20));
-    ASSERT_NE(low, layer->m_bubble_map.end());
+    auto low = layer->board().find(BubbleKey(2, 20));
+    ASSERT_NE(low, layer->board().end());
     low->second->removeFromParent();
-    layer->m_bubble_map.erase(low);
+    layer->board().erase(low);
     layer->check_poplayer();
     EXPECT_EQ(layer->boardNode()->getNumberOfRunningActions(), 1u);
     gbtest::seconds(2.0);

@@ -32,12 +32,12 @@ TEST_F(Play, LevelSevenBuildsTheLayerWithAnchorsAndTheTwoShotLayout) {
 
     int anchors = 0;
     for (int column = -1; column <= 11; ++column) {
-        auto it = layer->m_bubble_map.find(BubbleKey(column, -1));
-        ASSERT_NE(it, layer->m_bubble_map.end()) << column;
+        auto it = layer->board().find(BubbleKey(column, -1));
+        ASSERT_NE(it, layer->board().end()) << column;
         EXPECT_EQ(it->second->m_type, 49);
         EXPECT_EQ(it->second->getParent(), layer->boardNode());
         EXPECT_TRUE(holds(layer->roots(), it->second));
-        EXPECT_TRUE(holds(layer->m_connect_vt, it->second));
+        EXPECT_TRUE(holds(layer->heldUp(), it->second));
         ++anchors;
     }
     EXPECT_EQ(anchors, 13);
@@ -49,16 +49,16 @@ TEST_F(Play, LevelSevenBuildsTheLayerWithAnchorsAndTheTwoShotLayout) {
     EXPECT_TRUE(layer->shooterDisplay()->Image_ball_3->isVisible());
 
     // The launcher ball sits on the launcher point; the queue waits hidden until play starts.
-    ASSERT_EQ(layer->m_shoot_ball_vt.size(), 10u);
-    const engine::Vec2 launcher = layer->m_shoot_ball_vt[0]->getPosition();
+    ASSERT_EQ(layer->shotQueue().size(), 10u);
+    const engine::Vec2 launcher = layer->shotQueue()[0]->getPosition();
     EXPECT_NEAR(launcher.x, W() / 2, 0.01);
     EXPECT_NEAR(launcher.y, H() * 0.328125f, 0.01);
-    for (::Bubble* shot : layer->m_shoot_ball_vt) {
+    for (::Bubble* shot : layer->shotQueue()) {
         EXPECT_EQ(shot->getParent(), layer);
         EXPECT_FALSE(shot->isVisible());
     }
-    EXPECT_FALSE(layer->m_touch_enable);
-    EXPECT_FALSE(layer->m_playing);
+    EXPECT_FALSE(layer->touchEnabled());
+    EXPECT_FALSE(layer->playing());
     EXPECT_FLOAT_EQ(layer->aimReach(), W() / 22 * 1.45f);
 
     // The board parent hangs from the top line; mode 0 puts eleven roof stars on it.
@@ -70,11 +70,11 @@ TEST_F(Play, LevelSevenBuildsTheLayerWithAnchorsAndTheTwoShotLayout) {
     auto* panel = dynamic_cast<PBGameSet*>(layer->getChildByName("PBGameSet"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->getLocalZOrder(), 20);
-    EXPECT_TRUE(panel->m_inGame);
+    EXPECT_TRUE(panel->inGame());
     EXPECT_FALSE(panel->canTouch());
     layer->StartGame();
     EXPECT_TRUE(panel->canTouch());
-    EXPECT_TRUE(layer->m_playing);
+    EXPECT_TRUE(layer->playing());
 }
 
 TEST_F(Play, PreviewSlotsFollowThePotionAndShowBallShowsWhatExists) {
@@ -99,19 +99,19 @@ TEST_F(Play, PreviewSlotsFollowThePotionAndShowBallShowsWhatExists) {
         EXPECT_EQ(ui->Image_ball_2->isVisible(), c.slot2) << c.potion;
         EXPECT_EQ(ui->Image_ball_3->isVisible(), c.slot3) << c.potion;
 
-        ::Bubble* second = layer->m_shoot_ball_vt[1];
+        ::Bubble* second = layer->shotQueue()[1];
         const engine::Node* secondSlot = c.potion == 1 ? ui->Image_ball_1 : ui->Image_ball_3;
         EXPECT_FLOAT_EQ(second->getScaleX(), second->m_baseScale * 0.6f) << c.potion;
         EXPECT_EQ(second->getPosition(), secondSlot->getPosition() + secondSlot->getParent()->getPosition());
         if (c.potion == 1 && c.shots > 2) {
-            ::Bubble* third = layer->m_shoot_ball_vt[2];
+            ::Bubble* third = layer->shotQueue()[2];
             EXPECT_FLOAT_EQ(third->getScaleX(), third->m_baseScale * 0.4f);
             EXPECT_EQ(third->getPosition(), ui->Image_ball_2->getPosition() + ui->Image_ball_2->getParent()->getPosition());
         }
 
         layer->show_ball();
         std::size_t shown = 0;
-        for (::Bubble* shot : layer->m_shoot_ball_vt) shown += shot->isVisible() ? 1 : 0;
+        for (::Bubble* shot : layer->shotQueue()) shown += shot->isVisible() ? 1 : 0;
         EXPECT_EQ(shown, c.shownAfterShowBall) << c.potion << " " << c.shots;
     }
 }
@@ -137,7 +137,7 @@ TEST_F(Play, BoardCellsAreBuiltByMode) {
         ASSERT_NE(scene, nullptr) << c.mode;
         GameLayer* layer = dynamic_cast<GameLayer*>(scene->getChildByTag(10));
         ASSERT_NE(layer, nullptr) << c.mode;
-        const auto& map = layer->m_bubble_map;
+        const auto& map = layer->board();
         EXPECT_EQ(map.count(BubbleKey(-1, -1)) == 1, c.anchors) << c.mode;
 
         if (c.mode != 2) {
@@ -148,19 +148,19 @@ TEST_F(Play, BoardCellsAreBuiltByMode) {
             ::Bubble* cage = map.at(BubbleKey(5, 2));
             EXPECT_EQ(cage->m_type, c.cageKind) << c.mode;
             EXPECT_EQ(holds(layer->roots(), cage), c.cageKind == 50) << c.mode;
-            EXPECT_EQ(layer->m_threeEye_vt.size(), 1u);
-            EXPECT_FALSE(layer->m_threeEye_vt[0]->m_canSee);
-            ASSERT_EQ(layer->m_gear_vt.size(), 1u);
-            EXPECT_EQ(layer->m_gear_vt[0], map.at(BubbleKey(7, 3)));
+            EXPECT_EQ(layer->threeEyes().size(), 1u);
+            EXPECT_FALSE(layer->threeEyes()[0]->m_canSee);
+            ASSERT_EQ(layer->gears().size(), 1u);
+            EXPECT_EQ(layer->gears()[0], map.at(BubbleKey(7, 3)));
         } else {
             EXPECT_EQ(map.at(BubbleKey(5, -1))->m_type, 2);   // a negative row is built here
             ::Bubble* centre = map.at(BubbleKey(5, 5));
             EXPECT_EQ(centre->m_type, 51);
             EXPECT_EQ(layer->roots(), std::vector<::Bubble*>{centre});
-            EXPECT_EQ(layer->m_connect_vt, std::vector<::Bubble*>{centre});
-            ASSERT_EQ(layer->m_threeEye_vt.size(), 1u);
-            EXPECT_TRUE(layer->m_threeEye_vt[0]->m_canSee);
-            for (::Bubble* shot : layer->m_shoot_ball_vt) EXPECT_TRUE(shot->m_isShot);
+            EXPECT_EQ(layer->heldUp(), std::vector<::Bubble*>{centre});
+            ASSERT_EQ(layer->threeEyes().size(), 1u);
+            EXPECT_TRUE(layer->threeEyes()[0]->m_canSee);
+            for (::Bubble* shot : layer->shotQueue()) EXPECT_TRUE(shot->m_isShot);
         }
     }
 }
@@ -175,7 +175,7 @@ TEST_F(Play, TheQueueRedrawsARepeatedColourOnceAndKeepsTheSecondDraw) {
     GameLayer* layer = open(2);
     ASSERT_NE(layer, nullptr);
     std::vector<int> kinds;
-    for (::Bubble* shot : layer->m_shoot_ball_vt) kinds.push_back(shot->m_type);
+    for (::Bubble* shot : layer->shotQueue()) kinds.push_back(shot->m_type);
     EXPECT_EQ(kinds, (std::vector<int>{1, 2, 2, 0, 1}));
 }
 
@@ -214,7 +214,7 @@ TEST_F(PlayWithoutLooks, MissingLooksAreLoggedAndSkipped) {
                              "RoofStars.png", "720_1040.png", "Shoot_x_0.plist"})
         EXPECT_TRUE(log.contains(name)) << name;
     // The rest of the level is there and runs.
-    EXPECT_EQ(layer->m_bubble_map.count(BubbleKey(0, 0)), 1u);
+    EXPECT_EQ(layer->board().count(BubbleKey(0, 0)), 1u);
     gbtest::frames(30);
 }
 

@@ -27,7 +27,7 @@ TEST_F(Play, ReplacingThePlaySceneFreesTheLayerItsBubblesAndItsPools) {
         ASSERT_NE(layer, nullptr);
         layer->StartGame();
         // A shot beyond the preview slots and a board bubble mid-scroll are both alive.
-        ASSERT_GT(layer->m_shoot_ball_vt.size(), 3u);
+        ASSERT_GT(layer->shotQueue().size(), 3u);
         gbtest::frames(c.frames);
         EXPECT_GT(engine::ledger::count<::Bubble>(), 0u);
         EXPECT_GT(engine::ledger::count<engine::Armature>(), 0u);

@@ -28,13 +28,13 @@ TEST_F(MapPrize, GoldPrizeStartsTheCoinFlightUnlessInPlay) {
     ASSERT_NE(map, nullptr);
     for (bool inPlay : {false, true}) {
         data()->inGame = inPlay;
-        map->coinCount = 0;
+        map->resetCoinCount();
         GetProps* gold = GetProps::CreateProps(7, 15);
         ASSERT_NE(gold, nullptr);
         map->addChild(gold, GetProps::kZOrder);
-        EXPECT_EQ(map->coinCount, 0);
+        EXPECT_EQ(map->coinCount(), 0);
         gbtest::frames(1);
-        EXPECT_EQ(map->coinCount, inPlay ? 0 : 5) << inPlay;   // the map flies its five coins
+        EXPECT_EQ(map->coinCount(), inPlay ? 0 : 5) << inPlay;   // the map flies its five coins
         EXPECT_EQ(engine::ledger::count<GetProps>(), 0u) << inPlay;
     }
 }

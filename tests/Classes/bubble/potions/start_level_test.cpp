@@ -252,13 +252,13 @@ TEST_F(StartDialog, ALevelThatCannotBeBuiltLeavesMapDialogLifeAndProps) {
 TEST_F(StartDialog, TouchesOutsideThePanelReachNoMapButton) {
     SelectLevel* levelMap = map();
     ASSERT_NE(open(12, levelMap), nullptr);
-    ASSERT_FALSE(levelMap->levelButtons.empty());
+    ASSERT_FALSE(levelMap->levelButtons().empty());
     int pressed = 0;
-    for (engine::ui::Button* b : levelMap->levelButtons)
+    for (engine::ui::Button* b : levelMap->levelButtons())
         if (b) b->addTouchEventListener([&pressed](engine::Ref*, engine::ui::TouchEventType) { ++pressed; });
     gbtest::tap(engine::Vec2(20, 20));
     gbtest::tap(engine::Vec2(700, 1260));
-    for (engine::ui::Button* b : levelMap->levelButtons)
+    for (engine::ui::Button* b : levelMap->levelButtons())
         if (b && b->isVisible()) gbtest::tap(centre(b));
     gbtest::frames(1);
     EXPECT_EQ(pressed, 0);

@@ -61,7 +61,7 @@ TEST_F(Shop, BoosterVideoOnThePlayLayerAddsOneBoosterAndClosesTheOffer) {
     ASSERT_NE(play, nullptr) << "the play layer cannot build the fixture level";
     data()->setWinLockFire(true);
     data()->setFireBallNum(2);
-    const std::size_t queued = play->m_shoot_ball_vt.size();
+    const std::size_t queued = play->shotQueue().size();
     ItemBuy* offer = ItemBuy::createBuy(2);
     play->addChild(offer, 152);
     gbtest::frames(1);
@@ -70,8 +70,8 @@ TEST_F(Shop, BoosterVideoOnThePlayLayerAddsOneBoosterAndClosesTheOffer) {
     gbtest::seconds(0.3);
     EXPECT_EQ(data()->getFireBallNum(), 3);
     // The bought fireball is the next shot.
-    ASSERT_EQ(play->m_shoot_ball_vt.size(), queued + 1);
-    EXPECT_EQ(play->m_shoot_ball_vt.front()->m_type, 7);
+    ASSERT_EQ(play->shotQueue().size(), queued + 1);
+    EXPECT_EQ(play->shotQueue().front()->m_type, 7);
     EXPECT_EQ(play->boosterIndex(), 7);
     EXPECT_EQ(play->getChildByName("ItemBuy"), nullptr);
     gbtest::frames(1);
@@ -83,17 +83,17 @@ TEST_F(Shop, ClosingTheBoosterOfferOnThePlayLayerTakesTheLoadedBoosterBack) {
     ASSERT_NE(play, nullptr) << "the play layer cannot build the fixture level";
     data()->setWinLockRain(true);
     data()->setRainBowBallNum(1);
-    const std::vector<::Bubble*> queue = play->m_shoot_ball_vt;
+    const std::vector<::Bubble*> queue = play->shotQueue();
     play->Buy_GameLayer_item(0, false);   // a rainbow from the stock is loaded
-    ASSERT_EQ(play->m_shoot_ball_vt.size(), queue.size() + 1);
-    ASSERT_EQ(play->m_shoot_ball_vt.front()->m_type, 6);
+    ASSERT_EQ(play->shotQueue().size(), queue.size() + 1);
+    ASSERT_EQ(play->shotQueue().front()->m_type, 6);
     ItemBuy* offer = ItemBuy::createBuy(2);
     play->addChild(offer, 152);
     gbtest::frames(1);
     ASSERT_TRUE(tapOn(widget(offer, "Button_close")));
     gbtest::frames(1);
-    EXPECT_EQ(play->m_shoot_ball_vt, queue);
-    EXPECT_FALSE(play->m_item_selected);
+    EXPECT_EQ(play->shotQueue(), queue);
+    EXPECT_FALSE(play->boosterSelected());
     EXPECT_EQ(play->boosterIndex(), -1);
     EXPECT_EQ(play->getChildByName("ItemBuy"), nullptr);
     gbtest::frames(1);
@@ -285,7 +285,7 @@ TEST_F(Revive, OnThePlayLayerAPayoutAddsFiveShotsAndGivingUpHandsTheCountsBack) 
         waitVideoReady();
         GameLayer* play = enterPlay();
         ASSERT_NE(play, nullptr) << "the play layer cannot build the fixture level";
-        const std::size_t queued = play->m_shoot_ball_vt.size();
+        const std::size_t queued = play->shotQueue().size();
         data()->setReviveNum(3);
         GameBuy* offer = GameBuy::createBuy(1, 2, 3, counts);
         ASSERT_NE(offer, nullptr);
@@ -297,7 +297,7 @@ TEST_F(Revive, OnThePlayLayerAPayoutAddsFiveShotsAndGivingUpHandsTheCountsBack) 
             payOut(0);
             EXPECT_EQ(play->getChildByName("gameover"), nullptr);
             gbtest::seconds(2);   // five shots fly in, 0.1 s apart, 1 s each
-            EXPECT_EQ(play->m_shoot_ball_vt.size(), queued + 5);
+            EXPECT_EQ(play->shotQueue().size(), queued + 5);
             EXPECT_EQ(data()->getReviveNum(), 2);
         } else {
             ASSERT_TRUE(tapOn(widget(offer, "Button_close")));
@@ -306,7 +306,7 @@ TEST_F(Revive, OnThePlayLayerAPayoutAddsFiveShotsAndGivingUpHandsTheCountsBack) 
             const BubbleNum& back = play->lossCounts();
             EXPECT_EQ((std::vector<int>{back.red, back.yellow, back.blue, back.green, back.violet}),
                       (std::vector<int>{1, 2, 3, 4, 5}));
-            EXPECT_EQ(play->m_shoot_ball_vt.size(), queued);
+            EXPECT_EQ(play->shotQueue().size(), queued);
             EXPECT_EQ(data()->getReviveNum(), 3);
         }
     }

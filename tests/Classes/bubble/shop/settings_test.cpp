@@ -141,7 +141,7 @@ TEST_F(Settings, InPlayNothingReactsBeforeTheStartThenExitPauses) {
     ASSERT_NE(play, nullptr) << "the play layer cannot build the fixture level";
     auto* panel = dynamic_cast<PBGameSet*>(play->getChildByName("PBGameSet"));
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->m_inGame);
+    EXPECT_TRUE(panel->inGame());
     EXPECT_FALSE(panel->canTouch());
     AudioEngine::getInstance()->clearCalls();
     ASSERT_TRUE(tapOn(widget(panel, "Image_set_button")));

@@ -74,9 +74,9 @@ TEST_F(Shop, OnTheMapTheCoinsOfAGrantLeaveFromTheBoughtPacksPanel) {
     ASSERT_EQ(shop->getChildrenCount(), 0u);
     gbtest::frames(2);
     const Size v = Director::getInstance()->getVisibleSize();
-    EXPECT_FLOAT_EQ(map->coinStartX, std::trunc(scroll.x + panel.x));
-    EXPECT_FLOAT_EQ(map->coinStartY, std::trunc(v.height * 0.5f - 400 + scroll.y + panel.y - 50));
-    EXPECT_EQ(map->coinCount, 5);
+    EXPECT_FLOAT_EQ(map->coinStartX(), std::trunc(scroll.x + panel.x));
+    EXPECT_FLOAT_EQ(map->coinStartY(), std::trunc(v.height * 0.5f - 400 + scroll.y + panel.y - 50));
+    EXPECT_EQ(map->coinCount(), 5);
 }
 
 TEST_F(Shop, InPlayTheGrantShowsNoPrize) {

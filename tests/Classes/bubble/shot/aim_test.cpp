@@ -32,7 +32,7 @@ TEST_F(Shot, AGestureAimsFiresBouncesSettlesAndRunsTheAfterShotSequenceOnce) {
     ASSERT_EQ(layer->getChildByName("LineNode"), layer->aimLine());
     const Vec2 L = launcher(layer);
     const Vec2 aim(60, L.y + 100);   // shallow, to the left wall first
-    layer->m_shoot_ball_vt.front()->change_type(1);   // green: nothing on the board to pop with
+    layer->shotQueue().front()->change_type(1);   // green: nothing on the board to pop with
 
     gbtest::touchDown(aim);
     ASSERT_EQ(layer->touchCount(), 1);
@@ -41,20 +41,20 @@ TEST_F(Shot, AGestureAimsFiresBouncesSettlesAndRunsTheAfterShotSequenceOnce) {
     ASSERT_NE(target, nullptr);
     gbtest::touchMove(aim);
     gbtest::touchUp(aim);
-    ::Bubble* shot = layer->m_shoot_ball_vt.front();
-    ASSERT_TRUE(layer->m_is_shooting);
+    ::Bubble* shot = layer->shotQueue().front();
+    ASSERT_TRUE(layer->shotInFlight());
     EXPECT_FALSE(layer->aimLine()->m_shown);
-    const std::size_t queued = layer->m_shoot_ball_vt.size();
+    const std::size_t queued = layer->shotQueue().size();
     clearSounds();
 
     gbtest::frames(1);
     EXPECT_NEAR(shot->getPosition().distance(L), 41.0f, 0.01f);
     bool bounced = false;
-    for (int frame = 0; frame < 300 && layer->m_is_shooting; ++frame) {
+    for (int frame = 0; frame < 300 && layer->shotInFlight(); ++frame) {
         gbtest::frames(1);
         bounced = bounced || shot->m_speed.x > 0;
     }
-    ASSERT_FALSE(layer->m_is_shooting);
+    ASSERT_FALSE(layer->shotInFlight());
     EXPECT_TRUE(bounced);
     EXPECT_GE(played(5), 1);
 
@@ -64,17 +64,17 @@ TEST_F(Shot, AGestureAimsFiresBouncesSettlesAndRunsTheAfterShotSequenceOnce) {
     EXPECT_EQ(at(layer, cell.first, cell.second), shot);
     EXPECT_TRUE(Algorithm::Check_is_round(target->m_pos, shot->m_pos));
     EXPECT_EQ(layer->landingPoint(), Algorithm::Enter_pos_Back_pos(shot->m_pos));
-    EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued - 1);
+    EXPECT_EQ(layer->shotQueue().size(), queued - 1);
 
     EXPECT_TRUE(layer->afterShot());
-    EXPECT_EQ(layer->m_shoot_kind, -1);
-    EXPECT_LT(layer->m_shootCoolTime, 0.02f);
+    EXPECT_EQ(layer->shotKind(), -1);
+    EXPECT_LT(layer->shootCoolTime(), 0.02f);
     gbtest::touchDown(aim);   // too soon after the shot settled
     EXPECT_EQ(layer->touchCount(), 0);
     EXPECT_FALSE(layer->aimLine()->m_shown);
     gbtest::touchUp(aim);
     gbtest::frames(60);
-    EXPECT_NEAR(layer->m_shootCoolTime, 1.0f, 0.02f);   // never reset again
+    EXPECT_NEAR(layer->shootCoolTime(), 1.0f, 0.02f);   // never reset again
     gbtest::touchDown(aim);
     EXPECT_EQ(layer->touchCount(), 1);
 }
@@ -98,7 +98,7 @@ TEST_F(Shot, TouchDownAimsOnlyOutsideTheLaunchersBand) {
         EXPECT_EQ(layer->touchCount(), c.aims ? 1 : 0);
         EXPECT_EQ(layer->aimLine()->m_shown, c.aims);
         gbtest::touchUp(p);
-        EXPECT_EQ(layer->m_is_shooting, c.shoots);
+        EXPECT_EQ(layer->shotInFlight(), c.shoots);
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(Shot, ABackwardAimDrawsTheMirroredLineAndTurnsTheParticlesHalfATurnMore) 
     ::Bubble* upTarget = layer->aimTarget();
     gbtest::touchMove(L + Vec2(0, 10));   // into the band: the aim is dropped
     gbtest::touchUp(L + Vec2(0, 10));
-    ASSERT_FALSE(layer->m_is_shooting);
+    ASSERT_FALSE(layer->shotInFlight());
 
     gbtest::touchDown(back);
     EXPECT_FALSE(layer->aimsUp());
@@ -137,7 +137,7 @@ TEST_F(Shot, ASecondFingerKeepsTheShotBack) {
     EXPECT_EQ(layer->touchCount(), 2);
     gbtest::touchUp(p + Vec2(40, 0), 1);
     gbtest::touchUp(p, 0);
-    EXPECT_FALSE(layer->m_is_shooting);
+    EXPECT_FALSE(layer->shotInFlight());
     EXPECT_EQ(layer->touchCount(), 0);
 }
 
@@ -162,15 +162,15 @@ TEST_F(Shot, RefusedTouches) {
         BubbleDataManager* data = BubbleDataManager::getInstance();
         data->setRainBowBallNum(0);
         data->setGold(c.gold);
-        layer->m_shoot_ball_vt.front()->change_type(c.front);
+        layer->shotQueue().front()->change_type(c.front);
         const Vec2 p = launcher(layer) + Vec2(0, 300);
-        layer->m_shootCoolTime = c.cool;
+        layer->setShootCoolTime(c.cool);
         gbtest::touchDown(p);
         const bool taken = c.cool >= 0.1f && c.buyKind == 0;
         EXPECT_EQ(layer->touchCount(), taken ? 1 : 0);
         EXPECT_EQ(layer->boosterToBuy(), c.buyKind);
         gbtest::touchUp(p);
-        EXPECT_EQ(layer->m_is_shooting, taken);
+        EXPECT_EQ(layer->shotInFlight(), taken);
         if (c.front == 6 && taken) { EXPECT_EQ(data->getGold(), 0); }
     }
 }
@@ -179,7 +179,7 @@ TEST_F(Shot, AReleaseOnTheSwapHintCancelsAndClearsTheLitRow) {
     BubbleDataManager::getInstance()->setMagicBallNum(1);
     GameLayer* layer = openBoard("pair.csv");
     ASSERT_NE(layer, nullptr);
-    layer->m_shoot_ball_vt.front()->change_type(8);
+    layer->shotQueue().front()->change_type(8);
     // The hint moved over the aiming area.
     engine::Node* hint = layer->shooterDisplay()->Image_change;
     hint->setPosition(Vec2(0, 300));
@@ -193,7 +193,7 @@ TEST_F(Shot, AReleaseOnTheSwapHintCancelsAndClearsTheLitRow) {
     EXPECT_NE(at(layer, 4, 0)->getChildByName("light"), nullptr);
     gbtest::touchMove(onHint);
     gbtest::touchUp(onHint);
-    EXPECT_FALSE(layer->m_is_shooting);
+    EXPECT_FALSE(layer->shotInFlight());
     EXPECT_EQ(at(layer, 4, 0)->getChildByName("light"), nullptr);
     EXPECT_EQ(BubbleDataManager::getInstance()->getMagicBallNum(), 1);
 }
@@ -204,11 +204,8 @@ TEST_F(Shot, TheShotThatLeavesFourPlaysTheWarningUnlessTheLevelIsWon) {
             SCOPED_TRACE(std::to_string(won) + " " + std::to_string(size));
             GameLayer* layer = openBoard("pair.csv");
             ASSERT_NE(layer, nullptr);
-            while (layer->m_shoot_ball_vt.size() > size) {
-                layer->m_shoot_ball_vt.back()->removeFromParent();
-                layer->m_shoot_ball_vt.pop_back();
-            }
-            layer->m_is_win = won;
+            layer->trimShotQueue(size);
+            layer->setWon(won);
             clearSounds();
             layer->gamelayer_shoot();
             EXPECT_EQ(played(28), !won && size == 5 ? 1 : 0);
@@ -228,16 +225,13 @@ TEST_F(Shot, TheSwapRotatesThreeWithTheFirstPotionAndExchangesTwo) {
         SCOPED_TRACE(std::to_string(c.potion) + " " + std::to_string(c.size));
         GameLayer* layer = openBoard("pair.csv", c.potion);
         ASSERT_NE(layer, nullptr);
-        while (layer->m_shoot_ball_vt.size() > c.size) {
-            layer->m_shoot_ball_vt.back()->removeFromParent();
-            layer->m_shoot_ball_vt.pop_back();
-        }
-        const std::vector<::Bubble*> before = layer->m_shoot_ball_vt;
+        layer->trimShotQueue(c.size);
+        const std::vector<::Bubble*> before = layer->shotQueue();
         layer->change_ball();
-        for (std::size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(layer->m_shoot_ball_vt[i], before[c.order[i]]) << i;
+        for (std::size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(layer->shotQueue()[i], before[c.order[i]]) << i;
         EXPECT_FALSE(layer->canSwapShot());
         layer->change_ball();   // blocked while the swap animates
-        for (std::size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(layer->m_shoot_ball_vt[i], before[c.order[i]]) << i;
+        for (std::size_t i = 0; i < c.order.size(); ++i) EXPECT_EQ(layer->shotQueue()[i], before[c.order[i]]) << i;
         gbtest::seconds(0.5);
         EXPECT_EQ(layer->canSwapShot(), c.size >= 2);
     }
@@ -257,8 +251,8 @@ TEST_F(Shot, WallAndBatSoundsAreRateLimitedInFrames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.wall) + " " + std::to_string(c.tick) + " " + std::to_string(c.kind));
         clearSounds();
-        int& tick = c.wall ? layer->m_wall_sound_tick : layer->m_bat_sound_tick;
-        tick = c.tick;
+        const auto tick = [&] { return c.wall ? layer->wallSoundTick() : layer->batSoundTick(); };
+        layer->setSoundTicks(c.tick);
         if (c.wall) {
             layer->play_wall_sound(c.kind);
         } else {
@@ -266,7 +260,7 @@ TEST_F(Shot, WallAndBatSoundsAreRateLimitedInFrames) {
         }
         EXPECT_EQ(engine::AudioEngine::getInstance()->callLines().empty(), c.tag < 0);
         if (c.tag >= 0) { EXPECT_EQ(played(c.tag), 1); }
-        EXPECT_EQ(tick, c.tag < 0 ? c.tick : 0);
+        EXPECT_EQ(tick(), c.tag < 0 ? c.tick : 0);
     }
 }
 
@@ -295,7 +289,7 @@ TEST_F(Shot, TheTraceIsBoundedAndEndsWithoutATargetWhenNothingIsThere) {
     GameLayer* layer = openBoard("pair.csv");
     ASSERT_NE(layer, nullptr);
     layer->setAimDirection(Vec2(-0.3f, 1).getNormalized());
-    layer->m_side_vt.clear();
+    layer->setOpenFace({});
     const lineNode::Trace t = lineNode::trace(layer, nullptr);
     EXPECT_EQ(t.hit, nullptr);
     EXPECT_EQ(t.moves, lineNode::maxMoves(H()));
@@ -306,7 +300,7 @@ TEST_F(Shot, TheTraceIsBoundedAndEndsWithoutATargetWhenNothingIsThere) {
 TEST_F(Shot, OnTheRotatingBoardASecondArrivalAtTheTopEndsWithoutATarget) {
     GameLayer* layer = openBoard("lonely-centre.csv");
     ASSERT_NE(layer, nullptr);
-    layer->m_connect_vt.clear();
+    layer->setHeldUp({});
     // Two walls on the way: it reaches the top going right with dx > dy, which turns dx only.
     layer->setAimDirection(Vec2(std::cos(30 * 0.017453292f), std::sin(30 * 0.017453292f)));
     const lineNode::Trace t = lineNode::trace(layer, nullptr);
@@ -330,7 +324,7 @@ TEST_F(Shot, AMagicFrontMovesTheLitRowWithTheLinesEnd) {
         SCOPED_TRACE(front);
         GameLayer* layer = openBoard("chain.csv");
         ASSERT_NE(layer, nullptr);
-        layer->m_shoot_ball_vt.front()->change_type(front);
+        layer->shotQueue().front()->change_type(front);
         BubbleDataManager::getInstance()->setMagicBallNum(5);
         const Vec2 L = launcher(layer);
         // Straight up the chain's column meets its lowest bubble.
@@ -345,7 +339,7 @@ TEST_F(Shot, AMagicFrontMovesTheLitRowWithTheLinesEnd) {
 
         // Take the lowest away: the line now ends one row higher.
         lowest->removeFromParent();
-        layer->m_bubble_map.erase(key(5, 7));
+        layer->board().erase(key(5, 7));
         layer->Check_Side_Vt();
         ::Bubble* was = layer->aimTarget();
         layer->aimLine()->initLine(layer, L);

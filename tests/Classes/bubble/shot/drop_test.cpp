@@ -20,18 +20,18 @@ TEST_F(Shot, WhatHangsFromTheAnchorsStaysAndWhatLosesItsSupportFalls) {
 
     layer->check_Drops();
     for (int r = 0; r <= 7; ++r) EXPECT_NE(at(layer, 5, r), nullptr) << r;
-    for (const auto& entry : layer->m_bubble_map) {
+    for (const auto& entry : layer->board()) {
         EXPECT_FALSE(entry.second->m_dropReached);
         EXPECT_FALSE(entry.second->m_dropAnchor);
     }
-    std::set<const ::Bubble*> held(layer->m_connect_vt.begin(), layer->m_connect_vt.end());
+    std::set<const ::Bubble*> held(layer->heldUp().begin(), layer->heldUp().end());
     for (int r = 0; r <= 7; ++r) EXPECT_EQ(held.count(at(layer, 5, r)), 1u) << r;
 
     // Cut below row 2: the rest of the chain falls, the rider keeps its life.
     std::vector<::Bubble*> below;
     for (int r = 4; r <= 7; ++r) below.push_back(at(layer, 5, r));
     at(layer, 5, 3)->removeFromParent();
-    layer->m_bubble_map.erase(key(5, 3));
+    layer->board().erase(key(5, 3));
     layer->check_Drops();
     for (int r = 0; r <= 2; ++r) EXPECT_NE(at(layer, 5, r), nullptr) << r;
     for (int r = 4; r <= 7; ++r) EXPECT_EQ(at(layer, 5, r), nullptr) << r;
@@ -45,7 +45,7 @@ TEST_F(Shot, ARootTouchingNothingStaysOnTheBoardUnlisted) {
     ::Bubble* centre = at(layer, 5, 5);
     ASSERT_NE(centre, nullptr);
     EXPECT_EQ(centre->m_type, 51);
-    EXPECT_TRUE(layer->m_connect_vt.empty());
+    EXPECT_TRUE(layer->heldUp().empty());
     EXPECT_EQ(at(layer, 1, 1), nullptr);   // nothing holds it: it fell
 }
 
@@ -68,10 +68,10 @@ TEST_F(Shot, TheOpenFaceIsSeededFromTheCellsOfTheRowBelowTheBoard) {
         ASSERT_NE(layer, nullptr);
         for (int r = c.cutFrom; r <= 7; ++r) {
             at(layer, 5, r)->removeFromParent();
-            layer->m_bubble_map.erase(key(5, r));
+            layer->board().erase(key(5, r));
         }
         layer->Check_Side_Vt();
-        EXPECT_EQ(layer->m_bottom_row, c.bottom);
+        EXPECT_EQ(layer->bottomRow(), c.bottom);
         std::size_t seeds = 0;
         for (const auto& entry : layer->openFaceCells()) {
             const engine::Vec2 cell(static_cast<float>(entry.first.first), static_cast<float>(entry.first.second));
@@ -81,10 +81,10 @@ TEST_F(Shot, TheOpenFaceIsSeededFromTheCellsOfTheRowBelowTheBoard) {
         }
         EXPECT_EQ(seeds, c.seeds);
         // The whole chain faces the open region, and so do the anchors above the empty columns.
-        std::set<const ::Bubble*> face(layer->m_side_vt.begin(), layer->m_side_vt.end());
+        std::set<const ::Bubble*> face(layer->openFace().begin(), layer->openFace().end());
         for (int r = 0; r < c.cutFrom; ++r) EXPECT_EQ(face.count(at(layer, 5, r)), 1u) << r;
         EXPECT_EQ(face.count(at(layer, 0, -1)), 1u);
-        for (const ::Bubble* b : layer->m_side_vt) EXPECT_TRUE(b->m_sideVt);
+        for (const ::Bubble* b : layer->openFace()) EXPECT_TRUE(b->m_sideVt);
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(Shot, AMissingAnchorDoesNotLetTheOpenFaceRunAbove) {
     GameLayer* layer = openBoard("chain.csv");
     ASSERT_NE(layer, nullptr);
     at(layer, 0, -1)->removeFromParent();
-    layer->m_bubble_map.erase(key(0, -1));
+    layer->board().erase(key(0, -1));
     layer->Check_Side_Vt();
     for (const auto& entry : layer->openFaceCells()) EXPECT_GE(entry.first.second, 0);
     EXPECT_EQ(layer->openFaceCells().count(key(0, -1)), 0u);
@@ -104,7 +104,7 @@ TEST_F(Shot, APocketClosedInByBubblesIsNotOpenFace) {
     layer->Check_Side_Vt();
     EXPECT_EQ(layer->openFaceCells().count(key(5, 1)), 0u);
     std::set<BubbleKey> face;
-    for (const ::Bubble* b : layer->m_side_vt)
+    for (const ::Bubble* b : layer->openFace())
         face.insert(key(static_cast<int>(b->m_pos.x), static_cast<int>(b->m_pos.y)));
     // Only the lowest row faces the open region; the bubbles around the pocket do not.
     std::set<BubbleKey> lowest;
@@ -117,10 +117,10 @@ TEST_F(Shot, TheNeighboursOfAHitBossCellStayDuringARainbowOrMagicShot) {
         SCOPED_TRACE(front);
         GameLayer* layer = openBoard("pair.csv");
         ASSERT_NE(layer, nullptr);
-        layer->m_shoot_ball_vt.front()->change_type(front);
+        layer->shotQueue().front()->change_type(front);
         ::Bubble* boss = ::Bubble::create(Ball_Data(50, 0, 5, 1));
         layer->boardNode()->addChild(boss);
-        layer->m_bubble_map[key(5, 1)] = boss;
+        layer->board()[key(5, 1)] = boss;
         ::Bubble* left = at(layer, 4, 0);   // not around (5, 1)
         ::Bubble* up = at(layer, 5, 0);     // its upper left
         ASSERT_NE(left, nullptr);
@@ -128,7 +128,7 @@ TEST_F(Shot, TheNeighboursOfAHitBossCellStayDuringARainbowOrMagicShot) {
         const bool knocked = front == 2;
         EXPECT_EQ(up->m_life == 0, knocked);
         EXPECT_EQ(left->m_life, 1);
-        EXPECT_EQ(layer->m_erasr_vt.size(), knocked ? 1u : 0u);
+        EXPECT_EQ(layer->erasedCells().size(), knocked ? 1u : 0u);
         EXPECT_EQ(boss->m_life, 1);
     }
 }

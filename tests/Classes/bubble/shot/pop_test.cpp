@@ -46,28 +46,28 @@ TEST_F(Shot, GroupsPopByTheirSizeAndTheRainbowJoinsEveryColourBesideIt) {
             covered->m_type = 2;   // its colour was drawn at random
         }
         layer->setAimKind(c.kind);
-        const std::size_t queued = layer->m_shoot_ball_vt.size();
+        const std::size_t queued = layer->shotQueue().size();
         clearSounds();
 
         ::Bubble* shot = flyInto(layer, c.kind, c.column, c.row);
-        EXPECT_FALSE(layer->m_is_shooting);
-        EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued - 1);
+        EXPECT_FALSE(layer->shotInFlight());
+        EXPECT_EQ(layer->shotQueue().size(), queued - 1);
         EXPECT_EQ(at(layer, c.column, c.row), shot);
         EXPECT_EQ(played(c.tag), 1);
         EXPECT_EQ(comboNodes(layer), c.combo ? 1 : 0);
 
         std::set<BubbleKey> dead;
-        for (const auto& entry : layer->m_bubble_map)
+        for (const auto& entry : layer->board())
             if (entry.second != shot && entry.second->m_life <= 0) dead.insert(entry.first);
         EXPECT_EQ(dead, c.popped);
         EXPECT_EQ(shot->m_life <= 0, c.shotPops);
         // Every pop is queued once for the erase pass; no visited mark is left behind.
-        EXPECT_EQ(layer->m_erasr_vt.size(), c.shotPops ? c.popped.size() + 1 : 0u);
-        for (const auto& entry : layer->m_bubble_map) EXPECT_FALSE(entry.second->m_groupVisited);
+        EXPECT_EQ(layer->erasedCells().size(), c.shotPops ? c.popped.size() + 1 : 0u);
+        for (const auto& entry : layer->board()) EXPECT_FALSE(entry.second->m_groupVisited);
 
         gbtest::frames(1);   // the after-shot sequence takes the dead off the board
-        for (const BubbleKey& k : c.popped) EXPECT_EQ(layer->m_bubble_map.count(k), 0u);
-        EXPECT_EQ(layer->m_bubble_map.count(key(c.column, c.row)), c.shotPops ? 0u : 1u);
+        for (const BubbleKey& k : c.popped) EXPECT_EQ(layer->board().count(k), 0u);
+        EXPECT_EQ(layer->board().count(key(c.column, c.row)), c.shotPops ? 0u : 1u);
     }
 }
 
@@ -75,7 +75,7 @@ TEST_F(Shot, APopScoresFiveFifteenTwentyFiveAndStaggersByDistance) {
     GameLayer* layer = openBoard("pair.csv");
     ASSERT_NE(layer, nullptr);
     layer->setAimKind(2);
-    const int before = layer->m_score;
+    const int before = layer->score();
     ::Bubble* shot = flyInto(layer, 2, 4, 1);
     // The shot's own cell is the landing cell: no stagger; its neighbours one cell away.
     EXPECT_NEAR(shot->m_popDelay, (0 + 100 * 0.08f / 100) * 1.5f, 1e-4);
@@ -86,7 +86,7 @@ TEST_F(Shot, APopScoresFiveFifteenTwentyFiveAndStaggersByDistance) {
     EXPECT_EQ(shot->m_comboCount, 3);
     EXPECT_GE(layer->scrollDelay(), oneCell * 0.08f + 0.1f + 0.7f - 1e-4);
     gbtest::seconds(2);   // the labels count in after their delays
-    EXPECT_EQ(layer->m_score - before, 5 + 15 + 25);
+    EXPECT_EQ(layer->score() - before, 5 + 15 + 25);
 }
 
 TEST_F(Shot, ABubbleReachedFromTwoMembersIsPoppedAndQueuedOnce) {
@@ -97,18 +97,18 @@ TEST_F(Shot, ABubbleReachedFromTwoMembersIsPoppedAndQueuedOnce) {
     for (const BubbleKey& k : {key(3, 1), key(3, 0)}) {
         ::Bubble* extra = ::Bubble::create(Ball_Data(2, 0, k.first, k.second));
         layer->boardNode()->addChild(extra);
-        layer->m_bubble_map[k] = extra;
+        layer->board()[k] = extra;
     }
     layer->setAimKind(2);
     clearSounds();
     flyInto(layer, 2, 4, 1);
-    EXPECT_EQ(layer->m_pop_vt.size(), 5u);
-    std::set<const ::Bubble*> members(layer->m_pop_vt.begin(), layer->m_pop_vt.end());
+    EXPECT_EQ(layer->popGroup().size(), 5u);
+    std::set<const ::Bubble*> members(layer->popGroup().begin(), layer->popGroup().end());
     EXPECT_EQ(members.size(), 5u);
     std::set<std::pair<float, float>> cells;
-    for (const engine::Vec2& c : layer->m_erasr_vt) cells.insert({c.x, c.y});
+    for (const engine::Vec2& c : layer->erasedCells()) cells.insert({c.x, c.y});
     EXPECT_EQ(cells.size(), 5u);
-    EXPECT_EQ(layer->m_erasr_vt.size(), 5u);
+    EXPECT_EQ(layer->erasedCells().size(), 5u);
     EXPECT_EQ(at(layer, 3, 0)->m_comboCount, 5);
     EXPECT_EQ(played(19), 1);
 }
@@ -124,11 +124,11 @@ TEST_F(Shot, ABombBesideTheLandingCellTakesTheShotUnlessItIsLava) {
         EXPECT_EQ(bomb->m_life, 0);
         EXPECT_TRUE(layer->poppedThisShot());
         EXPECT_EQ(shot->m_life > 0, kind == 5);
-        EXPECT_FALSE(layer->m_is_shooting);
+        EXPECT_FALSE(layer->shotInFlight());
         gbtest::frames(1);
-        EXPECT_EQ(layer->m_bubble_map.count(key(5, 0)), 0u);
+        EXPECT_EQ(layer->board().count(key(5, 0)), 0u);
         // A dead shot never stays in the board map.
-        if (kind != 5) { EXPECT_EQ(layer->m_bubble_map.count(key(4, 1)), 0u); }
+        if (kind != 5) { EXPECT_EQ(layer->board().count(key(4, 1)), 0u); }
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(Shot, ARainbowEmptiesABlackHoleOfThreeLivesAnyOtherShotTakesOne) {
         ASSERT_NE(layer, nullptr);
         ::Bubble* hole = at(layer, 5, 0);
         ASSERT_EQ(hole->m_life, 3);
-        const std::size_t queued = layer->m_shoot_ball_vt.size();
+        const std::size_t queued = layer->shotQueue().size();
         clearSounds();
         ::Bubble* shot = flyInto(layer, c.kind, 4, 1);
         EXPECT_EQ(hole->m_life, c.lifeAfter);
@@ -151,22 +151,22 @@ TEST_F(Shot, ARainbowEmptiesABlackHoleOfThreeLivesAnyOtherShotTakesOne) {
         EXPECT_EQ(shot->getParent(), hole);
         EXPECT_TRUE(layer->itemShot());
         EXPECT_EQ(played(31), c.lifeAfter == 0 ? 2 : 1);
-        EXPECT_EQ(layer->m_bubble_map.count(key(4, 1)), 0u);
+        EXPECT_EQ(layer->board().count(key(4, 1)), 0u);
         gbtest::frames(2);   // the swallowed shot leaves the queue, the sequence runs
-        EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued - 1);
-        EXPECT_FALSE(layer->m_is_shooting);
-        EXPECT_EQ(layer->m_bubble_map.count(key(5, 0)), c.lifeAfter == 0 ? 0u : 1u);
+        EXPECT_EQ(layer->shotQueue().size(), queued - 1);
+        EXPECT_FALSE(layer->shotInFlight());
+        EXPECT_EQ(layer->board().count(key(5, 0)), c.lifeAfter == 0 ? 0u : 1u);
     }
 }
 
 TEST_F(Shot, AFireballBurnsOneBubbleAFrameHandsTheCageOnAndBurnsOutAtTheCeiling) {
     GameLayer* layer = openBoard("fire-road.csv");
     ASSERT_NE(layer, nullptr);
-    ::Bubble* fire = layer->m_shoot_ball_vt.front();
+    ::Bubble* fire = layer->shotQueue().front();
     fire->change_type(7);
-    layer->m_is_shooting = true;
+    layer->setShotInFlight(true);
     layer->Check_CanSee_bubble_vt();
-    const std::size_t onBoard = layer->m_bubble_map.size();
+    const std::size_t onBoard = layer->board().size();
 
     // Between (4, 1) and (5, 1): both within reach, one burns per poll.
     const engine::Vec2 between = (screenOf(layer, 4, 1) + screenOf(layer, 5, 1)) * 0.5f;
@@ -175,11 +175,11 @@ TEST_F(Shot, AFireballBurnsOneBubbleAFrameHandsTheCageOnAndBurnsOutAtTheCeiling)
     for (int poll = 1; poll <= 2; ++poll) {
         layer->check_collision();
         int now = 0;
-        for (const auto& entry : layer->m_bubble_map) now += entry.second->m_burnt ? 1 : 0;
+        for (const auto& entry : layer->board()) now += entry.second->m_burnt ? 1 : 0;
         EXPECT_EQ(now, burnt + 1) << poll;
         burnt = now;
     }
-    EXPECT_EQ(layer->m_erasr_vt.size(), 2u);
+    EXPECT_EQ(layer->erasedCells().size(), 2u);
     EXPECT_TRUE(at(layer, 4, 1)->m_burnt);
     EXPECT_TRUE(at(layer, 5, 1)->m_burnt);
 
@@ -189,13 +189,13 @@ TEST_F(Shot, AFireballBurnsOneBubbleAFrameHandsTheCageOnAndBurnsOutAtTheCeiling)
     layer->check_collision();
     EXPECT_TRUE(cage->m_burnt);
     EXPECT_EQ(cage->m_life, 0);
-    EXPECT_EQ(layer->m_erasr_vt.size(), 2u);
+    EXPECT_EQ(layer->erasedCells().size(), 2u);
 
     // Never settled: still the flying front, never in the board map.
-    EXPECT_TRUE(layer->m_is_shooting);
-    EXPECT_EQ(layer->m_shoot_ball_vt.front(), fire);
-    for (const auto& entry : layer->m_bubble_map) EXPECT_NE(entry.second, fire);
-    EXPECT_LE(layer->m_bubble_map.size(), onBoard);
+    EXPECT_TRUE(layer->shotInFlight());
+    EXPECT_EQ(layer->shotQueue().front(), fire);
+    for (const auto& entry : layer->board()) EXPECT_NE(entry.second, fire);
+    EXPECT_LE(layer->board().size(), onBoard);
 
     // At the ceiling anchors it burns out and leaves the queue at the next poll.
     fire->setPosition(screenOf(layer, 4, -1) + engine::Vec2(0, -20));
@@ -203,8 +203,8 @@ TEST_F(Shot, AFireballBurnsOneBubbleAFrameHandsTheCageOnAndBurnsOutAtTheCeiling)
     EXPECT_EQ(fire->m_life, 0);
     clearSounds();
     layer->check_collision();
-    EXPECT_FALSE(layer->m_is_shooting);
-    EXPECT_NE(layer->m_shoot_ball_vt.empty() ? nullptr : layer->m_shoot_ball_vt.front(), fire);
+    EXPECT_FALSE(layer->shotInFlight());
+    EXPECT_NE(layer->shotQueue().empty() ? nullptr : layer->shotQueue().front(), fire);
     EXPECT_EQ(played(41), 1);
 }
 
@@ -213,48 +213,48 @@ TEST_F(Shot, AShotWithoutAnAimTargetStillStopsAtTheOpenFace) {
     ASSERT_NE(layer, nullptr);
     ASSERT_EQ(layer->aimTarget(), nullptr);
     ::Bubble* shot = flyInto(layer, 1, 4, 1);
-    EXPECT_FALSE(layer->m_is_shooting);
+    EXPECT_FALSE(layer->shotInFlight());
     EXPECT_EQ(at(layer, 4, 1), shot);
 }
 
 TEST_F(Shot, AShotWhoseMetBubbleHasNoFreeNeighbourTakesACellAroundItselfOrDies) {
     GameLayer* layer = openBoard("pocket.csv");
     ASSERT_NE(layer, nullptr);
-    ::Bubble* shot = layer->m_shoot_ball_vt.front();
+    ::Bubble* shot = layer->shotQueue().front();
     // Met: (5, 0), whose neighbours are all taken but the pocket (5, 1); fill the pocket.
     ::Bubble* plug = ::Bubble::create(Ball_Data(1, 0, 5, 1));
     layer->boardNode()->addChild(plug);
-    layer->m_bubble_map[key(5, 1)] = plug;
+    layer->board()[key(5, 1)] = plug;
     shot->m_speed = engine::Vec2(0, 1);
     engine::Vec2 pos = screenOf(layer, 5, 4) + engine::Vec2(0, 40);
-    ASSERT_TRUE(layer->Straighten_pos(layer->m_bubble_map.find(key(5, 0)), 5, 0, pos));
+    ASSERT_TRUE(layer->Straighten_pos(layer->board().find(key(5, 0)), 5, 0, pos));
     EXPECT_EQ(shot->get_m_pos(), engine::Vec2(5, 4));
 
     // With every cell around its place taken there is no cell at all.
     for (int c = 0; c < 11; ++c) {
         for (int r = 4; r <= 5; ++r) {
-            if (layer->m_bubble_map.count(key(c, r))) continue;
+            if (layer->board().count(key(c, r))) continue;
             ::Bubble* b = ::Bubble::create(Ball_Data(1, 0, c, r));
             layer->boardNode()->addChild(b);
-            layer->m_bubble_map[key(c, r)] = b;
+            layer->board()[key(c, r)] = b;
         }
     }
     pos = screenOf(layer, 5, 4) + engine::Vec2(0, 40);
-    EXPECT_FALSE(layer->Straighten_pos(layer->m_bubble_map.find(key(5, 0)), 5, 0, pos));
+    EXPECT_FALSE(layer->Straighten_pos(layer->board().find(key(5, 0)), 5, 0, pos));
 
     // A flying shot that meets (5, 3) there dies and leaves the queue; it is neither on the board
     // map nor left standing among the board bubbles.
-    layer->m_side_vt.assign(1, at(layer, 5, 3));
-    const std::size_t queued = layer->m_shoot_ball_vt.size();
+    layer->setOpenFace({at(layer, 5, 3)});
+    const std::size_t queued = layer->shotQueue().size();
     shot->setPosition(screenOf(layer, 5, 4) + engine::Vec2(0, 40));
     shot->shoot(engine::Vec2(0, 1));
-    layer->m_is_shooting = true;
+    layer->setShotInFlight(true);
     layer->check_by_side();
-    EXPECT_FALSE(layer->m_is_shooting);
-    EXPECT_EQ(layer->m_shoot_ball_vt.size(), queued - 1);
+    EXPECT_FALSE(layer->shotInFlight());
+    EXPECT_EQ(layer->shotQueue().size(), queued - 1);
     EXPECT_EQ(shot->m_life, 0);
     EXPECT_NE(shot->getParent(), layer->boardNode());
-    for (const auto& entry : layer->m_bubble_map) EXPECT_NE(entry.second, shot);
+    for (const auto& entry : layer->board()) EXPECT_NE(entry.second, shot);
 }
 
 TEST_F(Shot, OfTwoEqualFreeCellsTheFirstInRingOrderIsTaken) {
@@ -264,11 +264,11 @@ TEST_F(Shot, OfTwoEqualFreeCellsTheFirstInRingOrderIsTaken) {
     // (c+1, r+1) lie at the same distance.
     ::Bubble* met = ::Bubble::create(Ball_Data(1, 0, 0, 1));
     layer->boardNode()->addChild(met);
-    layer->m_bubble_map[key(0, 1)] = met;
-    ::Bubble* shot = layer->m_shoot_ball_vt.front();
+    layer->board()[key(0, 1)] = met;
+    ::Bubble* shot = layer->shotQueue().front();
     shot->m_speed = engine::Vec2(0, 1);
     engine::Vec2 pos = screenOf(layer, 0, 1) + engine::Vec2(0, -10);
-    ASSERT_TRUE(layer->Straighten_pos(layer->m_bubble_map.find(key(0, 1)), 0, 1, pos));
+    ASSERT_TRUE(layer->Straighten_pos(layer->board().find(key(0, 1)), 0, 1, pos));
     EXPECT_EQ(shot->get_m_pos(), engine::Vec2(0, 2));
     EXPECT_EQ(layer->landingPoint(), Algorithm::Enter_pos_Back_pos(engine::Vec2(0, 2)));
 }

@@ -56,7 +56,7 @@ std::uint64_t boardHash(const GameLayer* layer) {
             h *= 1099511628211ull;
         }
     };
-    for (const auto& entry : layer->m_bubble_map) {
+    for (const auto& entry : layer->board()) {
         mix(entry.first.first);
         mix(entry.first.second);
         mix(entry.second->m_type);
@@ -78,7 +78,7 @@ protected:
     std::vector<std::string> play(GameLayer* layer, const std::vector<engine::Vec2>& aims) {
         std::vector<std::string> lines;
         for (std::size_t i = 0; i < aims.size(); ++i) {
-            layer->m_shootCoolTime = 1;
+            layer->setShootCoolTime(1);
             // Straight to the layer's handlers: what the board shows above the play layer
             // (rewards, hints) is not what is replayed.
             engine::Touch touch;
@@ -89,11 +89,11 @@ protected:
             std::size_t fell = 0;
             for (int f = 0; f < 60 * 4; ++f) {
                 gbtest::frames(1);
-                if (layer->m_box2d) fell = std::max(fell, layer->m_box2d->m_ball_vt.size());
+                if (layer->physics()) fell = std::max(fell, layer->physics()->falling().size());
             }
             std::ostringstream line;
-            line << "shot " << i << " cells " << layer->m_bubble_map.size() << " board " << std::hex
-                 << boardHash(layer) << std::dec << " score " << layer->m_score << " fell " << fell;
+            line << "shot " << i << " cells " << layer->board().size() << " board " << std::hex
+                 << boardHash(layer) << std::dec << " score " << layer->score() << " fell " << fell;
             lines.push_back(line.str());
         }
         return lines;
@@ -154,7 +154,7 @@ protected:
         if (!layer) return nullptr;
         layer->StartGame();
         gbtest::seconds(3);
-        layer->m_touch_enable = true;
+        layer->setTouch(true);
         return layer;
     }
 };

@@ -35,8 +35,8 @@ protected:
         if (!layer) return nullptr;
         layer->StartGame();
         gbtest::seconds(2);
-        layer->m_touch_enable = true;
-        layer->m_shootCoolTime = 1;
+        layer->setTouch(true);
+        layer->setShootCoolTime(1);
         return layer;
     }
 
@@ -46,19 +46,19 @@ protected:
     }
 
     static ::Bubble* at(const GameLayer* layer, int column, int row) {
-        auto it = layer->m_bubble_map.find(key(column, row));
-        return it == layer->m_bubble_map.end() ? nullptr : it->second;
+        auto it = layer->board().find(key(column, row));
+        return it == layer->board().end() ? nullptr : it->second;
     }
 
     // The queue front of the given kind flies upward just below the cell and is polled once: it
     // meets the bubbles above the cell and settles in it.
     static ::Bubble* flyInto(GameLayer* layer, int kind, int column, int row) {
-        ::Bubble* shot = layer->m_shoot_ball_vt.front();
+        ::Bubble* shot = layer->shotQueue().front();
         if (shot->m_type != kind) shot->change_type(kind);
         shot->setPosition(screenOf(layer, column, row) + engine::Vec2(0, 28));
         shot->shoot(engine::Vec2(0, 1));
-        layer->m_is_shooting = true;
-        layer->m_was_shooting = true;   // as the frame's poll marks a flight
+        layer->setShotInFlight(true);
+        layer->markShotFlown(shot, kind);   // as the frame's poll marks a flight
         layer->check_collision();
         return shot;
     }

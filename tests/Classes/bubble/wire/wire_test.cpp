@@ -34,8 +34,8 @@ protected:
         if (!layer) return nullptr;
         layer->StartGame();
         gbtest::seconds(2);
-        layer->m_touch_enable = true;
-        layer->m_shootCoolTime = 1;
+        layer->setTouch(true);
+        layer->setShootCoolTime(1);
         return layer;
     }
 
@@ -53,21 +53,21 @@ protected:
     // it has settled or is spent (the after-shot sequence runs in that same frame). The touch goes
     // halfway along the aim, below the top bar's buttons.
     static ::Bubble* fire(GameLayer* layer, int kind, Vec2 target) {
-        ::Bubble* shot = layer->m_shoot_ball_vt.front();
+        ::Bubble* shot = layer->shotQueue().front();
         if (shot->m_type != kind) shot->change_type(kind);
-        layer->m_shootCoolTime = 1;
+        layer->setShootCoolTime(1);
         const Vec2 aim = (launcher(layer) + target) * 0.5f;
         gbtest::touchDown(aim);
         gbtest::touchMove(aim);
         gbtest::touchUp(aim);
-        if (!layer->m_is_shooting) return nullptr;
-        for (int frame = 0; frame < 300 && layer->m_is_shooting; ++frame) gbtest::frames(1);
-        return layer->m_is_shooting ? nullptr : shot;
+        if (!layer->shotInFlight()) return nullptr;
+        for (int frame = 0; frame < 300 && layer->shotInFlight(); ++frame) gbtest::frames(1);
+        return layer->shotInFlight() ? nullptr : shot;
     }
 
     // Every board entry is still a live bubble on the board; under ASan a freed one is caught here.
     static void expectBoardAlive(const GameLayer* layer) {
-        for (const auto& entry : layer->m_bubble_map) {
+        for (const auto& entry : layer->board()) {
             const ::Bubble* b = entry.second;
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(b->getParent(), layer->boardNode()) << entry.first.first << "," << entry.first.second;
@@ -97,7 +97,7 @@ TEST_F(Wire, APopSummonsABatAtTheHitPointAndTheCutLooseRiderIsCarriedBack) {
     ASSERT_NE(rider, nullptr);
     ASSERT_EQ(rider->m_attribute, 2);
     ASSERT_NE(rider->getChildByName("Dragon"), nullptr);
-    ASSERT_TRUE(control->m_bats.empty());
+    ASSERT_TRUE(control->hovering().empty());
     clearSounds();
 
     // The red pair pops with the shot; the green below it and the rider hanging from that lose
@@ -106,23 +106,23 @@ TEST_F(Wire, APopSummonsABatAtTheHitPointAndTheCutLooseRiderIsCarriedBack) {
     EXPECT_EQ(at(layer, 3, 0), nullptr);
     EXPECT_EQ(at(layer, 4, 0), nullptr);
     EXPECT_EQ(at(layer, 2, 1), nullptr);
-    ASSERT_EQ(control->m_bats.size(), 1u);
-    Bat* bat = control->m_bats.front();
+    ASSERT_EQ(control->hovering().size(), 1u);
+    Bat* bat = control->hovering().front();
     EXPECT_EQ(bat->getParent(), layer);
-    EXPECT_EQ(control->m_leftCount + control->m_rightCount, 1);
+    EXPECT_EQ(control->leftCount() + control->rightCount(), 1);
     EXPECT_GE(played(22), 1);
     // It starts where the shot met the board and flies to its hover spot.
-    const float entry = layer->hitPoint().distance(bat->m_target);
+    const float entry = layer->hitPoint().distance(bat->target());
     EXPECT_LE(bat->getPosition().distance(layer->hitPoint()), entry * 0.1f + 1);
-    EXPECT_TRUE(layer->m_box2d->m_bat_body_vt.empty());
+    EXPECT_TRUE(layer->physics()->batBodies().empty());
     gbtest::seconds(0.55);
-    EXPECT_LT(bat->getPosition().distance(bat->m_target), 0.01f);
-    EXPECT_EQ(layer->m_box2d->m_bat_body_vt.size(), 1u);
+    EXPECT_LT(bat->getPosition().distance(bat->target()), 0.01f);
+    EXPECT_EQ(layer->physics()->batBodies().size(), 1u);
 
     // The rider's bat takes it beside a bubble that is still held up.
     gbtest::seconds(4);
     EXPECT_FALSE(rider->m_batFlying);
-    EXPECT_TRUE(layer->m_bat_vt.empty());
+    EXPECT_TRUE(layer->waitingRiders().empty());
     const BubbleKey cell(static_cast<int>(rider->m_pos.x), static_cast<int>(rider->m_pos.y));
     EXPECT_EQ(at(layer, cell.first, cell.second), rider);
     bool beside = false;
@@ -132,8 +132,8 @@ TEST_F(Wire, APopSummonsABatAtTheHitPointAndTheCutLooseRiderIsCarriedBack) {
 
     // A shot that pops nothing sends the hovering bat away.
     ASSERT_NE(fire(layer, 3, screenOf(layer, 9, 0)), nullptr);
-    EXPECT_TRUE(control->m_bats.empty());
-    EXPECT_TRUE(layer->m_box2d->m_bat_body_vt.empty());
+    EXPECT_TRUE(control->hovering().empty());
+    EXPECT_TRUE(layer->physics()->batBodies().empty());
     gbtest::seconds(1.05);
     EXPECT_EQ(bat->getParent(), nullptr);
 }
@@ -146,14 +146,14 @@ TEST_F(Wire, ASpentFireballBringsABatInFromBesideTheScreen) {
 
     ASSERT_NE(fire(layer, 7, screenOf(layer, 8, 0)), nullptr);
 
-    ASSERT_EQ(control->m_bats.size(), 1u);
-    Bat* bat = control->m_bats.front();
-    const bool left = bat->m_target.x < W() / 2;
+    ASSERT_EQ(control->hovering().size(), 1u);
+    Bat* bat = control->hovering().front();
+    const bool left = bat->target().x < W() / 2;
     EXPECT_TRUE(left ? bat->getPositionX() < 0 : bat->getPositionX() > W()) << bat->getPositionX();
-    EXPECT_NEAR(bat->getPositionY(), W(), 0.1 * std::fabs(W() - bat->m_target.y) + 1);
+    EXPECT_NEAR(bat->getPositionY(), W(), 0.1 * std::fabs(W() - bat->target().y) + 1);
     gbtest::seconds(0.55);
-    EXPECT_LT(bat->getPosition().distance(bat->m_target), 0.01f);
-    EXPECT_EQ(layer->m_box2d->m_bat_body_vt.size(), 1u);
+    EXPECT_LT(bat->getPosition().distance(bat->target()), 0.01f);
+    EXPECT_EQ(layer->physics()->batBodies().size(), 1u);
 }
 
 // ---------------------------------------------------------------- a bounce off a bat
@@ -172,23 +172,23 @@ TEST_F(Wire, ACutLooseBubbleFallingOnAHoveringBatScoresThroughTheBat) {
     summonAt(control, Vec2(x - 50, 300));
     summonAt(control, Vec2(x + 50, 300));
     ASSERT_EQ(platform::testing::scriptedRandomLeft(), 0);
-    ASSERT_EQ(control->m_bats.size(), 2u);
-    EXPECT_NEAR(control->m_bats[0]->m_target.x, x - 50, 0.6);
-    EXPECT_NEAR(control->m_bats[1]->m_target.x, x + 50, 0.6);
+    ASSERT_EQ(control->hovering().size(), 2u);
+    EXPECT_NEAR(control->hovering()[0]->target().x, x - 50, 0.6);
+    EXPECT_NEAR(control->hovering()[1]->target().x, x + 50, 0.6);
     gbtest::seconds(0.55);
-    ASSERT_EQ(layer->m_box2d->m_bat_body_vt.size(), 2u);
+    ASSERT_EQ(layer->physics()->batBodies().size(), 2u);
 
     ASSERT_NE(fire(layer, 2, screenOf(layer, 4, 0)), nullptr);
     EXPECT_EQ(at(layer, 2, 1), nullptr);
     auto shown = [&]() -> engine::Label* {
-        for (Bat* bat : control->m_bats)
+        for (Bat* bat : control->hovering())
             if (auto* label = dynamic_cast<engine::Label*>(bat->getChildByName("Bat_score"))) return label;
         return nullptr;
     };
-    int before = layer->m_score;
+    int before = layer->score();
     engine::Label* label = nullptr;
     for (int frame = 0; frame < 180 && !label; ++frame) {
-        before = layer->m_score;
+        before = layer->score();
         gbtest::frames(1);
         label = shown();
     }
@@ -196,10 +196,10 @@ TEST_F(Wire, ACutLooseBubbleFallingOnAHoveringBatScoresThroughTheBat) {
     auto* bat = dynamic_cast<Bat*>(label->getParent());
     ASSERT_NE(bat, nullptr);
     // A first bounce off a blue bat: combo 1, 25 points, counted in the level score and shown.
-    EXPECT_EQ(bat->m_combo, 1);
+    EXPECT_EQ(bat->combo(), 1);
     EXPECT_EQ(label->getTag(), 25);
     EXPECT_EQ(label->getString(), "25");
-    EXPECT_EQ(layer->m_score - before, 25);
+    EXPECT_EQ(layer->score() - before, 25);
     EXPECT_GE(green->m_batHits, 1);
     EXPECT_GT(green->getPositionY(), 170);   // above the pots still
     green->release();
@@ -235,8 +235,8 @@ TEST_P(SpecialKill, BubblesItKillsLeaveTheBoardMapBeforeTheyAreFreed) {
     // face and drop search, only meet live bubbles.
     gbtest::seconds(3);
     expectBoardAlive(layer);
-    ASSERT_FALSE(layer->m_bubble_map.empty());
-    const BubbleKey last = layer->m_bubble_map.rbegin()->first;
+    ASSERT_FALSE(layer->board().empty());
+    const BubbleKey last = layer->board().rbegin()->first;
     fire(layer, 3, screenOf(layer, last.first, last.second));
     gbtest::seconds(1);
     expectBoardAlive(layer);
