@@ -8,13 +8,8 @@
 //   BM_HeadlessGame: ten minutes of a headless game; reports the peak resident memory.
 //     Goal: at most 64 MB.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "Classes/minigame/GameData.h"
@@ -49,28 +44,26 @@ void setUp() {
     data->skipLevelAd = true;
 }
 
-// A saved game whose rows 0..full-1 are full and the rows above up to `high` hold a hole each.
-void saveBoard(int full, int high) {
-    _tetrisdata& s = GameData::getInstance()->tetrisData;
+// A saved game on a Columns x Rows board whose rows 0..full-1 are full and the rows above up to
+// `high` hold a hole each: level 1, a target out of reach, no piece (pivot at the entry of column
+// 5, top row), single cells next.
+template <int Columns, int Rows, class Record>
+void saveHoles(Record& s, int full, int high) {
     s.hasSave = 1;
-    for (int c = 0; c < 11; ++c)
-        for (int r = 0; r < 13; ++r) s.savedChess[c][r] = r < full || (r < high && c != r % 11) ? 1 + (c + r) % 5 : 0;
+    for (int c = 0; c < Columns; ++c)
+        for (int r = 0; r < Rows; ++r) s.savedChess[c][r] = r < full || (r < high && c != r % Columns) ? 1 + (c + r) % 5 : 0;
     s.savedLevel = 1;
     s.savedScore = 0;
     s.savedTarget = 100000000;
     s.savedShape = -1;
     s.savedX = 5;
-    s.savedY = 12;
+    s.savedY = Rows - 1;
     for (int& k : s.savedNextKinds) k = 8;
 }
 
-SceneManage* hostedGame() {
-    GameData::getInstance()->gameType = SceneManage::kGameType;
-    runScene(GameScene::createScene());
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    auto* host = running ? dynamic_cast<GameScene*>(running->getChildByTag(GameScene::kTag)) : nullptr;
-    return host ? dynamic_cast<SceneManage*>(host->manage()) : nullptr;
-}
+void saveBoard(int full, int high) { saveHoles<11, 13>(GameData::getInstance()->tetrisData, full, high); }
+
+SceneManage* hostedGame() { return bench::hostedGame<SceneManage>(SceneManage::kGameType, 0); }
 
 // A tunnel along rows 0 and 1 under a ceiling, whose way out needs more than 30 expansions.
 void tunnel(int (&b)[11][13]) {
@@ -82,28 +75,22 @@ void tunnel(int (&b)[11][13]) {
     b[10][12] = 1;
 }
 
-void BM_SearchThirtyExpansions(benchmark::State& state) {
+// The path search from `from` to `to` on the tunnel board; the counter is its expansions.
+void searchTunnel(benchmark::State& state, const _POINT_TIP& from, const _POINT_TIP& to) {
     int b[11][13];
     tunnel(b);
     PointManage search;
     for (auto _ : state) {
-        search.pathAToB(_POINT_TIP{8, 0, 5, 12}, _POINT_TIP{8, 0, 0, 0}, b);
+        search.pathAToB(from, to, b);
         benchmark::DoNotOptimize(search.found);
     }
     state.counters["expansions"] = PointManage::processCount;
 }
+
+void BM_SearchThirtyExpansions(benchmark::State& state) { searchTunnel(state, _POINT_TIP{8, 0, 5, 12}, _POINT_TIP{8, 0, 0, 0}); }
 BENCHMARK(BM_SearchThirtyExpansions)->Unit(benchmark::kMicrosecond);
 
-void BM_SearchTurningPiece(benchmark::State& state) {
-    int b[11][13];
-    tunnel(b);
-    PointManage search;
-    for (auto _ : state) {
-        search.pathAToB(_POINT_TIP{5, 0, 5, 12}, _POINT_TIP{5, 0, 4, 0}, b);
-        benchmark::DoNotOptimize(search.found);
-    }
-    state.counters["expansions"] = PointManage::processCount;
-}
+void BM_SearchTurningPiece(benchmark::State& state) { searchTunnel(state, _POINT_TIP{5, 0, 5, 12}, _POINT_TIP{5, 0, 4, 0}); }
 BENCHMARK(BM_SearchTurningPiece)->Unit(benchmark::kMicrosecond);
 
 void BM_DropTick(benchmark::State& state) {
@@ -154,9 +141,7 @@ void BM_HeadlessGame(benchmark::State& state) {
             if (game && game->gameState == BaseManage::FAILED) game = hostedGame();
         }
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = static_cast<double>(bench::peakKilobytes()) / 1024.0;
 }
 BENCHMARK(BM_HeadlessGame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -267,17 +252,8 @@ namespace {
 // Rows 0..high-1 hold a hole each (no row clears); the next pieces are single cells.
 void saveTetrisBoard(int high) {
     _tetrismodeldata& s = GameData::getInstance()->tetrisModelData;
-    s.hasSave = 1;
+    saveHoles<10, 20>(s, 0, high);
     s.guideDone = 1;
-    for (int c = 0; c < 10; ++c)
-        for (int r = 0; r < 20; ++r) s.savedChess[c][r] = r < high && c != r % 10 ? 1 + (c + r) % 5 : 0;
-    s.savedLevel = 1;
-    s.savedScore = 0;
-    s.savedTarget = 100000000;
-    s.savedShape = -1;
-    s.savedX = 5;
-    s.savedY = 19;
-    for (int& k : s.savedNextKinds) k = 8;
 }
 
 TSceneManage* tetrisScene() {
@@ -346,9 +322,7 @@ void BM_TetrisHeadlessGame(benchmark::State& state) {
             }
         }
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = static_cast<double>(bench::peakKilobytes()) / 1024.0;
     state.counters["games"] = games;
 }
 BENCHMARK(BM_TetrisHeadlessGame)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -76,12 +76,8 @@ FillUpManage* gameOn(int kind) {
         const int c = i / kRows, r = i % kRows;
         s.cells[i] = kind == 0 ? 1 + (c + 2 * r) % 5 : 1 + platform::random::next() % 5;
     }
-    engine::Director* d = engine::Director::getInstance();
-    d->replaceScene(GameScene::createScene());
-    for (int f = 0; f < 40; ++f) d->mainLoop(kFrame);   // the opening
-    engine::Scene* scene = d->getRunningScene();
-    auto* host = scene ? dynamic_cast<GameScene*>(scene->getChildByTag(GameScene::kTag)) : nullptr;
-    return host ? dynamic_cast<FillUpManage*>(host->manage()) : nullptr;
+    // The opening: 40 frames in all.
+    return bench::hostedGame<FillUpManage>(FillUpManage::kGameType, 38);
 }
 
 void BM_CanTouchJudge(benchmark::State& state) {
@@ -184,12 +180,6 @@ void BM_ShockwaveRebuildFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ShockwaveRebuildFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void BM_HeadlessGame(benchmark::State& state) {
     engine::Director* d = engine::Director::getInstance();
     for (auto _ : state) {
@@ -209,7 +199,7 @@ void BM_HeadlessGame(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(game->mScore);
     }
-    state.counters["peak_MB"] = peakKilobytes() / 1024.0;
+    state.counters["peak_MB"] = static_cast<double>(bench::peakKilobytes()) / 1024.0;
 }
 BENCHMARK(BM_HeadlessGame)->Iterations(1)->Unit(benchmark::kMillisecond);
 

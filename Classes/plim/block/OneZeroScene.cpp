@@ -331,23 +331,15 @@ void OneZeroScene::faildClick(engine::Ref* sender, engine::ui::TouchEventType ty
             removePage("faildlayer");
             kt::backToMain();
             break;
-        case boardkit::FailVideo: {
-            const unsigned long self = id_;
-            Logic::getInstance()->openAd(
-                "level_fail_mfzs",
-                [self] {
-                    // The answer may come after the page or the whole scene has gone.
-                    OneZeroScene* me = live(self);
-                    if (!me || !running() || !running()->getChildByName("faildlayer")) {
-                        engine::log("OneZeroScene: video revive for a closed fail page dropped");
-                        return;
-                    }
+        case boardkit::FailVideo:
+            boardkit::reviveByVideo<OneZeroScene>(
+                id_,
+                [](OneZeroScene* me) {
                     removePage("faildlayer");
                     me->resurrection();
                 },
-                nullptr);
+                "OneZeroScene: video revive for a closed fail page dropped");
             break;
-        }
         default:   // "Button_zan" (never shown) and anything else
             break;
     }

@@ -14,15 +14,27 @@
 //     bool ghostRuns() const                               optional: when the ghost step may run
 //     fall::FallBoard<Columns, Rows> board_;  std::vector<int> rowDrops;    for the row steps
 //     void spriteShow(const std::string&);  void addParticle(int, int, int, int);
+// and, for a piece's life, the game's record (saveRecord: the saved board, level, score, target,
+// piece, pivot and queue), resumePending, holdShape, mBoxSave, lastLandCell, tickSeconds; the
+// constants kEntryX, kEntryY, kFirstTarget, kCellZ, kOverlayTag, kBlockPicture, kBlockScale; and
+//     BoxNode* pieceNode(int shape)                        the falling piece's node, added as "recentbox"
+//     void addPoints(int points, const Cell& at)           the points of a landing, shown and scored
+//     void scheduleGhost()                                 the ghost step's schedule, where the game has one
+//     static float dropInterval(int level);  void createNextBox();  void startDropBox();
+//     bool levelUp();  void LevelUpEliminate();  bool levelUpReward(int);  float rollEliminate(rows);
+//     void dataSave(bool keep)
 // The touch handlers, the game's Rotate and its buttons stay in the game: they differ.
 //
-// The member bodies are in FallPlay_hints.h, FallPlay_tapplace.h, FallPlay_controls.h and
-// FallPlay_rows.h (gathered by FallPlayBodies.h); a game includes those in one source file and
-// instantiates its FallPlay there, so the rest of its files see these declarations only.
+// The member bodies are in FallPlay_hints.h, FallPlay_tapplace.h, FallPlay_controls.h,
+// FallPlay_rows.h and FallPlay_piece.h (gathered by FallPlayBodies.h); a game includes those in
+// one source file and instantiates its FallPlay there, so the rest of its files see these
+// declarations only.
 //
 // Cells are (column, row), row 0 at the bottom; rows from Rows up are the space above the board.
 #pragma once
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -30,6 +42,7 @@
 #include <vector>
 
 #include "Classes/minigame/BaseManage.h"
+#include "Classes/plim/common/FallBoard.h"
 #include "Classes/plim/common/FallPathSearch.h"
 #include "platform/engine/Types.h"
 
@@ -53,6 +66,7 @@ public:
     static constexpr int kRows = Rows;
     static constexpr int kCell = CellPx;
     using Cell = std::pair<int, int>;
+    using Board = FallBoard<Columns, Rows>;
     enum class Drag { None, Right, Left, Down };
 
     // ---- landing hints (FallPlay_hints.h)
@@ -116,6 +130,60 @@ public:
     std::vector<Cell> getLevelUpBox() const;
     void removeBox(const Cell& cell);
 
+    // ---- a piece's life (FallPlay_piece.h)
+    // The next piece, or the saved one when a resume is pending, at its entry; false when the
+    // entry is blocked and the game is lost. What follows an entry (ghost, hints, save) is the game's.
+    bool enterPiece();
+    // The hold: the falling piece is kept and the one kept before enters at (column, kEntryY), or,
+    // with none kept, the next piece comes 0.1 s later. True when a kept piece entered (the caller
+    // adds its ghost or hints); false also when the hold is spent, no piece falls or the entry
+    // is blocked (the game is lost).
+    bool swapHeld(int column);
+    // Turns the falling piece (1 clockwise, else back), trying the board's kicks when it collides;
+    // whether it turned.
+    bool turnPiece(int direction);
+    // Settles the falling piece's cells on the board with their blocks; false when a cell was above
+    // the board. `dropGhost` removes the ghost outline as well.
+    bool settlePiece(bool dropGhost);
+    // Scores the landing: 10 with no full row, else the rows clear (110, or 110 a row + 10 from two
+    // rows) and the next piece comes after the clear and any level-up. Returns the rows cleared.
+    int scoreLanding();
+    // The level-up when the score reached the target: the level, `newTarget`, the save, the faster
+    // tick, the banner, and LevelUpEliminate a second later. False while below the target.
+    bool raiseLevel(int newTarget);
+    // The reward rows of FallBoard::fillBottom with their blocks moved or made, colours from
+    // `colour`; 0.6 s later any row they filled clears (after noting the column tops when
+    // `noteTops`). False when nothing was filled.
+    bool fillRewardRows(int k, const std::function<int()>& colour, bool noteTops);
+    // The loss: counted, the record cleared, the ticks stopped, a row a 0.03 s covered in loss
+    // pictures (`replaceOverlays` removes an overlay left in a cell first), FAILED after
+    // `failSeconds`.
+    void loseGame(float failSeconds, bool replaceOverlays);
+    // The revive: the cover lifted, `rows` reward rows, the game saved, and `seconds` later the
+    // ticks and a new piece.
+    void reviveGame(int rows, float seconds);
+    // The record's board, level, score, target, piece, pivot and queue: written from the game, or
+    // read back (blocks made) with a resume pending. Defined below: each game's record type.
+    template <class Record>
+    void keepRecord(Record& saved) const;
+    template <class Record>
+    void resumeRecord(const Record& saved);
+    // A new game: the queue, level 1, score 0 and the first target.
+    void freshGame();
+
+    // ---- read by the host, the scene and tests
+    int cellAt(int column, int row) const { return game().board_.chess[column][row]; }
+    int colourAt(int column, int row) const { return game().board_.chessColor[column][row]; }
+    int fallingShape() const { return game().boxShape; }
+    int heldShape() const { return game().holdShape; }
+    Cell pivot() const { return {game().boxX, game().boxY}; }
+    // The board's clipping node.
+    auto* board() const { return game().chessNode; }
+    bool isGuideActive() const { return game().guideMode; }
+    // The game's saved record as it stands.
+    const auto& record() const { return game().saveRecord; }
+    float currentTick() const { return game().tickSeconds; }
+
     virtual engine::Vec2 getLostTouchPos() { return lostTouchPos; }
     virtual void setLostTouchPos(const engine::Vec2& p) { lostTouchPos = p; }
 
@@ -162,10 +230,56 @@ protected:
     // `fallSeconds` (game().rowDrops holds each row's drop); returns the blocks cleared.
     int clearRows(const std::vector<int>& rows, float beforeFall, float fallSeconds);
     static constexpr float kClearStep = 0.02f;
+    static constexpr float kNextAfterClear = 0.1f;
+
+    // ---- the board's nodes and ticks (FallPlay_piece.h)
+    // A block sprite of the game's picture and scale at `at`, not yet added.
+    engine::Node* makeBlock(const engine::Vec2& at);
+    // A block at the cell, tagged column * Rows + row.
+    engine::Node* addBlock(int column, int row);
+    // The drop tick every `seconds` (game().tickSeconds keeps it).
+    void scheduleDrop(float seconds);
+    // The board's clipping node with the corners given, and the hint layer on it.
+    void clipBoard(float left, float right, float bottom, float top);
+    // A paused game runs again once no popup (tag `popupTag`) is on the running scene.
+    void resumeWithoutPopup(int popupTag);
 
     Search search;
     // columnTops as a flat array, for the scan's judge.
     int scanTops[Columns] = {};
 };
+
+template <class Game, int Columns, int Rows, int CellPx, class Search>
+template <class Record>
+void FallPlay<Game, Columns, Rows, CellPx, Search>::keepRecord(Record& saved) const {
+    const Game& g = game();
+    saved.hasSave = 1;
+    for (int c = 0; c < Columns; ++c)
+        for (int r = 0; r < Rows; ++r) saved.savedChess[c][r] = g.board_.chessColor[c][r];
+    saved.savedLevel = mLevel;
+    saved.savedScore = mScore;
+    saved.savedTarget = mTarget;
+    saved.savedShape = g.boxShape;
+    saved.savedX = g.boxX;
+    saved.savedY = g.boxY;
+    std::copy(std::begin(nextKinds), std::end(nextKinds), saved.savedNextKinds);
+}
+
+template <class Game, int Columns, int Rows, int CellPx, class Search>
+template <class Record>
+void FallPlay<Game, Columns, Rows, CellPx, Search>::resumeRecord(const Record& saved) {
+    Game& g = game();
+    g.resumePending = true;
+    mStep = 0;
+    std::copy(std::begin(saved.savedNextKinds), std::end(saved.savedNextKinds), nextKinds);
+    mScore = saved.savedScore;
+    mLevel = saved.savedLevel;
+    mTarget = saved.savedTarget;
+    for (int c = 0; c < Columns; ++c)
+        for (int r = 0; r < Rows; ++r) {
+            g.board_.set(c, r, saved.savedChess[c][r]);
+            if (g.board_.chess[c][r]) addBlock(c, r);
+        }
+}
 
 }  // namespace fall

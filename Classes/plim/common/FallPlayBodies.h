@@ -3,5 +3,6 @@
 #pragma once
 #include "Classes/plim/common/FallPlay_controls.h"
 #include "Classes/plim/common/FallPlay_hints.h"
+#include "Classes/plim/common/FallPlay_piece.h"
 #include "Classes/plim/common/FallPlay_rows.h"
 #include "Classes/plim/common/FallPlay_tapplace.h"

@@ -164,4 +164,16 @@ int secondFailRelease(engine::Ref* sender, engine::ui::TouchEventType type) {
     return button->getTag();
 }
 
+void askFailVideo(std::function<bool()> revive, const char* dropped, std::function<void()> onFail) {
+    Logic::getInstance()->openAd(
+        "level_fail_mfzs",
+        [revive = std::move(revive), dropped] {
+            // The answer may come after the page or the whole scene has gone.
+            engine::Scene* running = runningScene();
+            if (running && running->getChildByName("faildlayer") && revive()) return;
+            if (dropped) engine::log("%s", dropped);
+        },
+        std::move(onFail));
+}
+
 }  // namespace boardkit

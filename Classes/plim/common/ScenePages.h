@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace engine {
 class Layer;
@@ -79,5 +80,25 @@ int secondFailRelease(engine::Ref* sender, engine::ui::TouchEventType type);
 
 // Shows `node` popping in: scale 0, to 1.05 in 0.2 s, to 1.0 in 0.1 s.
 void popIn(engine::Node* node);
+
+// Asks for the fail page's revive video ("level_fail_mfzs"). Its answer runs `revive` only while
+// the running scene still shows "faildlayer" and `revive` finds its layer (it returns false when
+// the layer has gone); else the answer is dropped, with the log line `dropped` when one is given.
+// `onFail` is the ad's other answer (may be empty).
+void askFailVideo(std::function<bool()> revive, const char* dropped, std::function<void()> onFail);
+
+// askFailVideo for the layer `self` of a scene class with a static Layer::live(id): `revive(layer)`
+// runs on the answer while both the layer and the page are there.
+template <class Layer, class Revive>
+void reviveByVideo(unsigned long self, Revive revive, const char* dropped, std::function<void()> onFail = nullptr) {
+    askFailVideo(
+        [self, revive] {
+            Layer* layer = Layer::live(self);
+            if (!layer) return false;
+            revive(layer);
+            return true;
+        },
+        dropped, std::move(onFail));
+}
 
 }  // namespace boardkit

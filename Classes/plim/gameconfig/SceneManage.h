@@ -41,20 +41,17 @@ class SceneManage : public ScenePlay {
 
 public:
     static constexpr int kGameType = GameData::kFalling;
-    static constexpr int kColumns = 11;
-    static constexpr int kRows = 13;
-    static constexpr int kCell = 58;
     static constexpr int kEntryX = 5;
     static constexpr int kEntryY = 12;
     static constexpr int kFirstTarget = 300;
     static constexpr float kFirstTick = 1.1f;
     static constexpr int kCellZ = 3;
     static constexpr int kOverlayTag = 1000;   // + column * 13 + row
+    static constexpr const char* kBlockPicture = "animation/start/fk.png";
+    static constexpr float kBlockScale = 0.88f;
     // GameData controlMode: drag, tap and swipe; or touch a landing hint. Other values refuse touches.
     static constexpr int kDirectControl = 1;
     static constexpr int kHintControl = 2;
-    using Board = fall::FallBoard<kColumns, kRows>;
-    using Cell = fall::Cell;
 
     static SceneManage* create();
     // The host makes this game for type 0 (done once at load; tests that clear the host's
@@ -135,20 +132,12 @@ public:
     virtual bool getmBoxSave() { return mBoxSave; }
     virtual void setmBoxSave(bool b) { mBoxSave = b; }
 
-    // ---- read by the host, the other parts and tests
-    int cellAt(int column, int row) const { return chess[column][row]; }
-    int colourAt(int column, int row) const { return chessColor[column][row]; }
-    int fallingShape() const { return boxShape; }
-    int heldShape() const { return holdShape; }
-    Cell pivot() const { return {boxX, boxY}; }
-    engine::ClippingNode* board() const { return chessNode; }
-    bool isGuideActive() const { return guideMode; }
+    // ---- read by the host, the other parts and tests (with FallPlay's cellAt, colourAt,
+    // fallingShape, heldShape, pivot, board, isGuideActive, record and currentTick)
     bool isRiseDue() const { return riseDue; }
     float riseSeconds() const { return riseTime; }
     int secondsOnTop() const { return pieceSeconds; }
     int mode() const { return controlMode; }
-    const _tetrisdata& record() const { return saveRecord; }
-    float currentTick() const { return tickSeconds; }
 
     std::vector<int> rowDrops;
     int guideStep = 0;
@@ -158,8 +147,10 @@ protected:
     SceneManage() = default;
 
 private:
-    engine::Node* addBlock(int column, int row);
-    void scheduleDrop(float seconds);
+    BoxNode* pieceNode(int shape);
+    void scheduleGhost();
+    // The points of a landing: scored, then shown.
+    void addPoints(int points, const Cell& at);
     void startPiece();
     void hongbaoSwing(bool on);
     // The landing-hint touches (SceneManage_tapplace.cpp).

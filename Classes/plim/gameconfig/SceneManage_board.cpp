@@ -18,13 +18,9 @@
 
 namespace {
 
-const char* const kBlockPicture = "animation/start/fk.png";
-constexpr float kBlockScale = 0.88f;
 constexpr float kAfterClear = 1.0f;
 constexpr float kFallSeconds = 0.6f;
-constexpr float kNextAfterClear = 0.1f;
 constexpr float kStartAfterRise = 0.5f;
-const char* const kDropKey = "boxDropUpdate";
 const char* const kSecondsKey = "timeUpdate";
 
 const bool g_registered = [] {
@@ -52,19 +48,15 @@ engine::Vec2 SceneManage::chessPos(int column, int row) const {
 
 float SceneManage::dropInterval(int level) { return std::max(1.1f - 0.02f * static_cast<float>(level), 0.2f); }
 
-engine::Node* SceneManage::addBlock(int column, int row) {
-    engine::Sprite* block = engine::Sprite::create(kBlockPicture);
-    if (!block) return nullptr;
-    block->setScale(kBlockScale);
-    block->setPosition(chessPos(column, row));
-    chessNode->addChild(block, kCellZ, column * kRows + row);
-    return block;
+BoxNode* SceneManage::pieceNode(int shape) {
+    BoxNode* node = BoxNode::create(shape, shape, "cube.png");
+    if (node) chessNode->addChild(node, kCellZ, "recentbox");
+    return node;
 }
 
-void SceneManage::scheduleDrop(float seconds) {
-    tickSeconds = seconds;
-    unschedule(kDropKey);
-    schedule([this](float dt) { boxDropUpdate(dt); }, seconds, kDropKey);
+// The ghost runs under direct control only.
+void SceneManage::scheduleGhost() {
+    if (controlMode == kDirectControl) schedule([this](float dt) { boxDropTip(dt); }, 0.1f, "boxDropTip");
 }
 
 // ---- host
@@ -72,7 +64,7 @@ void SceneManage::scheduleDrop(float seconds) {
 void SceneManage::run() {
     gameState = RUNNING;
     scheduleDrop(kFirstTick);
-    if (controlMode == 1) schedule([this](float dt) { boxDropTip(dt); }, 0.1f, "boxDropTip");
+    scheduleGhost();
     if (touchListener) touchListener->setEnabled(true);
 }
 
@@ -80,12 +72,7 @@ void SceneManage::start() { gameState = RUNNING; }
 
 void SceneManage::pause() { gameState = PAUSED; }
 
-void SceneManage::pauseupdate(float) {
-    if (gameState != PAUSED) return;
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    if (running && running->getChildByTag(GameScene::kPopupTag)) return;
-    gameState = RUNNING;
-}
+void SceneManage::pauseupdate(float) { resumeWithoutPopup(GameScene::kPopupTag); }
 
 void SceneManage::timeSchedule(float dt) {
     if (gameState != RUNNING) return;
@@ -131,29 +118,10 @@ void SceneManage::startDropBox() {
 }
 
 void SceneManage::startPiece() {
-    touchActive = false;
-    tipId = -1;
-    const bool resumed = resumePending && saveRecord.savedShape >= 0;
-    const int shape = resumed ? saveRecord.savedShape : nextKinds[0];
-    boxX = resumed ? saveRecord.savedX : kEntryX;
-    boxY = resumed ? saveRecord.savedY : kEntryY;
-    boxShape = shape;
-    chessNode->removeChildByName("recentbox");
-    BoxNode* node = BoxNode::create(shape, shape, "cube.png");
-    if (node) chessNode->addChild(node, kCellZ, "recentbox");
-    if (board_.collides(getBoxFill())) {
-        chessNode->removeChildByName("recentbox");
-        boxShape = -1;
-        resumePending = false;
-        gameFiled();
-        return;
-    }
-    if (node) node->setPosition(chessPos(boxX, boxY));
-    if (!resumed) createNextBox();
-    mStep += 1;
+    if (!enterPiece()) return;
     if (controlMode == 1) {
         chessNode->removeChildByName("clonebox");
-        if (BoxLine* line = BoxLine::create(shape, 0)) {
+        if (BoxLine* line = BoxLine::create(boxShape, 0)) {
             line->setPosition(engine::Vec2(-10000, -10000));
             chessNode->addChild(line, 2, "clonebox");
         }
@@ -196,63 +164,19 @@ void SceneManage::boxDropUpdate(float) {
 
 bool SceneManage::boxChange(int direction) {
     if (guideMode && guideDropCount < 2) return false;
-    BoxNode* node = fallingNode();
-    if (boxShape < 0 || !node) return false;
-    if (direction == 1) node->Rotate();
-    else node->ReRotate();
-    if (!board_.collides(getBoxFill())) return true;
-    for (const Cell& s : Board::kicks(boxShape)) {
-        if (board_.collides(getBoxFill(s))) continue;
-        boxX += s.first;
-        boxY += s.second;
-        node->setPosition(node->getPosition() + engine::Vec2(s.first * kCell, s.second * kCell));
-        return true;
-    }
-    if (direction == 1) node->ReRotate();
-    else node->Rotate();
-    return false;
+    return turnPiece(direction);
 }
 
-bool SceneManage::boxSure() {
-    bool inside = true;
-    const std::vector<Cell> cells = getBoxFill();
-    for (const Cell& c : cells) {
-        if (c.second >= kRows) {
-            inside = false;
-            continue;
-        }
-        if (c.second < 0 || c.first < 0 || c.first >= kColumns || chess[c.first][c.second]) continue;
-        board_.set(c.first, c.second, boxShape % 5 + 1);
-        addBlock(c.first, c.second);
-    }
-    chessNode->removeChildByName("recentbox");
-    if (controlMode == 1) chessNode->removeChildByName("clonebox");
-    if (!cells.empty()) lastLandCell = cells.front();
-    boxShape = -1;
-    return inside;
-}
+// Only direct control has a ghost to take away.
+bool SceneManage::boxSure() { return settlePiece(controlMode == kDirectControl); }
 
 // ---- rows
 
-bool SceneManage::checkChess() {
-    getTopHeight();
-    const std::vector<int> rows = board_.fullRows();
-    const int n = static_cast<int>(rows.size());
-    if (n == 0) {
-        mScore += 10;
-        scoreMotion(10, lastLandCell);
-        if (!levelUp()) startDropBox();
-        return false;
-    }
-    playPraise(n);
-    const float d = rollEliminate(rows);
-    const int points = n == 1 ? 110 : 110 * n + 10;
-    scoreMotion(points, {5, rows.front()});
+bool SceneManage::checkChess() { return scoreLanding() > 0; }
+
+void SceneManage::addPoints(int points, const Cell& at) {
     mScore += points;
-    after(d, [this] {
-        if (!levelUp()) after(kNextAfterClear, [this] { startDropBox(); });
-    });
-    return true;
+    scoreMotion(points, at);
 }
 
 float SceneManage::rollEliminate(const std::vector<int>& rows) {

@@ -20,11 +20,9 @@
 
 namespace {
 
-const char* const kBlockPicture = "animation/start/fk.png";
-constexpr float kBlockScale = 0.88f;
-const char* const kFailPictures[5] = {"animation/Start/el_blue21.png", "animation/Start/el_green21.png",
-                                      "animation/Start/el_pink21.png", "animation/Start/el_purple21.png",
-                                      "animation/Start/el_yellow21.png"};
+constexpr float kFailSeconds = 0.39f;
+constexpr int kReviveRows = 4;
+constexpr float kReviveSeconds = 2.0f;
 
 // The increment a finished level p adds to the target.
 double targetStep(int p) {
@@ -90,9 +88,7 @@ bool SceneManage::riseBoard() {
         }
         if (gaps.count(c)) continue;
         board_.set(c, 0, platform::random::next() % 5 + 1);
-        if (engine::Sprite* block = engine::Sprite::create(kBlockPicture)) {
-            block->setScale(kBlockScale);
-            block->setPosition(chessPos(c, -1));
+        if (engine::Node* block = makeBlock(chessPos(c, -1))) {
             chessNode->addChild(block, kCellZ, c * kRows);
             block->runAction(engine::MoveBy::create(0.5f, engine::Vec2(0, kCell)));
         }
@@ -102,20 +98,8 @@ bool SceneManage::riseBoard() {
 
 // ---- levels
 
-bool SceneManage::levelUp() {
-    if (mScore < mTarget) return false;
-    if (mLevel >= 1) kt::levelUMCount(mLevel, 2);
-    const int finished = mLevel;
-    mLevel += 1;
-    mTarget = targetAfter(finished, mTarget);
-    dataSave(true);
-    scheduleDrop(dropInterval(mLevel));
-    gameState = BUSY;
-    ktMusic::playEffect("video/levelup.mp3", false);
-    spriteShow("guoguan.png");
-    after(1.0f, [this] { LevelUpEliminate(); });
-    return true;
-}
+// The target after the level now finished.
+bool SceneManage::levelUp() { return raiseLevel(targetAfter(mLevel, mTarget)); }
 
 void SceneManage::LevelUpEliminate() {
     bool changed = false;
@@ -125,27 +109,7 @@ void SceneManage::LevelUpEliminate() {
 }
 
 bool SceneManage::levelUpReward(int k) {
-    const std::vector<Board::Fill> fills = board_.fillBottom(k, [] { return platform::random::next() % 5 + 1; });
-    if (fills.empty()) return false;
-    for (const auto& f : fills) {
-        if (!f.made) {
-            if (engine::Node* block = chessNode->getChildByTag(f.column * kRows + f.from)) {
-                block->setTag(f.column * kRows + f.to);
-                block->runAction(engine::MoveTo::create(0.4f, chessPos(f.column, f.to)));
-            }
-        } else if (engine::Sprite* block = engine::Sprite::create(kBlockPicture)) {
-            block->setScale(kBlockScale);
-            block->setPosition(chessPos(f.column, f.from));
-            chessNode->addChild(block, kCellZ, f.column * kRows + f.to);
-            block->runAction(engine::MoveTo::create(0.4f, chessPos(f.column, f.to)));
-        }
-    }
-    after(0.6f, [this] {
-        getTopHeight();
-        const std::vector<int> full = board_.fullRows();
-        if (!full.empty()) rollEliminate(full);
-    });
-    return true;
+    return fillRewardRows(k, [] { return platform::random::next() % 5 + 1; }, true);
 }
 
 void SceneManage::LevelUpMotion() {
@@ -172,33 +136,9 @@ void SceneManage::LevelUpMotion() {
 // ---- hold
 
 void SceneManage::boxSave() {
-    if (!mBoxSave || boxShape < 0) return;
-    mBoxSave = false;
-    chessNode->removeChildByName("recentbox");
-    chessNode->removeChildByName("clonebox");
-    const int kept = holdShape;
-    holdShape = boxShape;
-    if (kept < 0) {
-        boxShape = -1;
-        // On the layer, so a layer gone by then starts nothing.
-        after(0.1f, [this] { startDropBox(); });
-        return;
-    }
-    boxShape = kept;
-    boxX = kEntryX;
-    boxY = kEntryY;
-    BoxNode* node = BoxNode::create(kept, kept, "cube.png");
-    if (node) chessNode->addChild(node, kCellZ, "recentbox");
-    // The swapped-in piece enters like any other: a blocked entry loses.
-    if (board_.collides(getBoxFill())) {
-        chessNode->removeChildByName("recentbox");
-        boxShape = -1;
-        gameFiled();
-        return;
-    }
-    if (node) node->setPosition(chessPos(boxX, boxY));
+    if (!swapHeld(kEntryX)) return;
     if (controlMode == 1) {
-        if (BoxLine* line = BoxLine::create(kept, 0)) {
+        if (BoxLine* line = BoxLine::create(boxShape, 0)) {
             line->setOpacity(100);
             chessNode->addChild(line, 2, "clonebox");
         }
@@ -209,43 +149,7 @@ void SceneManage::boxSave() {
 
 // ---- loss and revive
 
-void SceneManage::gameFiled() {
-    if (mLevel >= 1) kt::levelUMCount(mLevel, 3);
-    dataSave(false);
-    unschedule("boxDropUpdate");
-    unschedule("boxDropTip");
-    for (int r = 0; r < kRows; ++r) {
-        after(r * 0.03f, [this, r] {
-            for (int c = 0; c < kColumns; ++c) {
-                if (!chess[c][r]) continue;
-                engine::Node* block = chessNode->getChildByTag(c * kRows + r);
-                if (block) block->setVisible(false);
-                engine::Sprite* overlay = engine::Sprite::create(kFailPictures[(chessColor[c][r] - 1 + 5) % 5]);
-                if (!overlay) continue;
-                overlay->setScale(kBlockScale);
-                overlay->setPosition(chessPos(c, r));
-                chessNode->addChild(overlay, kCellZ, c * kRows + r + kOverlayTag);
-            }
-        });
-    }
-    after(0.39f, [this] { gameState = FAILED; });
-}
+// Overlays are added without looking for old ones, as this game always did.
+void SceneManage::gameFiled() { loseGame(kFailSeconds, false); }
 
-void SceneManage::Resurrection() {
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r) {
-            chessNode->removeChildByTag(c * kRows + r + kOverlayTag);
-            if (!chess[c][r]) continue;
-            if (engine::Node* block = chessNode->getChildByTag(c * kRows + r)) block->setVisible(true);
-        }
-    gameState = BUSY;
-    levelUpReward(4);
-    // The continue was paid for: keep the game at once rather than at the next piece.
-    dataSave(true);
-    after(2.0f, [this] {
-        gameState = RUNNING;
-        scheduleDrop(dropInterval(mLevel));
-        if (controlMode == 1) schedule([this](float dt) { boxDropTip(dt); }, 0.1f, "boxDropTip");
-        startDropBox();
-    });
-}
+void SceneManage::Resurrection() { reviveGame(kReviveRows, kReviveSeconds); }

@@ -60,24 +60,8 @@ bool SceneManage::init() {
             else engine::log("SceneManage: the saved game is out of range; a new game starts");
         }
     }
-    if (restored) {
-        resumePending = true;
-        mStep = 0;
-        std::copy(std::begin(saveRecord.savedNextKinds), std::end(saveRecord.savedNextKinds), nextKinds);
-        mScore = saveRecord.savedScore;
-        mLevel = saveRecord.savedLevel;
-        mTarget = saveRecord.savedTarget;
-        for (int c = 0; c < kColumns; ++c)
-            for (int r = 0; r < kRows; ++r) {
-                board_.set(c, r, saveRecord.savedChess[c][r]);
-                if (chessColor[c][r] > 0) addBlock(c, r);
-            }
-    } else {
-        initNextBox();
-        mLevel = 1;
-        mScore = 0;
-        mTarget = kFirstTarget;
-    }
+    if (restored) resumeRecord(saveRecord);
+    else freshGame();
     if (guideMode) {
         guideStep = 1;
         guideChess();
@@ -98,14 +82,7 @@ void SceneManage::initChess() {
     const engine::Vec2 o = engine::Director::getInstance()->getVisibleOrigin();
     const float cx = o.x + engine::Director::getInstance()->getVisibleSize().width / 2;
     const float bottom = o.y + static_cast<float>(chessBottom);
-    engine::DrawNode* stencil = engine::DrawNode::create();
-    const engine::Vec2 corners[4] = {{cx - 319, bottom}, {cx + 319, bottom}, {cx + 319, bottom + 754}, {cx - 319, bottom + 754}};
-    stencil->drawSolidPoly(corners, 4, engine::Color4F(1, 1, 1, 0));
-    chessNode = engine::ClippingNode::create(stencil);
-    chessNode->setInverted(false);
-    addChild(chessNode, 10);
-    tipLayer = engine::Layer::create();
-    chessNode->addChild(tipLayer, 2, "pointtiplayer");
+    clipBoard(cx - 319, cx + 319, bottom, bottom + 754);
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < kRows; ++r) {
             engine::Sprite* back = engine::Sprite::create(kBackPicture);
@@ -140,20 +117,8 @@ void SceneManage::initChess() {
 
 void SceneManage::dataSave(bool keep) {
     GameData* data = GameData::getInstance();
-    if (keep && !guideMode) {
-        saveRecord.hasSave = 1;
-        for (int c = 0; c < kColumns; ++c)
-            for (int r = 0; r < kRows; ++r) saveRecord.savedChess[c][r] = chessColor[c][r];
-        saveRecord.savedLevel = mLevel;
-        saveRecord.savedScore = mScore;
-        saveRecord.savedTarget = mTarget;
-        saveRecord.savedShape = boxShape;
-        saveRecord.savedX = boxX;
-        saveRecord.savedY = boxY;
-        std::copy(std::begin(nextKinds), std::end(nextKinds), saveRecord.savedNextKinds);
-    } else {
-        saveRecord.hasSave = 0;
-    }
+    if (keep && !guideMode) keepRecord(saveRecord);
+    else saveRecord.hasSave = 0;
     saveRecord.guideDone = 1;
     // The red-packet countdown runs in GameData's record; a copy taken earlier would turn it back.
     saveRecord.hongbaoTime = data->tetrisData.hongbaoTime;

@@ -93,17 +93,8 @@ void TMainLayer::FaildPage() {
         TMainLayer* me = live(self);
         if (!me) return;
         me->countdownStopped = true;
-        Logic::getInstance()->openAd(
-            "level_fail_mfzs",
-            [self] {
-                // The answer may come after the page or the whole scene has gone.
-                TMainLayer* now = live(self);
-                if (!now || !running() || !running()->getChildByName("faildlayer")) {
-                    engine::log("TMainLayer: video revive for a closed fail page dropped");
-                    return;
-                }
-                now->reviveNow();
-            },
+        boardkit::reviveByVideo<TMainLayer>(
+            self, [](TMainLayer* now) { now->reviveNow(); }, "TMainLayer: video revive for a closed fail page dropped",
             [self] {
                 if (TMainLayer* now = live(self)) now->countdownStopped = false;
             });
@@ -274,17 +265,10 @@ void TMainLayer::zimFaildCb(engine::Ref* sender, engine::ui::TouchEventType type
             removePage("faildlayer");
             Logic::getInstance()->backToMain();
             break;
-        case boardkit::FailVideo: {
-            const unsigned long self = id_;
-            Logic::getInstance()->openAd(
-                "level_fail_mfzs",
-                [self] {
-                    TMainLayer* me = live(self);
-                    if (me && running() && running()->getChildByName("faildlayer")) me->reviveNow();
-                },
-                nullptr);
+        case boardkit::FailVideo:
+            // A late answer is dropped without a word here.
+            boardkit::reviveByVideo<TMainLayer>(id_, [](TMainLayer* me) { me->reviveNow(); }, nullptr);
             break;
-        }
         default:   // "Button_zan" (never shown) and anything else
             break;
     }

@@ -42,22 +42,18 @@ class TSceneManage : public TPlay {
 
 public:
     static constexpr int kGameType = GameData::kTetris;
-    static constexpr int kColumns = 10;
-    static constexpr int kRows = 20;
-    static constexpr int kCell = 42;
     static constexpr int kEntryX = 5;
     static constexpr int kEntryY = 19;
     static constexpr int kHoldX = 4;
     static constexpr int kFirstTarget = 1200;
     static constexpr float kFirstTick = 1.1f;
     static constexpr float kLockSeconds = 0.3f;
+    static constexpr const char* kBlockPicture = "animation/Start/fk.png";
     static constexpr float kBlockScale = 0.6323529f;
     static constexpr float kPieceScale = 42.f / 60.f;   // BoxNode's cells are 60 px
     static constexpr int kCellZ = 3;
     static constexpr int kOverlayTag = 1000;   // + column * 20 + row
     static constexpr int kPopupTag = 100;      // the scene's pages and popups on the running scene
-    using Cell = fall::Cell;
-    using Board = fall::FallBoard<kColumns, kRows>;
 
     static TSceneManage* create();
     bool init() override;
@@ -131,19 +127,11 @@ public:
     virtual bool getmBoxSave() { return mBoxSave; }
     virtual void setmBoxSave(bool b) { mBoxSave = b; }
 
-    // ---- read by the scene and tests
-    int cellAt(int column, int row) const { return board_.chess[column][row]; }
-    int colourAt(int column, int row) const { return board_.chessColor[column][row]; }
-    int fallingShape() const { return boxShape; }
-    int heldShape() const { return holdShape; }
-    Cell pivot() const { return {boxX, boxY}; }
-    engine::ClippingNode* board() const { return chessNode; }
+    // ---- read by the scene and tests (with FallPlay's cellAt, colourAt, fallingShape, heldShape,
+    // pivot, board, isGuideActive, record and currentTick)
     engine::Vec2 origin() const { return chessOrigin; }
-    bool isGuideActive() const { return guideMode; }
     float lockSeconds() const { return lockTime; }
     int lines() const { return linesCleared; }
-    const _tetrismodeldata& record() const { return saveRecord; }
-    float currentTick() const { return tickSeconds; }
 
     std::vector<int> rowDrops;
     int guideDropCount = 0;
@@ -153,10 +141,9 @@ protected:
     TSceneManage() = default;
 
 private:
-    engine::Node* addBlock(int column, int row);
-    engine::Node* makeBlock(const engine::Vec2& at);
-    void scheduleDrop(float seconds);
     void scheduleGhost();
+    // The points of a landing: scoreMotion shows and scores them.
+    void addPoints(int points, const Cell& at) { scoreMotion(points, at); }
     void addGhost(int shape, bool dim);
     BoxNode* pieceNode(int shape);
     void guideBoard();

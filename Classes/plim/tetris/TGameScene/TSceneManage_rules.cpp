@@ -23,19 +23,13 @@ int guidenumber = 2;
 
 namespace {
 
-const char* const kBlockPicture = "animation/Start/fk.png";
 const char* const kBackPicture = "animation/main_vesk/chessdi.png";
-const char* const kFailPictures[5] = {"animation/Start/el_blue21.png", "animation/Start/el_green21.png",
-                                      "animation/Start/el_pink21.png", "animation/Start/el_purple21.png",
-                                      "animation/Start/el_yellow21.png"};
 // The blocks above a clear fall for 0.5 s and the next step comes as they land.
 constexpr float kBeforeFall = 0.6f;
 constexpr float kFallSeconds = 0.5f;
-constexpr float kNextAfterClear = 0.1f;
 constexpr float kFailSeconds = 0.6f;
 constexpr float kReviveSeconds = 4.0f;
 constexpr int kReviveRows = 8;
-const char* const kDropKey = "boxDropUpdate";
 const char* const kGhostKey = "boxDropTip";
 
 int draw(int n) { return static_cast<int>(platform::random::next() % static_cast<unsigned>(n)); }
@@ -62,26 +56,6 @@ int TSceneManage::getScoreByLevel(int n) {
     if (n >= 1 && n <= 8) return 200 * n + 1000;
     if (n > 15) return 500 * n + 1500;
     return 300 * n + 1200;
-}
-
-engine::Node* TSceneManage::makeBlock(const engine::Vec2& at) {
-    engine::Sprite* block = engine::Sprite::create(kBlockPicture);
-    if (!block) return nullptr;
-    block->setScale(kBlockScale);
-    block->setPosition(at);
-    return block;
-}
-
-engine::Node* TSceneManage::addBlock(int column, int row) {
-    engine::Node* block = makeBlock(chessPos(column, row));
-    if (block) chessNode->addChild(block, kCellZ, column * kRows + row);
-    return block;
-}
-
-void TSceneManage::scheduleDrop(float seconds) {
-    tickSeconds = seconds;
-    unschedule(kDropKey);
-    schedule([this](float dt) { boxDropUpdate(dt); }, seconds, kDropKey);
 }
 
 void TSceneManage::scheduleGhost() {
@@ -119,23 +93,10 @@ bool TSceneManage::init() {
         else engine::log("TSceneManage: the saved game is out of range; a new game starts");
     }
     if (restored) {
-        resumePending = true;
-        mStep = 0;
-        std::copy(std::begin(saveRecord.savedNextKinds), std::end(saveRecord.savedNextKinds), nextKinds);
-        mScore = saveRecord.savedScore;
-        mLevel = saveRecord.savedLevel;
-        mTarget = saveRecord.savedTarget;
+        resumeRecord(saveRecord);
         linesCleared = saveRecord.savedLines;
-        for (int c = 0; c < kColumns; ++c)
-            for (int r = 0; r < kRows; ++r) {
-                board_.set(c, r, saveRecord.savedChess[c][r]);
-                if (board_.chess[c][r]) addBlock(c, r);
-            }
     } else {
-        initNextBox();
-        mLevel = 1;
-        mScore = 0;
-        mTarget = kFirstTarget;
+        freshGame();
         linesCleared = 0;
     }
     if (guideMode) guideBoard();
@@ -176,14 +137,7 @@ void TSceneManage::initChess() {
     const engine::Vec2 o = engine::Director::getInstance()->getVisibleOrigin();
     const float x = o.x + chessOrigin.x;
     const float y = o.y + chessOrigin.y;
-    engine::DrawNode* stencil = engine::DrawNode::create();
-    const engine::Vec2 corners[4] = {{x - 215, y}, {x + 215, y}, {x + 215, y + 850}, {x - 215, y + 850}};
-    stencil->drawSolidPoly(corners, 4, engine::Color4F(1, 1, 1, 0));
-    chessNode = engine::ClippingNode::create(stencil);
-    chessNode->setInverted(false);
-    addChild(chessNode, 10);
-    tipLayer = engine::Layer::create();
-    chessNode->addChild(tipLayer, 2, "pointtiplayer");
+    clipBoard(x - 215, x + 215, y, y + 850);
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < kRows; ++r)
             if (engine::Sprite* back = engine::Sprite::create(kBackPicture)) {
@@ -195,16 +149,7 @@ void TSceneManage::initChess() {
 void TSceneManage::dataSave(bool keep) {
     GameData* data = GameData::getInstance();
     if (keep) {
-        saveRecord.hasSave = 1;
-        for (int c = 0; c < kColumns; ++c)
-            for (int r = 0; r < kRows; ++r) saveRecord.savedChess[c][r] = board_.chessColor[c][r];
-        saveRecord.savedLevel = mLevel;
-        saveRecord.savedScore = mScore;
-        saveRecord.savedTarget = mTarget;
-        saveRecord.savedShape = boxShape;
-        saveRecord.savedX = boxX;
-        saveRecord.savedY = boxY;
-        std::copy(std::begin(nextKinds), std::end(nextKinds), saveRecord.savedNextKinds);
+        keepRecord(saveRecord);
         saveRecord.savedLines = linesCleared;
     } else {
         saveRecord.hasSave = 0;
@@ -232,12 +177,7 @@ void TSceneManage::start() { gameState = RUNNING; }
 void TSceneManage::pause() { gameState = PAUSED; }
 
 // Not scheduled here: the scene's watchdog does this job.
-void TSceneManage::pauseupdate(float) {
-    if (gameState != PAUSED) return;
-    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-    if (running && running->getChildByTag(kPopupTag)) return;
-    gameState = RUNNING;
-}
+void TSceneManage::pauseupdate(float) { resumeWithoutPopup(kPopupTag); }
 
 void TSceneManage::timeSchedule(float dt) {
     if (gameState == RUNNING) touchTime += dt;
@@ -287,27 +227,8 @@ void TSceneManage::addGhost(int shape, bool dim) {
 }
 
 void TSceneManage::startDropBox() {
-    touchActive = false;
-    tipId = -1;
-    const bool resumed = resumePending && saveRecord.savedShape >= 0;
-    const int shape = resumed ? saveRecord.savedShape : nextKinds[0];
-    boxX = resumed ? saveRecord.savedX : kEntryX;
-    boxY = resumed ? saveRecord.savedY : kEntryY;
-    boxShape = shape;
-    chessNode->removeChildByName("recentbox");
-    BoxNode* node = pieceNode(shape);
-    // Also a resumed piece: a saved board it cannot enter is lost at once.
-    if (board_.collides(getBoxFill())) {
-        chessNode->removeChildByName("recentbox");
-        boxShape = -1;
-        resumePending = false;
-        gameFiled();
-        return;
-    }
-    if (node) node->setPosition(chessPos(boxX, boxY));
-    if (!resumed) createNextBox();
-    mStep += 1;
-    addGhost(shape, false);
+    if (!enterPiece()) return;
+    addGhost(boxShape, false);
     if (!guideMode) dataSave(true);
     resumePending = false;
 }
@@ -337,65 +258,20 @@ void TSceneManage::boxDropUpdate(float) {
 
 bool TSceneManage::boxChange(int direction) {
     if (guideMode && guidenumber != 4) return false;
-    BoxNode* node = fallingNode();
-    if (boxShape < 0 || !node) return false;
-    if (direction == 1) node->Rotate();
-    else node->ReRotate();
-    if (!board_.collides(getBoxFill())) {
-        lockTime = 0;
-        return true;
-    }
-    for (const Cell& s : Board::kicks(boxShape)) {
-        if (board_.collides(getBoxFill(s))) continue;
-        boxX += s.first;
-        boxY += s.second;
-        node->setPosition(node->getPosition() + engine::Vec2(static_cast<float>(s.first * kCell), static_cast<float>(s.second * kCell)));
-        lockTime = 0;
-        return true;
-    }
-    if (direction == 1) node->ReRotate();
-    else node->Rotate();
-    return false;
+    // A turn restarts the landing wait.
+    if (!turnPiece(direction)) return false;
+    lockTime = 0;
+    return true;
 }
 
-bool TSceneManage::boxSure() {
-    bool inside = true;
-    const std::vector<Cell> cells = getBoxFill();
-    for (const Cell& c : cells) {
-        if (c.second >= kRows) {
-            inside = false;
-            continue;
-        }
-        if (c.second < 0 || c.first < 0 || c.first >= kColumns || board_.chess[c.first][c.second]) continue;
-        board_.set(c.first, c.second, boxShape % 5 + 1);
-        addBlock(c.first, c.second);
-    }
-    chessNode->removeChildByName("recentbox");
-    chessNode->removeChildByName("clonebox");
-    if (!cells.empty()) lastLandCell = cells.front();
-    boxShape = -1;
-    return inside;
-}
+bool TSceneManage::boxSure() { return settlePiece(true); }
 
 // ---- rows
 
 bool TSceneManage::checkChess() {
-    getTopHeight();
-    const std::vector<int> rows = board_.fullRows();
-    const int n = static_cast<int>(rows.size());
-    if (n == 0) {
-        scoreMotion(10, lastLandCell);
-        if (!levelUp()) startDropBox();
-        return false;
-    }
-    playPraise(n);
-    const float d = rollEliminate(rows);
-    scoreMotion(n == 1 ? 110 : 110 * n + 10, {5, rows.front()});
+    const int n = scoreLanding();
     linesCleared += n;
-    after(d, [this] {
-        if (!levelUp()) after(kNextAfterClear, [this] { startDropBox(); });
-    });
-    return true;
+    return n > 0;
 }
 
 float TSceneManage::rollEliminate(const std::vector<int>& rows) {
@@ -405,19 +281,8 @@ float TSceneManage::rollEliminate(const std::vector<int>& rows) {
 
 // ---- levels
 
-bool TSceneManage::levelUp() {
-    if (mScore < mTarget) return false;
-    if (mLevel >= 1) kt::levelUMCount(mLevel, 2);
-    mLevel += 1;
-    mTarget += getScoreByLevel(mLevel);
-    dataSave(true);
-    scheduleDrop(dropInterval(mLevel));
-    gameState = BUSY;
-    ktMusic::playEffect("video/levelup.mp3", false);
-    spriteShow("guoguan.png");
-    after(1.0f, [this] { LevelUpEliminate(); });
-    return true;
-}
+// The target grows by the amount of the level about to be reached.
+bool TSceneManage::levelUp() { return raiseLevel(mTarget + getScoreByLevel(mLevel + 1)); }
 
 void TSceneManage::LevelUpEliminate() {
     if (levelUpReward(getChessTop() > 9 ? 2 : 1)) after(1.0f, [this] { LevelUpMotion(); });
@@ -425,23 +290,7 @@ void TSceneManage::LevelUpEliminate() {
 }
 
 bool TSceneManage::levelUpReward(int k) {
-    const std::vector<Board::Fill> fills = board_.fillBottom(k, [] { return draw(5) + 1; });
-    if (fills.empty()) return false;
-    for (const auto& f : fills) {
-        engine::Node* block = nullptr;
-        if (f.made) {
-            block = makeBlock(chessPos(f.column, f.from));
-            if (block) chessNode->addChild(block, kCellZ, f.column * kRows + f.to);
-        } else if ((block = chessNode->getChildByTag(f.column * kRows + f.from))) {
-            block->setTag(f.column * kRows + f.to);
-        }
-        if (block) block->runAction(engine::MoveTo::create(0.4f, chessPos(f.column, f.to)));
-    }
-    after(0.6f, [this] {
-        const std::vector<int> full = board_.fullRows();
-        if (!full.empty()) rollEliminate(full);
-    });
-    return true;
+    return fillRewardRows(k, [] { return draw(5) + 1; }, false);
 }
 
 void TSceneManage::LevelUpMotion() {
@@ -461,76 +310,17 @@ void TSceneManage::LevelUpMotion() {
 
 // ---- hold
 
+// A swapped-in piece enters a column to the left and brings a dim ghost.
 void TSceneManage::boxSave() {
-    if (!mBoxSave || boxShape < 0) return;
-    mBoxSave = false;
-    chessNode->removeChildByName("recentbox");
-    chessNode->removeChildByName("clonebox");
-    const int kept = holdShape;
-    holdShape = boxShape;
-    if (kept < 0) {
-        boxShape = -1;
-        // On the layer, so a layer gone by then starts nothing.
-        after(0.1f, [this] { startDropBox(); });
-        return;
-    }
-    boxShape = kept;
-    boxX = kHoldX;
-    boxY = kEntryY;
-    BoxNode* node = pieceNode(kept);
-    // The swapped-in piece enters like any other: a blocked entry loses.
-    if (board_.collides(getBoxFill())) {
-        chessNode->removeChildByName("recentbox");
-        boxShape = -1;
-        gameFiled();
-        return;
-    }
-    if (node) node->setPosition(chessPos(boxX, boxY));
-    addGhost(kept, true);
+    if (swapHeld(kHoldX)) addGhost(boxShape, true);
 }
 
 // ---- loss, revive, restart
 
-void TSceneManage::gameFiled() {
-    if (mLevel >= 1) kt::levelUMCount(mLevel, 3);
-    dataSave(false);
-    unschedule(kDropKey);
-    unschedule(kGhostKey);
-    for (int r = 0; r < kRows; ++r) {
-        after(static_cast<float>(r) * 0.03f, [this, r] {
-            for (int c = 0; c < kColumns; ++c) {
-                if (!board_.chess[c][r]) continue;
-                if (engine::Node* block = chessNode->getChildByTag(c * kRows + r)) block->setVisible(false);
-                engine::Sprite* overlay = engine::Sprite::create(kFailPictures[(board_.chessColor[c][r] - 1 + 5) % 5]);
-                if (!overlay) continue;
-                overlay->setScale(kBlockScale);
-                overlay->setPosition(chessPos(c, r));
-                chessNode->removeChildByTag(c * kRows + r + kOverlayTag);
-                chessNode->addChild(overlay, kCellZ, c * kRows + r + kOverlayTag);
-            }
-        });
-    }
-    after(kFailSeconds, [this] { gameState = FAILED; });
-}
+// An overlay left in a cell by an earlier loss is replaced, not stacked.
+void TSceneManage::gameFiled() { loseGame(kFailSeconds, true); }
 
-void TSceneManage::Resurrection() {
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r) {
-            chessNode->removeChildByTag(c * kRows + r + kOverlayTag);
-            if (!board_.chess[c][r]) continue;
-            if (engine::Node* block = chessNode->getChildByTag(c * kRows + r)) block->setVisible(true);
-        }
-    gameState = BUSY;
-    levelUpReward(kReviveRows);
-    // The continue was paid for: keep the game at once rather than at the next piece.
-    dataSave(true);
-    after(kReviveSeconds, [this] {
-        gameState = RUNNING;
-        scheduleDrop(dropInterval(mLevel));
-        scheduleGhost();
-        startDropBox();
-    });
-}
+void TSceneManage::Resurrection() { reviveGame(kReviveRows, kReviveSeconds); }
 
 void TSceneManage::restart() {
     GameData* data = GameData::getInstance();

@@ -14,6 +14,7 @@
 #include "platform/random.h"
 #include "tests/Classes/plim/common/plim_fixture.h"
 #include "tests/Classes/plim/gameconfig/fall_boards.h"
+#include "tests/Classes/plim/gameconfig/fall_device.h"
 #include "tests/support/engine_steps.h"
 #include "tests/support/harness.h"
 
@@ -30,17 +31,9 @@ class Fall : public plimtest::Game {
 protected:
     void SetUp() override {
         Mini::SetUp();
-        static const char* const kNames[] = {"blue", "green", "pink", "purple", "yellow"};
-        for (const char* name : kNames)
-            device.assets.write(std::string("animation/Start/el_") + name + "21.png", gbtest::pngHeader(64, 64));
-        device.assets.write("animation/start/fk.png", gbtest::pngHeader(66, 66));
-        device.assets.write("animation/Start/chessdi.png", gbtest::pngHeader(42, 42));
+        boardDevice(device.assets, "animation/start/fk.png", "animation/Start/chessdi.png");
         device.assets.write("animation/tupian/hb.png", gbtest::pngHeader(80, 80));
-        device.assets.write("animation/line.png", gbtest::pngHeader(60, 6));
-        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-            640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
         GameData* data = GameData::getInstance();
-        data->pieceRowY = 106;
         data->controlMode = 2;
         data->tetrisData.guideDone = 1;
         data->skipLevelAd = true;

@@ -18,6 +18,7 @@
 #include "platform/random.h"
 #include "tests/Classes/plim/common/plim_fixture.h"
 #include "tests/Classes/plim/gameconfig/fall_boards.h"
+#include "tests/Classes/plim/gameconfig/fall_device.h"
 #include "tests/support/engine_steps.h"
 #include "tests/support/harness.h"
 
@@ -33,22 +34,14 @@ class Tetris : public plimtest::Game {
 protected:
     void SetUp() override {
         Mini::SetUp();
-        static const char* const kNames[] = {"blue", "green", "pink", "purple", "yellow"};
-        for (const char* name : kNames)
-            device.assets.write(std::string("animation/Start/el_") + name + "21.png", gbtest::pngHeader(64, 64));
-        device.assets.write("animation/Start/fk.png", gbtest::pngHeader(66, 66));
-        device.assets.write("animation/main_vesk/chessdi.png", gbtest::pngHeader(42, 42));
-        device.assets.write("animation/line.png", gbtest::pngHeader(60, 6));
+        falltest::boardDevice(device.assets, "animation/Start/fk.png", "animation/main_vesk/chessdi.png");
         device.assets.write("animation/Fail/timer1.png", gbtest::pngHeader(200, 200));
         device.assets.write("animation/Fail/timer2.png", gbtest::pngHeader(200, 200));
         device.assets.write("animation/Fail/number_6.png", gbtest::pngHeader(670, 87));
         device.assets.write("animation/faildpage_zim.csb",
                             minitest::layoutWith({"Button_jxtg", "Button_mfjs", "Button_cxks", "Button_zan", "cha"}));
         copySample("animation/background_tetris_Z.csb");
-        engine::Director::getInstance()->getOpenGLView()->setDesignResolutionSize(
-            640, 1136, engine::ResolutionPolicy::FIXED_WIDTH);
         GameData* data = GameData::getInstance();
-        data->pieceRowY = 106;
         data->tetrisModelData.guideDone = 1;
         data->skipLevelAd = true;
         TMainLayer::registerScene();
