@@ -420,7 +420,7 @@ void BM_ShotFrame(benchmark::State& state) {
                 if (it != layer->board().end()) it->second->change_type(kind);
             }
             Bubble* shot = layer->shotQueue().front();
-            if (shot->m_type != kind) shot->change_type(kind);
+            if (shot->type() != kind) shot->change_type(kind);
             const engine::Vec2 cell(static_cast<float>(l.column), static_cast<float>(l.row));
             shot->setPosition(Algorithm::Enter_pos_Back_pos(cell) + layer->boardNode()->getPosition() +
                               engine::Vec2(0, 28));

@@ -131,6 +131,124 @@ public:
     void animationEvent_bat_hitend(engine::Armature* armature, engine::MovementEventType type, const std::string& id);
     void shouji_to_bians();
 
+    // Sub-steps per frame of a shot of this kind on a screen this wide.
+    static int stepCountFor(float visibleWidth, int type);
+
+    // ---- what the play layer and the tests read
+    int type() const { return m_type; }
+    int attribute() const { return m_attribute; }
+    int life() const { return m_life; }
+    bool isMoving() const { return m_isMoving; }
+    int stepCount() const { return m_stepCount; }
+    Vec2 speed() const { return m_speed; }
+    // Where the flight last met a wall, the top or the bottom (or where it started).
+    Vec2 contactPos() const { return m_contactPos; }
+    bool isShot() const { return m_isShot; }
+    float baseScale() const { return m_baseScale; }
+    engine::Sprite* effectSprite() const { return m_effectSprite; }
+    bool canPop() const { return can_pop; }
+    bool groupVisited() const { return m_groupVisited; }
+    bool dropAnchor() const { return m_dropAnchor; }
+    bool dropReached() const { return m_dropReached; }
+    bool onOpenFace() const { return m_sideVt; }
+    bool canSee() const { return m_canSee; }
+    bool settling() const { return m_sideMark; }
+    bool burnt() const { return m_burnt; }
+    bool toZombie() const { return m_toZombie; }
+    float popDelay() const { return m_popDelay; }
+    int comboCount() const { return m_comboCount; }
+    bool comboDie() const { return m_comboDie; }
+    bool magicLight() const { return m_magicLight; }
+    int threeEyeHits() const { return m_threeEyeHits; }
+    bool threeEyeMarked() const { return m_threeEyeMark; }
+    int shieldColour() const { return m_shieldColour; }
+    bool shieldBroken() const { return m_shieldBroken; }
+    float gearAngle() const { return m_gearAngle; }
+    bool gearClockwise() const { return m_gearClockwise; }
+    bool gearRemoved() const { return m_gearRemove; }
+    bool batFlying() const { return m_batFlying; }
+    bool animalDropped() const { return m_animalDropped; }
+    int dropContacts() const { return m_dropContacts; }
+    int batHits() const { return m_batHits; }
+
+    // ---- what the play layer changes, one event each
+    // Out of play from now: the searches pass it by and the erase pass takes it off the board.
+    void markDead() { m_life = 0; }
+    void setLife(int life) { m_life = life; }
+    // Launched by the rotating board: the flight turns at the top limit.
+    void setIsShot(bool shot) { m_isShot = shot; }
+    // The scale, kept as the bubble's base scale (a shot shrunk into a black hole).
+    void rescale(float scale) {
+        setScale(scale);
+        m_baseScale = scale;
+    }
+    void clearCanPop() { can_pop = false; }
+    // The group searches' "met" mark, cleared by the search that set it.
+    void markGroupVisited() { m_groupVisited = true; }
+    void clearGroupVisited() { m_groupVisited = false; }
+    // The drop search's marks: an anchor spreads the hold, a reached bubble is held.
+    void markDropAnchor() { m_dropAnchor = true; }
+    void markDropReached() { m_dropReached = true; }
+    void clearDropMarks() {
+        m_dropReached = false;
+        m_dropAnchor = false;
+    }
+    // Listed on the open face and not yet met by the search through it.
+    void setOnOpenFace(bool listed) { m_sideVt = listed; }
+    void setCanSee(bool seen) { m_canSee = seen; }
+    // Set on a shot when it meets the board, cleared when its landing is done; a gear turn
+    // stops a marked bubble's move into its cell.
+    void markSettling() { m_sideMark = true; }
+    void clearSettling() { m_sideMark = false; }
+    // Burnt by a fireball: it dies by fire.
+    void markBurnt() { m_burnt = true; }
+    // A shot beside a zombie turns into one when it lands; a popped bubble does not.
+    void markToZombie() { m_toZombie = true; }
+    void clearToZombie() { m_toZombie = false; }
+    void setPopDelay(float delay) { m_popDelay = delay; }
+    // One of a popped group of `groupSize`, dying after `delay` (big groups die in a combo).
+    void joinCombo(float delay, int groupSize) {
+        m_popDelay = delay;
+        m_comboCount = groupSize;
+    }
+    // A three-eye monster in sight is hit once more (its look follows); the third hit wakes it
+    // (marked) and starts the count again. True when it woke.
+    bool hitThreeEye() {
+        m_threeEyeHits += 1;
+        Three_eye_effect();
+        if (m_threeEyeHits != 3) return false;
+        m_threeEyeHits = 0;
+        m_threeEyeMark = true;
+        return true;
+    }
+    void setShieldColour(int colour) { m_shieldColour = colour; }
+    void breakShield() { m_shieldBroken = true; }
+    // A gear beside a bubble that left goes with it.
+    void markGearRemoved() { m_gearRemove = true; }
+    void turnGear(float degrees) { m_gearAngle += degrees; }
+    void setBatFlying(bool flying) { m_batFlying = flying; }
+    // Fallen out of a cage in its group.
+    void markAnimalDropped() { m_animalDropped = true; }
+    // A falling bubble touched a bat (counted as a bat hit too) or a pin or the pots' edge;
+    // the contacts so far.
+    int addContact(bool withBat) {
+        if (withBat) ++m_batHits;
+        return ++m_dropContacts;
+    }
+
+    // ---- set-ups for the tests: one piece of state alone, where the play flow reaches it in
+    // many steps (change_type and shoot() also change the looks and the flight)
+    void setType(int type) { m_type = type; }
+    void setAttribute(int attribute) { m_attribute = attribute; }
+    void setSpeed(const Vec2& step) { m_speed = step; }
+    void setThreeEyeHits(int hits) { m_threeEyeHits = hits; }
+    void setGearClockwise(bool clockwise) { m_gearClockwise = clockwise; }
+    void setContacts(int contacts, int batHits) {
+        m_dropContacts = contacts;
+        m_batHits = batHits;
+    }
+
+private:
     // ---- state, in the system's order
     bool m_comboDie = false;
     int m_comboCount = 0;
@@ -171,9 +289,6 @@ public:
     Vec2 m_prevPos;
     Vec2 m_contactPos;
     bool m_gearRemove = false;
-
-    // Sub-steps per frame of a shot of this kind on a screen this wide.
-    static int stepCountFor(float visibleWidth, int type);
 
 protected:
     // Through create() only: the node a bubble is added to holds its one reference.

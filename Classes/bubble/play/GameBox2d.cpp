@@ -75,13 +75,12 @@ void ContactListener::BeginContact(b2Contact* contact) {
 
     if (otherCategory == kFallBat) {
         if (Bat* bat = dynamic_cast<Bat*>(other)) layer->Bat_add_score(bat, bat->collide());
-        layer->play_bat_sound(bubble->m_batHits);
-        ++bubble->m_batHits;
-        if (++bubble->m_dropContacts == 3) bubbleFixture->SetRestitution(0.8f);
+        layer->play_bat_sound(bubble->batHits());
+        if (bubble->addContact(true) == 3) bubbleFixture->SetRestitution(0.8f);
     } else {
         layer->play_wall_sound(0);
-        layer->Ball_touch_pot(other->getPosition(), bubble->m_type);
-        if (++bubble->m_dropContacts == 2) bubbleFixture->SetRestitution(0.8f);
+        layer->Ball_touch_pot(other->getPosition(), bubble->type());
+        if (bubble->addContact(false) == 2) bubbleFixture->SetRestitution(0.8f);
     }
 }
 

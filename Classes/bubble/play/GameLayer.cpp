@@ -46,7 +46,7 @@ void releaseAll(std::vector<T*>& pool) {
 
 }  // namespace
 
-BubbleKey keyOf(const Bubble* b) { return keyOf(b->m_pos); }
+BubbleKey keyOf(const Bubble* b) { return keyOf(b->get_m_pos()); }
 
 // ---------------------------------------------------------------- scene entry
 
@@ -364,10 +364,10 @@ void GameLayer::update(float dt) {
     if (m_is_shooting && !m_shoot_ball_vt.empty()) {
         Bubble* front = m_shoot_ball_vt.front();
         if (m_first_frame) {
-            if (front->m_type == BubbleKind::Fireball) Check_CanSee_bubble_vt();
+            if (front->type() == BubbleKind::Fireball) Check_CanSee_bubble_vt();
             m_first_frame = false;
         }
-        if (front->m_type == BubbleKind::Lava || front->m_type == BubbleKind::Fireball || !m_is_win) check_collision();
+        if (front->type() == BubbleKind::Lava || front->type() == BubbleKind::Fireball || !m_is_win) check_collision();
     }
     if (!m_is_shooting) m_first_frame = true;
     // while the rotating board turns after a hit, its wall checks run every frame

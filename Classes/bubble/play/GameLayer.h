@@ -103,7 +103,7 @@ private:
 inline BubbleKey keyOf(const engine::Vec2& cell) { return BubbleKey(static_cast<int>(cell.x), static_cast<int>(cell.y)); }
 BubbleKey keyOf(const Bubble* b);
 // The grid row a bubble sits in.
-inline int rowOf(const Bubble* b) { return static_cast<int>(b->m_pos.y); }
+inline int rowOf(const Bubble* b) { return static_cast<int>(b->get_m_pos().y); }
 
 class GameLayer : public engine::Layer, public PlayHost, public BubbleHost {
 public:

@@ -51,8 +51,13 @@ const AnimalLook& lookOf(std::size_t cells) {
 Bubble* referenceCell(const std::vector<Bubble*>& group) {
     Bubble* best = nullptr;
     for (Bubble* b : group) {
-        if (!best || b->m_pos.y > best->m_pos.y || (b->m_pos.y == best->m_pos.y && b->m_pos.x > best->m_pos.x))
+        if (!best) {
             best = b;
+            continue;
+        }
+        const Vec2 p = b->get_m_pos();
+        const Vec2 q = best->get_m_pos();
+        if (p.y > q.y || (p.y == q.y && p.x > q.x)) best = b;
     }
     return best;
 }
@@ -65,14 +70,14 @@ void GameLayer::init_animal() {
     if (m_level_data.mode != LevelMode::Save || !m_bubble_parent) return;
 
     for (const auto& entry : m_bubble_map)
-        if (entry.second->m_type == BubbleKind::Cage) m_animal_cell_vt.push_back(entry.second);
+        if (entry.second->type() == BubbleKind::Cage) m_animal_cell_vt.push_back(entry.second);
     const std::size_t n = m_animal_cell_vt.size();
     for (std::size_t i = 0; i < n && !m_animal_cell_vt.empty(); ++i) {
-        m_animal_cell_vt.front()->can_pop = true;
+        m_animal_cell_vt.front()->set_can_pop();
         check_roundAnimal();
     }
     for (auto& group : m_animal_group_vt)
-        for (Bubble* b : group) b->can_pop = false;
+        for (Bubble* b : group) b->clearCanPop();
 
     const float c = m_visibleWidth / 11;
     for (const auto& group : m_animal_group_vt) {
@@ -103,24 +108,24 @@ void GameLayer::init_animal() {
 void GameLayer::check_roundAnimal() {
     std::vector<Bubble*>& candidates = m_animal_cell_vt;
     for (Bubble* f : m_round_vt) {
-        f->m_groupVisited = true;
-        const std::vector<Vec2> around = Algorithm::GetRoundPosVt(f->m_pos);
+        f->markGroupVisited();
+        const std::vector<Vec2> around = Algorithm::GetRoundPosVt(f->get_m_pos());
         for (Bubble* c : candidates) {
-            if (c->m_type != f->m_type) continue;
+            if (c->type() != f->type()) continue;
             for (const Vec2& cell : around)
-                if (sameCell(c->m_pos, cell)) c->can_pop = true;
+                if (sameCell(c->get_m_pos(), cell)) c->set_can_pop();
         }
     }
     m_round_vt.clear();
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
-        if ((*it)->can_pop && !(*it)->m_groupVisited) m_round_vt.push_back(*it);
+        if ((*it)->canPop() && !(*it)->groupVisited()) m_round_vt.push_back(*it);
     if (!m_round_vt.empty()) {
         check_roundAnimal();
         return;
     }
     std::vector<Bubble*> group;
     for (std::size_t i = candidates.size(); i-- > 0;) {
-        if (!candidates[i]->can_pop) continue;
+        if (!candidates[i]->canPop()) continue;
         group.push_back(candidates[i]);
         candidates.erase(candidates.begin() + static_cast<long>(i));
     }
@@ -137,7 +142,7 @@ void GameLayer::check_animal_drop() {
     for (std::size_t i = 0; i < m_animal_group_vt.size() && g == m_animal_group_vt.size(); ++i) {
         for (Bubble* cell : m_animal_group_vt[i]) {
             const bool hit = std::any_of(m_animal_drop_vt.begin(), m_animal_drop_vt.end(),
-                                         [&](Bubble* d) { return sameCell(d->m_pos, cell->m_pos); });
+                                         [&](Bubble* d) { return sameCell(d->get_m_pos(), cell->get_m_pos()); });
             if (hit) {
                 g = i;
                 break;
@@ -185,9 +190,9 @@ void GameLayer::check_animal_drop() {
         Bubble* cell = *it;
         m_animal_drop_vt.erase(std::remove(m_animal_drop_vt.begin(), m_animal_drop_vt.end(), cell),
                                m_animal_drop_vt.end());
-        cell->m_animalDropped = true;
+        cell->markAnimalDropped();
         cell->setVisible(true);
-        m_erasr_vt.push_back(cell->m_pos);
+        m_erasr_vt.push_back(cell->get_m_pos());
         keepUntilErased(cell);   // a falling cell may die at once; the erase pass still names it
         dropBall(cell);
     }
@@ -217,7 +222,7 @@ void GameLayer::Animal_move(std::vector<Bubble*> cells) {
     for (std::size_t i = 0; i < m_animal_group_vt.size() && !matched; ++i) {
         for (Bubble* cell : m_animal_group_vt[i]) {
             for (Bubble* hit : cells) {
-                if (sameCell(cell->m_pos, hit->m_pos)) {
+                if (sameCell(cell->get_m_pos(), hit->get_m_pos())) {
                     matched = cell;
                     break;
                 }
@@ -230,10 +235,10 @@ void GameLayer::Animal_move(std::vector<Bubble*> cells) {
 
     // A cell is never its own neighbour: with the hit cell alone the bump goes in direction 2.
     int direction = 2;
-    const std::vector<Vec2> around = Algorithm::GetRoundPosVt(cells.front()->m_pos);
+    const std::vector<Vec2> around = Algorithm::GetRoundPosVt(cells.front()->get_m_pos());
     for (std::size_t i = 0; i < around.size(); ++i) {
         auto it = m_bubble_map.find(keyOf(around[i]));
-        if (it != m_bubble_map.end() && sameCell(it->second->m_pos, matched->m_pos)) {
+        if (it != m_bubble_map.end() && sameCell(it->second->get_m_pos(), matched->get_m_pos())) {
             direction = static_cast<int>(i);
             break;
         }
@@ -264,29 +269,32 @@ void GameLayer::Mouse_rotary(bool turn) {
     std::vector<Vec2> gone;
     for (std::size_t i = m_gear_vt.size(); i-- > 0;) {
         Bubble* gear = m_gear_vt[i];
-        auto it = m_bubble_map.find(keyOf(gear->m_pos));
+        auto it = m_bubble_map.find(keyOf(gear->get_m_pos()));
         if (it == m_bubble_map.end() || it->second != gear) {
-            gone.push_back(gear->m_pos);
+            gone.push_back(gear->get_m_pos());
             m_gear_vt.erase(m_gear_vt.begin() + static_cast<long>(i));
         }
     }
     for (const Vec2& cell : gone)
         for (Bubble* gear : m_gear_vt)
-            if (Algorithm::Check_is_round(cell, gear->m_pos)) gear->m_gearRemove = true;
+            if (Algorithm::Check_is_round(cell, gear->get_m_pos())) gear->markGearRemoved();
     for (std::size_t i = 0; i < m_gear_vt.size(); ++i) {
         for (std::size_t j = i + 1; j < m_gear_vt.size(); ++j) {
             Bubble* a = m_gear_vt[i];
             Bubble* b = m_gear_vt[j];
-            if (!Algorithm::Check_is_round(a->m_pos, b->m_pos)) continue;
-            if (a->m_gearRemove || b->m_gearRemove) a->m_gearRemove = b->m_gearRemove = true;
+            if (!Algorithm::Check_is_round(a->get_m_pos(), b->get_m_pos())) continue;
+            if (a->gearRemoved() || b->gearRemoved()) {
+                a->markGearRemoved();
+                b->markGearRemoved();
+            }
         }
     }
     for (std::size_t i = m_gear_vt.size(); i-- > 0;) {
         Bubble* gear = m_gear_vt[i];
-        if (!gear->m_gearRemove) continue;
+        if (!gear->gearRemoved()) continue;
         keepUntilErased(gear);
         gear->die();
-        auto it = m_bubble_map.find(keyOf(gear->m_pos));
+        auto it = m_bubble_map.find(keyOf(gear->get_m_pos()));
         if (it != m_bubble_map.end() && it->second == gear) m_bubble_map.erase(it);
         m_gear_vt.erase(m_gear_vt.begin() + static_cast<long>(i));
     }
@@ -294,8 +302,8 @@ void GameLayer::Mouse_rotary(bool turn) {
 
     bool seen = false;
     for (Bubble* gear : m_gear_vt) {
-        gear->m_canSee = Algorithm::Check_is_can_see(gear->m_pos, m_bottom_row);
-        seen = seen || gear->m_canSee;
+        gear->setCanSee(Algorithm::Check_is_can_see(gear->get_m_pos(), m_bottom_row));
+        seen = seen || gear->canSee();
     }
     if (seen) AudioManager::GetInstance()->playSoundByTag(SoundTag::GearsTurn);
 
@@ -309,22 +317,22 @@ void GameLayer::Mouse_rotary(bool turn) {
     auto passable = [this](const Vec2& cell) {
         auto it = m_bubble_map.find(keyOf(cell));
         if (it == m_bubble_map.end()) return true;
-        return !Algorithm::Check_is_big_ball(it->second->m_type) || it->second->m_type == BubbleKind::Anchor;
+        return !Algorithm::Check_is_big_ball(it->second->type()) || it->second->type() == BubbleKind::Anchor;
     };
 
     for (Bubble* gear : m_gear_vt) {
         Node* rim = gear->getChildByName("chulun_waiq");
         if (!rim) continue;
-        const float step = gear->m_gearClockwise ? 60.0f : -60.0f;
-        rim->runAction(engine::RotateTo::create(0.25f, gear->m_gearAngle + step));
-        gear->m_gearAngle += step;
+        const float step = gear->gearClockwise() ? 60.0f : -60.0f;
+        rim->runAction(engine::RotateTo::create(0.25f, gear->gearAngle() + step));
+        gear->turnGear(step);
         if (auto* teeth = dynamic_cast<Armature*>(gear->getChildByName("chilun"))) {
             teeth->getAnimation()->playWithIndex(0);
             teeth->getAnimation()->setMovementEventCallFunc(this, &GameLayer::animationEvent_Mouse_hitend);
         }
 
-        std::vector<Vec2> ring = Algorithm::GetRoundPosALLVt(gear->m_pos);
-        if (gear->m_gearClockwise) std::reverse(ring.begin(), ring.end());
+        std::vector<Vec2> ring = Algorithm::GetRoundPosALLVt(gear->get_m_pos());
+        if (gear->gearClockwise()) std::reverse(ring.begin(), ring.end());
         // Moved bubbles leave the board map as they go, so the last step sees the first cell's
         // bubble gone while every other step sees the board as it was.
         for (std::size_t k = 0; k < ring.size(); ++k) {
@@ -332,11 +340,11 @@ void GameLayer::Mouse_rotary(bool turn) {
             auto it = m_bubble_map.find(keyOf(ring[k]));
             if (it == m_bubble_map.end()) continue;
             Bubble* b = it->second;
-            if (b->m_sideMark) {
+            if (b->settling()) {
                 b->stopAllActions();
-                b->m_sideMark = false;
+                b->clearSettling();
             }
-            if (!passable(next) || Algorithm::Check_is_big_ball(b->m_type)) continue;
+            if (!passable(next) || Algorithm::Check_is_big_ball(b->type())) continue;
             carried.push_back(Carry{b, ring[k], next, true});
             m_bubble_map.erase(it);
         }

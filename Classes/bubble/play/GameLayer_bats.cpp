@@ -75,7 +75,7 @@ void GameLayer::BatBall_Fly(Bubble* rider, Vec2 cell) {
     const Vec2 to = rider->just_setPos(cell, false);
     rider->setLocalZOrder(100);
     m_batFly_map[keyOf(cell)] = rider;
-    rider->m_batFlying = true;
+    rider->setBatFlying(true);
     const float duration = rider->getPosition().distance(to) / 300;
     rider->runAction(engine::Sequence::create(engine::MoveTo::create(duration, to),
                                               engine::CallFuncN::create([this](Node* n) { FlyingBatBall_EndAction(n); })));
@@ -84,13 +84,14 @@ void GameLayer::BatBall_Fly(Bubble* rider, Vec2 cell) {
 void GameLayer::FlyingBatBall_EndAction(Node* node) {
     auto* rider = dynamic_cast<Bubble*>(node);
     if (!rider) return;
-    rider->m_batFlying = false;
+    rider->setBatFlying(false);
     if (auto* bat = dynamic_cast<engine::Armature*>(rider->getChildByName("Dragon"))) bat->getAnimation()->play("daiji");
-    const BubbleKey key = keyOf(rider->m_pos);
+    const BubbleKey key = keyOf(rider->get_m_pos());
     m_batFly_map.erase(key);
 
     bool beside = false;
-    for (const Vec2& n : Algorithm::GetRoundPosVt(rider->m_pos)) beside = beside || m_bubble_map.count(keyOf(n)) > 0;
+    for (const Vec2& n : Algorithm::GetRoundPosVt(rider->get_m_pos()))
+        beside = beside || m_bubble_map.count(keyOf(n)) > 0;
     if (!m_bubble_map.count(key) && beside) {
         rider->setLocalZOrder(1);
         rider->setRotation(0);
@@ -131,7 +132,7 @@ void GameLayer::Check_Flying_bat() {
             BatBall_FlyAway(rider->getPosition());
             keepUntilErased(rider);
             dropBall(rider);
-            m_erasr_vt.push_back(rider->m_pos);
+            m_erasr_vt.push_back(rider->get_m_pos());
         }
     }
     Check_m_erasr_vt();

@@ -66,7 +66,7 @@ void GameLayer::Buy_GameLayer_item(int index, bool bought) {
     const int kind = index + BubbleKind::Rainbow;
 
     const bool loaded = m_item_selected && !m_shoot_ball_vt.empty() &&
-                        Algorithm::Check_is_shoot_item(m_shoot_ball_vt.front()->m_type);
+                        Algorithm::Check_is_shoot_item(m_shoot_ball_vt.front()->type());
     if (!loaded) {
         if (!affordable) {
             show_windows_buy_Gold();
@@ -105,7 +105,7 @@ void GameLayer::Use_item_ball(int kind) {
     m_item_selected = true;
 
     Bubble* booster = Bubble::create(Ball_Data(kind, 0, 0, 0));
-    if (m_level_data.mode == LevelMode::Wheel) booster->m_isShot = true;
+    if (m_level_data.mode == LevelMode::Wheel) booster->setIsShot(true);
     m_shoot_ball_vt.insert(m_shoot_ball_vt.begin(), booster);
     booster->setPosition(slotPoint(0));
     runAction(engine::CallFuncN::create([this](Node* n) { change_halo(n); }));
@@ -125,7 +125,7 @@ void GameLayer::Use_item_ball(int kind) {
 }
 
 void GameLayer::back_use_item_ball() {
-    if (m_shoot_ball_vt.empty() || !Algorithm::Check_is_shoot_item(m_shoot_ball_vt.front()->m_type)) return;
+    if (m_shoot_ball_vt.empty() || !Algorithm::Check_is_shoot_item(m_shoot_ball_vt.front()->type())) return;
 
     m_item_index = -1;
     if (m_bottom_ui) {
@@ -401,7 +401,7 @@ void GameLayer::use_magic() {
 
 bool GameLayer::check_noMoneyUseItem() {
     if (m_shoot_ball_vt.empty()) return true;
-    return Algorithm::check_noMoneyUseItem(m_shoot_ball_vt.front()->m_type);
+    return Algorithm::check_noMoneyUseItem(m_shoot_ball_vt.front()->type());
 }
 
 void GameLayer::Stop_item_action(Node* button) {

@@ -39,8 +39,8 @@ std::size_t lowestGroup(const std::vector<std::vector<Bubble*>>& groups) {
     std::size_t index = 0;
     for (std::size_t i = 0; i < groups.size(); ++i)
         for (Bubble* b : groups[i])
-            if (b->m_pos.y > best) {
-                best = b->m_pos.y;
+            if (b->get_m_pos().y > best) {
+                best = b->get_m_pos().y;
                 index = i;
             }
     return index;
@@ -56,22 +56,29 @@ void GameLayer::init_Boss() {
     m_boss->setPosition(kParked);
 
     for (const auto& entry : m_bubble_map)
-        if (entry.second->m_type == BubbleKind::Boss) m_boss_cell_vt.push_back(entry.second);
+        if (entry.second->type() == BubbleKind::Boss) m_boss_cell_vt.push_back(entry.second);
     const std::size_t n = m_boss_cell_vt.size();
     for (std::size_t i = 0; i < n && !m_boss_cell_vt.empty(); ++i) {
-        m_boss_cell_vt.front()->can_pop = true;
+        m_boss_cell_vt.front()->set_can_pop();
         check_roundBoss();
     }
     for (std::size_t i = m_boss_group_vt.size(); i-- > 0;)
         if (m_boss_group_vt[i].size() != kShieldCells) m_boss_group_vt.erase(m_boss_group_vt.begin() + static_cast<long>(i));
     for (auto& group : m_boss_group_vt)
-        for (Bubble* b : group) b->can_pop = false;
+        for (Bubble* b : group) b->clearCanPop();
 
     const float c = m_visibleWidth / 11;
     for (const auto& group : m_boss_group_vt) {
         Bubble* ref = nullptr;
-        for (Bubble* b : group)
-            if (!ref || b->m_pos.y > ref->m_pos.y || (b->m_pos.y == ref->m_pos.y && b->m_pos.x > ref->m_pos.x)) ref = b;
+        for (Bubble* b : group) {
+            if (!ref) {
+                ref = b;
+                continue;
+            }
+            const Vec2 p = b->get_m_pos();
+            const Vec2 q = ref->get_m_pos();
+            if (p.y > q.y || (p.y == q.y && p.x > q.x)) ref = b;
+        }
         engine::Sprite* shield = lookSprite("hitModeShieldBack.png");
         if (!shield) shield = engine::Sprite::create();   // keeps the list in step with the groups
         shield->setPosition(ref->getPosition() + Vec2(-c / 2, c / 2 + 30));
@@ -118,7 +125,7 @@ void GameLayer::Boss_fly(Node*) {
 
     const int colours = m_level_data.colourCount > 0 ? m_level_data.colourCount : 1;
     const int colour = platform::random::next() % colours;
-    for (Bubble* b : m_boss_group_vt[g]) b->m_shieldColour = colour;
+    for (Bubble* b : m_boss_group_vt[g]) b->setShieldColour(colour);
     Algorithm::SetColorByTag(shield, colour);
 
     const Vec2 middle(shield->getContentSize().width / 2, shield->getContentSize().height / 2 + 5);
@@ -139,27 +146,27 @@ void GameLayer::Boss_fly(Node*) {
 }
 
 void GameLayer::hit_boss(Bubble* cell) {
-    if (!cell || cell->m_shieldBroken || m_boss_group_vt.empty()) return;
+    if (!cell || cell->shieldBroken() || m_boss_group_vt.empty()) return;
     std::size_t d = 0;
     for (std::size_t i = 0; i < m_boss_group_vt.size(); ++i)
         if (std::find(m_boss_group_vt[i].begin(), m_boss_group_vt[i].end(), cell) != m_boss_group_vt[i].end()) d = i;
-    if (cell->m_shieldColour == -1) return;   // the boss does not sit on this shield
+    if (cell->shieldColour() == -1) return;   // the boss does not sit on this shield
     if (d >= m_boss_shield_vt.size()) return;
 
-    const int kind = !m_shoot_ball_vt.empty() ? m_shoot_ball_vt.front()->m_type : m_shoot_kind;
+    const int kind = !m_shoot_ball_vt.empty() ? m_shoot_ball_vt.front()->type() : m_shoot_kind;
     engine::Sprite* shield = m_boss_shield_vt[d];
-    if (kind != cell->m_shieldColour && kind != BubbleKind::Rainbow && kind != BubbleKind::Fireball) {
+    if (kind != cell->shieldColour() && kind != BubbleKind::Rainbow && kind != BubbleKind::Fireball) {
         m_boss_wrong_hit = true;
         const int colours = m_level_data.colourCount > 0 ? m_level_data.colourCount : 1;
-        int colour = cell->m_shieldColour;
+        int colour = cell->shieldColour();
         for (int draw = 0; draw < 6; ++draw) {
             const int next = platform::random::next() % colours;
-            if (next != cell->m_shieldColour) {
+            if (next != cell->shieldColour()) {
                 colour = next;
                 break;
             }
         }
-        for (Bubble* b : m_boss_group_vt[d]) b->m_shieldColour = colour;
+        for (Bubble* b : m_boss_group_vt[d]) b->setShieldColour(colour);
         Algorithm::SetColorByTag(shield, colour);
         return;
     }
@@ -175,19 +182,19 @@ void GameLayer::hit_boss(Bubble* cell) {
     }
     check_poplayer();
     MagicBomb_effect(m_bubble_parent, 2.0f, at);
-    cell->m_shieldBroken = true;
+    cell->breakShield();
 
     const std::vector<Bubble*> group = m_boss_group_vt[d];
     for (Bubble* b : group) m_root_vt.erase(std::remove(m_root_vt.begin(), m_root_vt.end(), b), m_root_vt.end());
     std::vector<Bubble*> released;
     for (Bubble* b : group) {
-        auto it = m_bubble_map.find(keyOf(b->m_pos));
+        auto it = m_bubble_map.find(keyOf(b->get_m_pos()));
         if (it == m_bubble_map.end() || it->second != b) continue;
-        b->m_shieldBroken = true;
+        b->breakShield();
         b->setVisible(true);
         keepUntilErased(b);   // its parent held the only reference
         b->removeFromParent();
-        m_erasr_vt.push_back(b->m_pos);
+        m_erasr_vt.push_back(b->get_m_pos());
         released.push_back(b);
     }
     for (Bubble* b : released) drop_round(b);
@@ -200,12 +207,12 @@ void GameLayer::hit_boss(Bubble* cell) {
 }
 
 void GameLayer::dropboss(Bubble* cell) {
-    if (!cell || cell->m_shieldBroken) return;
+    if (!cell || cell->shieldBroken()) return;
     long d = -1;
     for (std::size_t i = 0; i < m_boss_group_vt.size(); ++i)
         if (std::find(m_boss_group_vt[i].begin(), m_boss_group_vt[i].end(), cell) != m_boss_group_vt[i].end())
             d = static_cast<long>(i);
-    if (d < 0 || cell->m_shieldColour == -1 || static_cast<std::size_t>(d) >= m_boss_shield_vt.size()) return;
+    if (d < 0 || cell->shieldColour() == -1 || static_cast<std::size_t>(d) >= m_boss_shield_vt.size()) return;
     const std::size_t g = static_cast<std::size_t>(d);
 
     AudioManager::GetInstance()->playSoundByTag(SoundTag::BossHit);
@@ -219,17 +226,17 @@ void GameLayer::dropboss(Bubble* cell) {
         guard->setVisible(false);
     }
     MagicBomb_effect(m_bubble_parent, 2.0f, at);
-    cell->m_shieldBroken = true;
+    cell->breakShield();
 
     const std::vector<Bubble*> group = m_boss_group_vt[g];
     for (Bubble* b : group) m_root_vt.erase(std::remove(m_root_vt.begin(), m_root_vt.end(), b), m_root_vt.end());
     for (Bubble* b : group) {
-        auto it = m_bubble_map.find(keyOf(b->m_pos));
+        auto it = m_bubble_map.find(keyOf(b->get_m_pos()));
         if (it == m_bubble_map.end() || it->second != b) continue;
-        b->m_shieldBroken = true;
+        b->breakShield();
         keepUntilErased(b);
         b->removeFromParent();
-        m_erasr_vt.push_back(b->m_pos);
+        m_erasr_vt.push_back(b->get_m_pos());
     }
 
     m_boss_group_vt.erase(m_boss_group_vt.begin() + d);

@@ -205,7 +205,7 @@ void GameLayer::Check_Side_Vt() {
     m_side_vt.clear();
     m_side_vt.reserve(m_side_bubble_map.size());
     for (const auto& entry : m_side_bubble_map) {
-        entry.second->m_sideVt = true;
+        entry.second->setOnOpenFace(true);
         m_side_vt.push_back(entry.second);
     }
     std::copy(seed, seed + 3, m_side_board_seed);
@@ -224,8 +224,8 @@ constexpr char kFaceMark = 3;
 // layer once.
 void reach(BoardGrid& grid, const RingMaker& rings, const BubbleKey& key, int seedRow, std::vector<BubbleKey>& next) {
     if (Bubble* b = grid.at(key)) {
-        if (b->m_sideVt) {
-            b->m_sideVt = false;
+        if (b->onOpenFace()) {
+            b->setOnOpenFace(false);
             // Inside the copy it is marked and read back in key order; outside, listed.
             const int i = grid.index(key);
             if (i >= 0) grid.seen[static_cast<std::size_t>(i)] = kFaceMark;
@@ -359,8 +359,8 @@ void GameLayer::check_drop() {
     };
     auto holdUp = [this](Bubble* x) {
         m_connect_vt.push_back(x);
-        if (x->m_type != BubbleKind::Centre && Algorithm::Check_is_can_see_bubble(x->m_pos, m_bottom_row))
-            m_batFly_pos_vt.push_back(x->m_pos);
+        if (x->type() != BubbleKind::Centre && Algorithm::Check_is_can_see_bubble(x->get_m_pos(), m_bottom_row))
+            m_batFly_pos_vt.push_back(x->get_m_pos());
     };
 
     // With the whole board in the copy and every root in its own cell, the marks are kept in the
@@ -368,20 +368,20 @@ void GameLayer::check_drop() {
     constexpr char kAnchor = 1, kReached = 2;
     bool dense = first && grid.w > 0;
     for (std::size_t i = 0; dense && i < m_check_vt.size(); ++i) {
-        const int at = grid.index(keyOf(m_check_vt[i]->m_pos));
+        const int at = grid.index(keyOf(m_check_vt[i]->get_m_pos()));
         dense = at >= 0 && grid.cells[static_cast<std::size_t>(at)] == m_check_vt[i];
     }
     if (dense) {
         static std::vector<int> layer, next;
         layer.clear();
-        for (Bubble* x : m_check_vt) layer.push_back(grid.index(keyOf(x->m_pos)));
+        for (Bubble* x : m_check_vt) layer.push_back(grid.index(keyOf(x->get_m_pos())));
         m_check_vt.clear();
         while (!layer.empty()) {
             next.clear();
             for (const int xi : layer) {
                 Bubble* x = grid.cells[static_cast<std::size_t>(xi)];
                 grid.seen[static_cast<std::size_t>(xi)] |= kAnchor;
-                const int n = rings.keys(x->m_pos, around);
+                const int n = rings.keys(x->get_m_pos(), around);
                 int empty = 0;
                 for (int k = 0; k < n; ++k) {
                     const int yi = grid.index(around[k]);
@@ -410,8 +410,8 @@ void GameLayer::check_drop() {
         while (!m_check_vt.empty()) {
             next.clear();
             for (Bubble* x : m_check_vt) {
-                x->m_dropAnchor = true;
-                const int n = rings.keys(x->m_pos, around);
+                x->markDropAnchor();
+                const int n = rings.keys(x->get_m_pos(), around);
                 int empty = 0;
                 for (int k = 0; k < n; ++k) {
                     Bubble* y = grid.at(around[k]);
@@ -419,8 +419,8 @@ void GameLayer::check_drop() {
                         ++empty;
                         continue;
                     }
-                    if (y->m_dropAnchor || y->m_dropReached) continue;
-                    y->m_dropReached = true;
+                    if (y->dropAnchor() || y->dropReached()) continue;
+                    y->markDropReached();
                     next.push_back(y);
                 }
                 if (empty >= 6) continue;   // touches nothing
@@ -436,7 +436,7 @@ void GameLayer::check_drop() {
     // In key order (column, then row): through the copy, column by column, when it holds the
     // whole board, else through the map.
     auto isLoose = [](const Bubble* b, bool reached) {
-        return !reached && (b->m_type < BubbleKind::Anchor || b->m_type > BubbleKind::Centre) && b->m_life > 0;
+        return !reached && (b->type() < BubbleKind::Anchor || b->type() > BubbleKind::Centre) && b->life() > 0;
     };
     std::vector<std::pair<BubbleKey, Bubble*>> loose;
     if (grid.w > 0) {
@@ -445,59 +445,56 @@ void GameLayer::check_drop() {
                 const std::size_t i = static_cast<std::size_t>(r * grid.w + c);
                 Bubble*& b = grid.cells[i];
                 if (!b) continue;
-                if (isLoose(b, dense ? (grid.seen[i] & kReached) != 0 : b->m_dropReached)) {
+                if (isLoose(b, dense ? (grid.seen[i] & kReached) != 0 : b->dropReached())) {
                     loose.emplace_back(BubbleKey(c + grid.c0, r + grid.r0), b);
                 } else if (!dense) {   // the marks were in the bubbles
-                    b->m_dropReached = false;
-                    b->m_dropAnchor = false;
+                    b->clearDropMarks();
                 }
             }
         }
         for (const auto& entry : loose) m_bubble_map.erase(entry.first);
     } else {
         for (auto it = m_bubble_map.begin(); it != m_bubble_map.end();) {
-            if (isLoose(it->second, it->second->m_dropReached)) {
+            if (isLoose(it->second, it->second->dropReached())) {
                 loose.emplace_back(it->first, it->second);
                 it = m_bubble_map.erase(it);
             } else {
-                it->second->m_dropReached = false;
-                it->second->m_dropAnchor = false;
+                it->second->clearDropMarks();
                 ++it;
             }
         }
     }
     for (const auto& entry : loose) {
         Bubble* b = entry.second;
-        b->m_dropReached = false;
-        b->m_dropAnchor = false;
-        if (b->m_life <= 0) continue;
+        b->clearDropMarks();
+        if (b->life() <= 0) continue;
         keepUntilErased(b);
         dropBall(b);
-        if (b->m_attribute != 2) b->m_life = 0;
+        if (b->attribute() != 2) b->markDead();
     }
 }
 
 void GameLayer::drop_round(Bubble* b) {
     if (!b) return;
     if (!m_shoot_ball_vt.empty()) {
-        const int front = m_shoot_ball_vt.front()->m_type;
+        const int front = m_shoot_ball_vt.front()->type();
         if (front == BubbleKind::Rainbow || front == BubbleKind::Magic) return;
     }
     std::vector<BubbleMap::iterator> around;
-    for (const Vec2& cell : Algorithm::GetRoundPosVt(b->m_pos)) {
+    for (const Vec2& cell : Algorithm::GetRoundPosVt(b->get_m_pos())) {
         auto it = m_bubble_map.find(keyOf(cell));
         if (it != m_bubble_map.end()) around.push_back(it);
     }
     std::sort(around.begin(), around.end(), [](const auto& x, const auto& y) { return x->first < y->first; });
     for (const auto& it : around) {
         Bubble* n = it->second;
-        if (n->m_type == BubbleKind::Boss) continue;
+        if (n->type() == BubbleKind::Boss) continue;
         keepUntilErased(n);
-        if (n->m_attribute == 2) {
+        if (n->attribute() == 2) {
             n->die();
         } else {
             dropBall(n);
-            n->m_life = 0;
+            n->markDead();
         }
         m_erasr_vt.push_back(cellOf(it->first));
     }

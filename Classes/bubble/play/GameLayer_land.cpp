@@ -50,13 +50,13 @@ Vec2 nearestCell(const Vec2& p) {
 
 void GameLayer::check_collision() {
     if (m_shoot_ball_vt.empty()) return;
-    m_shoot_kind = m_shoot_ball_vt.front()->m_type;
+    m_shoot_kind = m_shoot_ball_vt.front()->type();
     Shoot_ball_die();
     // A spent shot is gone: the next one waits in the launcher and must not be tested.
     if (m_shoot_ball_vt.empty() || !m_is_shooting) return;
     // Every ordinary shot is tested against the board each frame, whether or not the aim line
     // ended on a bubble; only a fireball burns its way through.
-    if (m_shoot_ball_vt.front()->m_type != BubbleKind::Fireball) {
+    if (m_shoot_ball_vt.front()->type() != BubbleKind::Fireball) {
         check_by_side();
     } else {
         check_normal();
@@ -69,10 +69,10 @@ void GameLayer::Check_hit() {
     if (m_is_shooting && !m_shoot_ball_vt.empty()) {
         Bubble* front = m_shoot_ball_vt.front();
         if (m_first_frame) {
-            if (front->m_type == BubbleKind::Fireball) Check_CanSee_bubble_vt();
+            if (front->type() == BubbleKind::Fireball) Check_CanSee_bubble_vt();
             m_first_frame = false;
         }
-        if (front->m_type == BubbleKind::Lava || front->m_type == BubbleKind::Fireball || !m_is_win) check_collision();
+        if (front->type() == BubbleKind::Lava || front->type() == BubbleKind::Fireball || !m_is_win) check_collision();
     }
     if (!m_is_shooting) m_first_frame = true;
 }
@@ -80,9 +80,9 @@ void GameLayer::Check_hit() {
 void GameLayer::Shoot_ball_die() {
     if (m_shoot_ball_vt.empty()) return;
     Bubble* front = m_shoot_ball_vt.front();
-    if (front->m_life > 0) return;
+    if (front->life() > 0) return;
     m_comb_added = false;
-    if (front->m_type == BubbleKind::Fireball) {
+    if (front->type() == BubbleKind::Fireball) {
         AudioManager::GetInstance()->playSoundByTag(SoundTag::FireballRemoved);
         // A spent fireball has no hit point: its bat comes in from beside the screen.
         if (m_batControl) m_batControl->init_bat(Vec2(0, 0));
@@ -98,7 +98,7 @@ bool GameLayer::Straighten_pos(BubbleMap::iterator it, float, float, Vec2& pos) 
     Bubble* shot = m_shoot_ball_vt.front();
     const bool wheel = m_level_data.mode == LevelMode::Wheel;
 
-    pos = pos - shot->m_speed * kStepBack;
+    pos = pos - shot->speed() * kStepBack;
     const Vec2 offset = pos - (m_bubble_parent ? m_bubble_parent->getPosition() : Vec2(0, 0));
     pos = wheel ? GetPosFromAngle(offset) : offset;
 
@@ -118,7 +118,7 @@ bool GameLayer::Straighten_pos(BubbleMap::iterator it, float, float, Vec2& pos) 
     };
 
     Vec2 chosen(-1000, -1000);
-    if (it != m_bubble_map.end()) chosen = nearestFree(Algorithm::GetRoundPosVt(it->second->m_pos));
+    if (it != m_bubble_map.end()) chosen = nearestFree(Algorithm::GetRoundPosVt(it->second->get_m_pos()));
     if (chosen.x == -1000) {
         // No free neighbour of the met bubble (or none met): the nearest free cell around the
         // shot's own place.
@@ -138,7 +138,7 @@ bool GameLayer::Straighten_pos(BubbleMap::iterator it, float, float, Vec2& pos) 
 void GameLayer::Check_After_shoot() {
     if (!m_was_shooting || m_is_shooting) return;
     Bubble* s = m_last_shoot_ball;
-    const int kind = s ? s->m_type : m_shoot_kind;
+    const int kind = s ? s->type() : m_shoot_kind;
     const bool boosterShot = Algorithm::Check_is_shoot_item(kind);
 
     m_shootCoolTime = 0;
@@ -147,15 +147,15 @@ void GameLayer::Check_After_shoot() {
     m_was_shooting = false;
     if (boosterShot) m_item_shoot = true;
 
-    if (s && s->m_life > 0 && s->getParent() == m_bubble_parent) {
-        if (s->m_toZombie && s->m_type != BubbleKind::Lava) {
+    if (s && s->life() > 0 && s->getParent() == m_bubble_parent) {
+        if (s->toZombie() && s->type() != BubbleKind::Lava) {
             s->change_to_Zombie();
             m_round_vt.assign(1, s);
             m_pop_vt.assign(1, s);
             Check_Zombie();
         }
         const Vec2 p = s->getPosition();
-        s->setPosition(p + s->m_speed * kBump);
+        s->setPosition(p + s->speed() * kBump);
         s->runAction(engine::MoveTo::create(0.22f, p));
     }
 
@@ -175,11 +175,11 @@ void GameLayer::Check_After_shoot() {
         }
     }
 
-    if (s) s->m_sideMark = false;
+    if (s) s->clearSettling();
     End_shoot_check();
 
     for (std::size_t i = m_threeEye_vt.size(); i-- > 0;)
-        if (m_threeEye_vt[i]->m_life <= 0) m_threeEye_vt.erase(m_threeEye_vt.begin() + static_cast<long>(i));
+        if (m_threeEye_vt[i]->life() <= 0) m_threeEye_vt.erase(m_threeEye_vt.begin() + static_cast<long>(i));
     if (!m_threeEye_vt.empty() && m_shoot_kind != BubbleKind::Fireball && !m_item_shoot) Check_ThreeEye();
 
     const bool won = m_is_win;
@@ -216,7 +216,8 @@ void GameLayer::Check_After_shoot() {
                                        engine::CallFuncN::create([this](Node* n) { Check_poplayer(n); })));
     m_poplayer_delay = 0;
 
-    for (Bubble* eye : m_threeEye_vt) eye->m_canSee = Algorithm::Check_is_can_see_bubble(eye->m_pos, m_bottom_row);
+    for (Bubble* eye : m_threeEye_vt)
+        eye->setCanSee(Algorithm::Check_is_can_see_bubble(eye->get_m_pos(), m_bottom_row));
 
     if (m_level_data.mode != LevelMode::Wheel) check_target();
 
@@ -225,7 +226,7 @@ void GameLayer::Check_After_shoot() {
     // next drop search would start from freed memory.
     m_root_vt.erase(std::remove_if(m_root_vt.begin(), m_root_vt.end(),
                                    [this](Bubble* root) {
-                                       auto it = m_bubble_map.find(keyOf(root->m_pos));
+                                       auto it = m_bubble_map.find(keyOf(root->get_m_pos()));
                                        return it == m_bubble_map.end() || it->second != root;
                                    }),
                     m_root_vt.end());
@@ -252,7 +253,8 @@ void GameLayer::check_Drops() {
 void GameLayer::Check_CanSee_bubble_vt() {
     m_canSee_bubble_vt.clear();
     for (const BubbleMap::value_type* entry : boardEntries(m_bubble_map))
-        if (Algorithm::Check_is_can_see(entry->second->m_pos, m_bottom_row)) m_canSee_bubble_vt.push_back(entry->second);
+        if (Algorithm::Check_is_can_see(entry->second->get_m_pos(), m_bottom_row))
+            m_canSee_bubble_vt.push_back(entry->second);
 }
 
 // ---------------------------------------------------------------- a whole row, one more shot
@@ -268,11 +270,11 @@ void GameLayer::dropOneFloor(int row) {
         m_erasr_vt.push_back(Vec2(static_cast<float>(entry.first.first), static_cast<float>(row)));
     }
     for (Bubble* b : inRow) {
-        const int column = static_cast<int>(b->m_pos.x);
+        const int column = static_cast<int>(b->get_m_pos().x);
         if (m_level_data.mode == LevelMode::Classic && row == 0 && column >= 0 && column < static_cast<int>(m_roofStars_vt.size()))
             show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
                             m_bubble_parent->getPosition());
-        b->m_life = 0;
+        b->markDead();
         keepUntilErased(b);
         dropBall(b);
     }
@@ -294,7 +296,7 @@ void GameLayer::updataBall(Node*) {
     m_lava_cycle = m_lava_cycle >= 5 ? 0 : m_lava_cycle + 1;
 
     Bubble* shot = Bubble::create(Ball_Data(colour, 0, 0, 0));
-    if (m_level_data.mode == LevelMode::Wheel) shot->m_isShot = true;
+    if (m_level_data.mode == LevelMode::Wheel) shot->setIsShot(true);
     shot->setVisible(false);
     addChild(shot);
     m_shoot_ball_vt.push_back(shot);
@@ -309,11 +311,11 @@ void GameLayer::updataBall(Node*) {
         shot->setPosition(slotPoint(0));
         shot->setVisible(true);
     } else if (n == 2) {
-        shot->setScale(shot->m_baseScale * 0.6f);
+        shot->setScale(shot->baseScale() * 0.6f);
         shot->setPosition(slotPoint(m_potion_seeThree ? 1 : 3));
         shot->setVisible(true);
     } else if (n == 3 && m_potion_seeThree) {
-        shot->setScale(shot->m_baseScale * 0.4f);
+        shot->setScale(shot->baseScale() * 0.4f);
         shot->setPosition(slotPoint(2));
         shot->setVisible(true);
     }
@@ -325,4 +327,4 @@ BubbleMap::iterator GameLayer::EraseBubble(BubbleMap::iterator it) { return m_bu
 
 float GameLayer::Enter_Y_Back_posY(int row) { return -static_cast<float>(row + 1) * (m_visibleWidth / 11 - 7); }
 
-bool GameLayer::SortByY(Bubble* a, Bubble* b) { return a->m_pos.y > b->m_pos.y; }
+bool GameLayer::SortByY(Bubble* a, Bubble* b) { return a->get_m_pos().y > b->get_m_pos().y; }

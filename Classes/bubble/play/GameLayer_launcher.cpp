@@ -128,7 +128,7 @@ void GameLayer::End_Cohesion_ball(Node*) {
     if (m_potion_seeThree) {
         Start_Oracle();
     } else if (m_potion_3) {
-        if (!m_shoot_ball_vt.empty()) m_aim_kind = m_shoot_ball_vt.front()->m_type;
+        if (!m_shoot_ball_vt.empty()) m_aim_kind = m_shoot_ball_vt.front()->type();
         Start_aim();
     } else {
         runAction(engine::CallFuncN::create([this](Node* n) { End_all_other_item(n); }));
@@ -144,8 +144,8 @@ void GameLayer::change_halo(Node*) {
             break;
         }
     }
-    if (!shot || shot->m_type == m_shoot_item_index) return;
-    const int kind = shot->m_type;
+    if (!shot || shot->type() == m_shoot_item_index) return;
+    const int kind = shot->type();
 
     Node* slot = slotNode(0);
     if (slot) slot->removeAllChildrenWithCleanup(true);
@@ -180,7 +180,8 @@ void GameLayer::change_halo(Node*) {
 // ---------------------------------------------------------------- hand-over to play
 
 void GameLayer::End_all_other_item(Node*) {
-    for (Bubble* eye : m_threeEye_vt) eye->m_canSee = Algorithm::Check_is_can_see_bubble(eye->m_pos, m_bottom_row);
+    for (Bubble* eye : m_threeEye_vt)
+        eye->setCanSee(Algorithm::Check_is_can_see_bubble(eye->get_m_pos(), m_bottom_row));
     StartGame();
     if (m_prop_butterfly) {
         m_touch_enable = false;

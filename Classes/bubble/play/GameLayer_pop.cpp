@@ -34,7 +34,7 @@ void GameLayer::check_by_side() {
 
     Bubble* C = nullptr;
     auto test = [&](Bubble* b) {
-        if (b == shot || b->m_life <= 0) return false;
+        if (b == shot || b->life() <= 0) return false;
         return b->getPosition().distance(Q) <= reach;
     };
     if (wheel) {
@@ -48,20 +48,19 @@ void GameLayer::check_by_side() {
 
     m_comb_added = false;
     shot->stop_shoot();
-    shot->m_sideMark = true;
-    if (shot->m_type == BubbleKind::Lava) shot->change_type(BubbleKind::Lava);
+    shot->markSettling();
+    if (shot->type() == BubbleKind::Lava) shot->change_type(BubbleKind::Lava);
     m_hit_pos = P;
 
-    if (C->m_type == BubbleKind::BlackHole && shot->m_type != BubbleKind::Lava && shot->m_type != BubbleKind::Magic) {
+    if (C->type() == BubbleKind::BlackHole && shot->type() != BubbleKind::Lava && shot->type() != BubbleKind::Magic) {
         m_item_shoot = true;
-        const float scale = shot->m_baseScale / C->m_baseScale;
-        shot->setScale(scale);
-        shot->m_baseScale = scale;
+        const float scale = shot->baseScale() / C->baseScale();
+        shot->rescale(scale);
         shot->retain();
         shot->removeFromParentAndCleanup(false);
         C->addChild(shot, 10);
         shot->release();
-        shot->m_life = 0;
+        shot->markDead();
         shot->setPosition(Vec2(0, 0));
         shot->setAnchorPoint(Vec2(0, 0));
         AudioManager::GetInstance()->playSoundByTag(SoundTag::IntoBlackHole);
@@ -70,23 +69,23 @@ void GameLayer::check_by_side() {
             engine::Spawn::create(engine::ScaleBy::create(1.2f, 0),
                                   engine::MoveTo::create(1.2f, Vec2(s.width / 2, s.height / 2))),
             engine::RemoveSelf::create()));
-        const int hits = shot->m_type == BubbleKind::Rainbow ? 3 : 1;
+        const int hits = shot->type() == BubbleKind::Rainbow ? 3 : 1;
         for (int i = 0; i < hits; ++i) C->swirl_hurt();
-        if (C->m_life > 0) {
-            Black_hole(C->m_pos, C->getPosition());
+        if (C->life() > 0) {
+            Black_hole(C->get_m_pos(), C->getPosition());
         } else {
             AudioManager::GetInstance()->playSoundByTag(SoundTag::IntoBlackHole);
             keepUntilErased(C);
             C->die();
-            m_erasr_vt.push_back(C->m_pos);
+            m_erasr_vt.push_back(C->get_m_pos());
         }
         return;
     }
 
-    if (C->m_type == BubbleKind::Cage) Animal_move(std::vector<Bubble*>{C});
+    if (C->type() == BubbleKind::Cage) Animal_move(std::vector<Bubble*>{C});
     if (wheel) {
         const Vec2 toBoard = m_bubble_parent->getPosition() - P;
-        const Vec2 v = shot->m_speed;
+        const Vec2 v = shot->speed();
         const float angle = std::atan2(v.x * toBoard.y - v.y * toBoard.x, v.x * toBoard.x + v.y * toBoard.y) * 57.29578f;
         ghost_rotary(angle, C->getPosition());
     }
@@ -94,9 +93,10 @@ void GameLayer::check_by_side() {
     // The shot takes a free cell beside what it met or, failing that, around its own place;
     // with none at all it dies instead of staying on screen outside the board.
     Vec2 landing = P;
-    const bool placed = Straighten_pos(m_bubble_map.find(keyOf(C->m_pos)), C->m_pos.x, C->m_pos.y, landing);
+    const Vec2 met = C->get_m_pos();
+    const bool placed = Straighten_pos(m_bubble_map.find(keyOf(met)), met.x, met.y, landing);
     if (!placed) {
-        shot->m_life = 0;
+        shot->markDead();
         shot->die();
         m_shoot_ball_vt.erase(m_shoot_ball_vt.begin());
         m_is_shooting = false;
@@ -106,13 +106,13 @@ void GameLayer::check_by_side() {
     shot->removeFromParentAndCleanup(false);
     m_bubble_parent->addChild(shot, 1);
     shot->release();
-    m_bubble_map.emplace(keyOf(shot->m_pos), shot);
+    m_bubble_map.emplace(keyOf(shot->get_m_pos()), shot);
 
     check_ball_around();
 
-    if (shot->m_type == BubbleKind::Magic) {
+    if (shot->type() == BubbleKind::Magic) {
         if (m_batControl) m_batControl->init_bat(m_hit_pos);
-        int row = static_cast<int>(C->m_pos.y);
+        int row = static_cast<int>(C->get_m_pos().y);
         if (!wheel && row < 0) {
             row = 0;
         } else {
@@ -121,12 +121,12 @@ void GameLayer::check_by_side() {
         keepUntilErased(shot);
         shot->die();
         Deley_Light_or_magic(row, true);
-        m_erasr_vt.push_back(shot->m_pos);
+        m_erasr_vt.push_back(shot->get_m_pos());
         return;
     }
 
     shot->set_can_pop();
-    if (shot->m_type == BubbleKind::Lava) {
+    if (shot->type() == BubbleKind::Lava) {
         m_lava_ball = shot;
         m_lava_vt.assign(1, shot);
     }
@@ -138,7 +138,7 @@ void GameLayer::check_by_side() {
     m_shoot_ball_vt.erase(m_shoot_ball_vt.begin());
     m_is_shooting = false;
     m_lava_step = 0;
-    if (shot->m_life <= 0) return;   // a bomb beside it took the shot with it
+    if (shot->life() <= 0) return;   // a bomb beside it took the shot with it
     if (m_shoot_kind == BubbleKind::Lava) {
         AudioManager::GetInstance()->playSoundByTag(SoundTag::LavaSettles);
         m_lava_num = 1;
@@ -154,7 +154,7 @@ void GameLayer::check_by_side() {
 void GameLayer::check_normal() {
     if (m_shoot_ball_vt.empty()) return;
     Bubble* shot = m_shoot_ball_vt.front();
-    const bool fireball = shot->m_type == BubbleKind::Fireball;
+    const bool fireball = shot->type() == BubbleKind::Fireball;
     const Vec2 offset = shot->getPosition() - m_bubble_parent->getPosition();
     const Vec2 Q = m_level_data.mode == LevelMode::Wheel ? GetPosFromAngle(offset) : offset;
     const float reach = m_hit_dist - 0.8f;
@@ -163,37 +163,38 @@ void GameLayer::check_normal() {
     for (auto it = seen.rbegin(); it != seen.rend(); ++it) {
         Bubble* T = *it;
         // What this fireball burnt already is behind it.
-        if (T->m_burnt && T->m_life <= 0) continue;
+        if (T->burnt() && T->life() <= 0) continue;
         if (T->getPosition().distance(Q) > reach) continue;
         m_hit_pos = shot->getPosition();
         if (!fireball) continue;
 
-        const int kind = T->m_type;
+        const int kind = T->type();
         if (kind == BubbleKind::Anchor || kind == BubbleKind::Centre) {
-            shot->m_life = 0;
+            shot->markDead();
             return;
         }
-        if (kind == BubbleKind::Boss && T->m_life > 0) {
+        if (kind == BubbleKind::Boss && T->life() > 0) {
             if (!m_hit_flag) {
                 m_hit_flag = true;
-                T->m_life = 0;
+                T->markDead();
                 hit_boss(T);
             }
             return;
         }
-        if (kind == BubbleKind::Cage && T->m_life > 0) {
-            T->m_life = 0;
-            if (!T->m_burnt) {
-                T->m_burnt = true;
+        if (kind == BubbleKind::Cage && T->life() > 0) {
+            T->markDead();
+            if (!T->burnt()) {
+                T->markBurnt();
                 keepUntilErased(T);
                 dropBall(T);
             }
             return;
         }
-        if ((kind == BubbleKind::Lightning || kind == BubbleKind::Bomb || kind == BubbleKind::AddThree) && T->m_life > 0) {
-            T->m_life = 0;
-            if (!T->m_burnt) {
-                T->m_burnt = true;
+        if ((kind == BubbleKind::Lightning || kind == BubbleKind::Bomb || kind == BubbleKind::AddThree) &&
+            T->life() > 0) {
+            T->markDead();
+            if (!T->burnt()) {
+                T->markBurnt();
                 if (kind == BubbleKind::AddThree) {
                     add_ball(3, T->getPosition() + m_bubble_parent->getPosition());
                 } else {
@@ -202,15 +203,15 @@ void GameLayer::check_normal() {
                 }
             }
         }
-        const int column = static_cast<int>(T->m_pos.x);
-        if (m_level_data.mode == LevelMode::Classic && static_cast<int>(T->m_pos.y) == 0 && T->m_life > 0 && column >= 0 &&
-            column < static_cast<int>(m_roofStars_vt.size()))
+        const int column = static_cast<int>(T->get_m_pos().x);
+        if (m_level_data.mode == LevelMode::Classic && static_cast<int>(T->get_m_pos().y) == 0 && T->life() > 0 &&
+            column >= 0 && column < static_cast<int>(m_roofStars_vt.size()))
             show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
                             m_bubble_parent->getPosition());
-        T->m_burnt = true;
+        T->markBurnt();
         keepUntilErased(T);
         T->die();
-        m_erasr_vt.push_back(T->m_pos);
+        m_erasr_vt.push_back(T->get_m_pos());
         return;
     }
 }
@@ -220,7 +221,7 @@ void GameLayer::check_normal() {
 void GameLayer::check_ball_around() {
     if (m_shoot_ball_vt.empty()) return;
     Bubble* shot = m_shoot_ball_vt.front();
-    const Vec2 cell = shot->m_pos;
+    const Vec2 cell = shot->get_m_pos();
 
     const std::vector<Vec2> second = Algorithm::GetRoundPosSecondVt(cell);
     for (std::size_t i = 0; i < second.size(); ++i) {
@@ -243,16 +244,16 @@ void GameLayer::check_ball_around() {
         B->delete_cloud();
         B->runAction(Algorithm::beHit(static_cast<int>(i)));
         B->hit_by_shoot();
-        switch (B->m_type) {
+        switch (B->type()) {
             case BubbleKind::Lightning:
-                if (B->m_life <= 0) break;
+                if (B->life() <= 0) break;
                 specialHit();
                 keepUntilErased(B);
                 B->die();
-                B->m_life = 0;
+                B->markDead();
                 // Queued as well, so that the dead lightning never stays in the board map.
-                m_erasr_vt.push_back(B->m_pos);
-                Deley_Light_or_magic(static_cast<int>(B->m_pos.y), false);
+                m_erasr_vt.push_back(B->get_m_pos());
+                Deley_Light_or_magic(static_cast<int>(B->get_m_pos().y), false);
                 break;
             case BubbleKind::Boss:
                 if (!bossHit) {
@@ -261,28 +262,28 @@ void GameLayer::check_ball_around() {
                 }
                 break;
             case BubbleKind::AddThree:
-                if (B->m_life <= 0) break;
+                if (B->life() <= 0) break;
                 specialHit();
                 add_ball(3, B->getPosition() + m_bubble_parent->getPosition());
                 keepUntilErased(B);
                 B->die();
-                m_erasr_vt.push_back(B->m_pos);
+                m_erasr_vt.push_back(B->get_m_pos());
                 break;
             case BubbleKind::Bomb:
-                if (B->m_life <= 0) break;
+                if (B->life() <= 0) break;
                 specialHit();
-                B->m_life = 0;
+                B->markDead();
                 keepUntilErased(B);
                 dropBall(B);
-                m_erasr_vt.push_back(B->m_pos);
-                if (shot->m_type != BubbleKind::Lava && shot->m_life > 0) {
+                m_erasr_vt.push_back(B->get_m_pos());
+                if (shot->type() != BubbleKind::Lava && shot->life() > 0) {
                     keepUntilErased(shot);
                     shot->die();
-                    m_erasr_vt.push_back(shot->m_pos);
+                    m_erasr_vt.push_back(shot->get_m_pos());
                 }
                 break;
             case BubbleKind::Zombie:
-                shot->m_toZombie = true;
+                shot->markToZombie();
                 break;
             default:
                 break;
@@ -297,24 +298,24 @@ void GameLayer::check_pop() {
     // group once however many members reach it.
     if (m_checked_vt.empty()) {
         for (Bubble* b : m_round_vt) {
-            if (b->m_groupVisited) continue;
-            b->m_groupVisited = true;
+            if (b->groupVisited()) continue;
+            b->markGroupVisited();
             m_checked_vt.push_back(b);
         }
     }
     std::vector<Bubble*> next;
     for (auto it = m_round_vt.rbegin(); it != m_round_vt.rend(); ++it) {
         Bubble* c = *it;
-        const bool rainbow = c->m_type == BubbleKind::Rainbow;
+        const bool rainbow = c->type() == BubbleKind::Rainbow;
         if (c->getChildByName("yun")) continue;   // a covered bubble is reached but does not spread
-        for (const Vec2& cell : Algorithm::GetRoundPosVt(c->m_pos)) {
+        for (const Vec2& cell : Algorithm::GetRoundPosVt(c->get_m_pos())) {
             auto found = m_bubble_map.find(keyOf(cell));
             if (found == m_bubble_map.end()) continue;
             Bubble* b = found->second;
-            if (b->m_groupVisited || b->m_life <= 0) continue;
-            if (!rainbow && b->m_type != c->m_type) continue;
-            if (rainbow ? b->m_type > BubbleKind::Lava : b->m_type == BubbleKind::Anchor) continue;
-            b->m_groupVisited = true;
+            if (b->groupVisited() || b->life() <= 0) continue;
+            if (!rainbow && b->type() != c->type()) continue;
+            if (rainbow ? b->type() > BubbleKind::Lava : b->type() == BubbleKind::Anchor) continue;
+            b->markGroupVisited();
             b->set_can_pop();
             m_checked_vt.push_back(b);
             next.push_back(b);
@@ -331,7 +332,7 @@ void GameLayer::check_pop() {
     Bubble* shot = m_pop_vt.empty() ? nullptr : m_pop_vt.front();
     if (shot) {
         shot->setLocalZOrder(shot->getLocalZOrder() + 1);
-        Bubble* cover = Bubble::create(Ball_Data(shot->m_type, 0, 0, 0));
+        Bubble* cover = Bubble::create(Ball_Data(shot->type(), 0, 0, 0));
         cover->setPosition(m_landing_pos);
         m_bubble_parent->addChild(cover, 1);
         cover->runAction(engine::Sequence::create(engine::DelayTime::create(0.03f),
@@ -347,13 +348,13 @@ void GameLayer::check_pop() {
         int total = 0;
         for (auto it = m_pop_vt.rbegin(); it != m_pop_vt.rend(); ++it) {
             Bubble* m = *it;
-            if (!Algorithm::Check_is_item(m->m_type)) m->m_toZombie = false;
-            const int column = static_cast<int>(m->m_pos.x);
-            if (m_level_data.mode == LevelMode::Classic && static_cast<int>(m->m_pos.y) == 0 && column >= 0 &&
+            if (!Algorithm::Check_is_item(m->type())) m->clearToZombie();
+            const int column = static_cast<int>(m->get_m_pos().x);
+            if (m_level_data.mode == LevelMode::Classic && static_cast<int>(m->get_m_pos().y) == 0 && column >= 0 &&
                 column < static_cast<int>(m_roofStars_vt.size()))
                 show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
                                 m_bubble_parent->getPosition());
-            if (m->m_type == BubbleKind::Cage) {
+            if (m->type() == BubbleKind::Cage) {
                 m_animal_drop_vt.push_back(m);
                 continue;
             }
@@ -361,15 +362,14 @@ void GameLayer::check_pop() {
             float t = std::min(d, 80.0f) * 0.8f;
             t = t + (100 - t) * 0.08f / 100;
             t = t * 1.5f;
-            m->m_popDelay = t;
-            m->m_comboCount = K;
+            m->joinCombo(t, K);
             keepUntilErased(m);
             m->Deley_die();
             const float s = t * 0.08f + 0.1f;
             m_poplayer_delay = std::max(m_poplayer_delay, s + 0.7f);
             const Vec2 at = m_level_data.mode == LevelMode::Wheel ? GetPosFromBackAngle(m->getPosition()) : m->getPosition();
             show_add_score(false, at + m_bubble_parent->getPosition(), 10 * i + 5, s, false);
-            m_erasr_vt.push_back(m->m_pos);
+            m_erasr_vt.push_back(m->get_m_pos());
             total += 10 * i + 5;
             ++i;
         }
@@ -392,7 +392,7 @@ void GameLayer::check_pop() {
         }
     }
 
-    for (Bubble* b : m_checked_vt) b->m_groupVisited = false;
+    for (Bubble* b : m_checked_vt) b->clearGroupVisited();
 }
 
 void GameLayer::delete_yans_ball(Node* n) {
@@ -404,7 +404,7 @@ void GameLayer::delete_yans_ball(Node* n) {
 void GameLayer::pop_round(Bubble* b) {
     if (!b) return;
     std::vector<BubbleMap::iterator> around;
-    for (const Vec2& cell : Algorithm::GetRoundPosVt(b->m_pos)) {
+    for (const Vec2& cell : Algorithm::GetRoundPosVt(b->get_m_pos())) {
         auto it = m_bubble_map.find(keyOf(cell));
         if (it != m_bubble_map.end()) around.push_back(it);
     }
@@ -419,33 +419,33 @@ void GameLayer::pop_round(Bubble* b) {
             show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
                             m_bubble_parent->getPosition());
         n->delete_cloud();
-        const int kind = n->m_type;
+        const int kind = n->type();
         if (kind == BubbleKind::Lava || kind == BubbleKind::Anchor || kind == BubbleKind::Centre) continue;
         if (kind == BubbleKind::Boss || kind == BubbleKind::Cage) {
             keepUntilErased(n);
             dropBall(n);
             continue;
         }
-        if (kind == BubbleKind::Lightning && n->m_life > 0) {
+        if (kind == BubbleKind::Lightning && n->life() > 0) {
             keepUntilErased(n);
             n->die();
-            n->m_life = 0;
+            n->markDead();
             m_erasr_vt.push_back(cellOf(it->first));
             Deley_Light_or_magic(it->first.second, false);
             continue;
         }
-        if (kind == BubbleKind::Bomb && n->m_life > 0) {
+        if (kind == BubbleKind::Bomb && n->life() > 0) {
             keepUntilErased(n);
             dropBall(n);
-            n->m_life = 0;
+            n->markDead();
             m_erasr_vt.push_back(cellOf(it->first));
             continue;
         }
-        if (kind == BubbleKind::AddThree && n->m_life > 0) {
+        if (kind == BubbleKind::AddThree && n->life() > 0) {
             add_ball(3, n->getPosition() + m_bubble_parent->getPosition());
             keepUntilErased(n);
             n->die();
-            n->m_life = 0;
+            n->markDead();
             m_erasr_vt.push_back(cellOf(it->first));
             continue;
         }
@@ -454,7 +454,7 @@ void GameLayer::pop_round(Bubble* b) {
         n->die();
         show_add_score(false, n->getPosition() + m_bubble_parent->getPosition(), m_comb_num * 5 + 5,
                        static_cast<float>(j) * 0.08f, false);
-        n->m_life = 0;
+        n->markDead();
         ++j;
     }
 }
@@ -472,7 +472,7 @@ void GameLayer::Check_m_erasr_vt() {
         auto it = m_bubble_map.find(key);
         if (it == m_bubble_map.end()) continue;
         Bubble* b = it->second;
-        if (b->m_attribute == 2) {
+        if (b->attribute() == 2) {
             if (Node* bat = b->getChildByName("Dragon")) bat->removeFromParent();
             BatBall_FlyAway(b->getPosition());
             m_batFly_map.erase(key);

@@ -66,14 +66,14 @@ void GameLayer::check_FireRain_ball() {
         for (int tries = 0; tries < 100; ++tries) {
             auto it = m_bubble_map.begin();
             std::advance(it, platform::random::next() % static_cast<int>(m_bubble_map.size()));
-            if (strikeEligible(it->second->m_type)) {
+            if (strikeEligible(it->second->type())) {
                 m_fireRain_vt.push_back(it->second);
                 return;
             }
         }
         if (m_fireRain_vt.empty())
             for (const auto& entry : m_bubble_map)
-                if (strikeEligible(entry.second->m_type)) m_fireRain_vt.push_back(entry.second);
+                if (strikeEligible(entry.second->type())) m_fireRain_vt.push_back(entry.second);
         return;
     }
 
@@ -87,7 +87,7 @@ void GameLayer::check_FireRain_ball() {
         while (candidates.empty() && r >= 0) {
             for (const auto& entry : m_bubble_map) {
                 Bubble* b = entry.second;
-                if (rowOf(b) == r && strikeEligible(b->m_type)) candidates.push_back(b);
+                if (rowOf(b) == r && strikeEligible(b->type())) candidates.push_back(b);
                 if (rowOf(b) > r && rowOf(b) > r + kFireRainBand) far = true;
             }
             --r;
@@ -139,13 +139,13 @@ void GameLayer::use_firerainEffect_bomb(Node*) {
 void GameLayer::use_firerain(Node*) {
     Bubble* target = fireRainTarget(this);
     if (target) {
-        target->m_life = 0;
+        target->markDead();
         pop_round(target);
     }
     if (m_fireRain_index < static_cast<int>(m_fireRain_vt.size())) ++m_fireRain_index;
     for (const auto& entry : m_bubble_map) {
         Bubble* b = entry.second;
-        if (b->m_life != 0) continue;
+        if (b->life() != 0) continue;
         const Vec2 cell(static_cast<float>(entry.first.first), static_cast<float>(entry.first.second));
         // A bubble that went with an earlier strike is already on its way off the board.
         bool gone = false;

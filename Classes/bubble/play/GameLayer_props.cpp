@@ -127,7 +127,7 @@ void GameLayer::Find_one_ButterflyElf() {
     std::vector<Bubble*> candidates;
     for (const auto& entry : m_bubble_map) {
         Bubble* b = entry.second;
-        if (rowOf(b) > m_butterfly_row - 5 && strikeEligible(b->m_type) && !b->m_batFlying) candidates.push_back(b);
+        if (rowOf(b) > m_butterfly_row - 5 && strikeEligible(b->type()) && !b->batFlying()) candidates.push_back(b);
     }
     if (candidates.empty()) return;
     Bubble* chosen = candidates[static_cast<std::size_t>(platform::random::next() % static_cast<int>(candidates.size()))];
@@ -140,7 +140,7 @@ void GameLayer::Find_ButterflyElf() {
     std::vector<Bubble*> candidates;
     for (const auto& entry : m_bubble_map) {
         Bubble* b = entry.second;
-        if (rowOf(b) > m_butterfly_row - 5 && strikeEligible(b->m_type)) candidates.push_back(b);
+        if (rowOf(b) > m_butterfly_row - 5 && strikeEligible(b->type())) candidates.push_back(b);
     }
     if (candidates.empty()) return;
     Bubble* chosen = candidates[static_cast<std::size_t>(platform::random::next() % static_cast<int>(candidates.size()))];

@@ -9,7 +9,7 @@ using engine::Vec2;
 void GameLayer::ball_change(int index, int slot) {
     if (index < 0 || index >= static_cast<int>(m_shoot_ball_vt.size())) return;
     Bubble* ball = m_shoot_ball_vt[static_cast<std::size_t>(index)];
-    const float b = ball->m_baseScale;
+    const float b = ball->baseScale();
 
     float target = 0;
     switch (slot) {

@@ -28,7 +28,7 @@ constexpr int kStuckContacts = 4;       // more contacts than this: bouncing bet
 const char* kPotLayout = "UI_Layout/Fernwisp_pot_1.json";
 const char* kPotBackLayout = "UI_Layout/Fernwisp_poton_1.json";
 
-bool byRowLowestFirst(const Bubble* a, const Bubble* b) { return a->m_pos.y > b->m_pos.y; }
+bool byRowLowestFirst(const Bubble* a, const Bubble* b) { return a->get_m_pos().y > b->get_m_pos().y; }
 
 }  // namespace
 
@@ -37,24 +37,24 @@ bool byRowLowestFirst(const Bubble* a, const Bubble* b) { return a->m_pos.y > b-
 void GameLayer::dropBall(Bubble* b) {
     if (!b) return;
     b->delete_cloud();
-    if (b->m_attribute == 2 && !m_is_win) {
+    if (b->attribute() == 2 && !m_is_win) {
         // Its bat carries it back to the board.
         m_bat_vt.push_back(b);
         return;
     }
-    switch (b->m_type) {
+    switch (b->type()) {
         case BubbleKind::Boss:
-            if (!b->m_shieldBroken) dropboss(b);
+            if (!b->shieldBroken()) dropboss(b);
             break;
         case BubbleKind::Lightning: {
-            const int row = static_cast<int>(b->m_pos.y);
-            b->m_life = 0;
+            const int row = static_cast<int>(b->get_m_pos().y);
+            b->markDead();
             b->die();
             Deley_Light_or_magic(row, false);
             break;
         }
         case BubbleKind::Cage:
-            if (b->m_animalDropped)
+            if (b->animalDropped())
                 m_unite_fall_vt.push_back(b);
             else
                 m_animal_drop_vt.push_back(b);
@@ -81,7 +81,7 @@ void GameLayer::Unite_Fall_ball() {
     if (!m_unite_fall_vt.empty()) m_fall_pending = true;
     for (int i = 0; i < kFallPerFrame && !m_unite_fall_vt.empty(); ++i) {
         Bubble* b = m_unite_fall_vt.front();
-        if (b->m_type == BubbleKind::Zombie) {
+        if (b->type() == BubbleKind::Zombie) {
             b->Clear_all_effect();
             b->change_pict("bingdu_diaoluo.png");
         }
@@ -131,11 +131,11 @@ void GameLayer::check_drop_into() {
         Bubble* b = balls[i];
         const float x = b->getPositionX();
         const bool inPot = b->getPositionY() < kPotLine;
-        if (!inPot && b->m_dropContacts <= kStuckContacts) continue;
+        if (!inPot && b->dropContacts() <= kStuckContacts) continue;
 
         const int pot = Algorithm::Check_drop_which_pat(m_box2d->potEdges(), x);
         const int score = Algorithm::Check_drop_which_pat_score(m_box2d->potEdges(), x) << (m_pot_double ? 1 : 0);
-        const int kind = b->m_type;
+        const int kind = b->type();
         engine::Node* anchor = nullptr;
         if (m_potAfter_ui && static_cast<std::size_t>(pot) < m_potAfter_ui->m_layerAnchor_vt.size())
             anchor = m_potAfter_ui->m_layerAnchor_vt[static_cast<std::size_t>(pot)];

@@ -21,7 +21,7 @@ void GameLayer::check_poplayer() {
     if (m_level_data.mode == LevelMode::Wheel || !m_bubble_parent) return;
 
     int maxRow = 0;
-    for (const auto& entry : m_bubble_map) maxRow = std::max(maxRow, static_cast<int>(entry.second->m_pos.y));
+    for (const auto& entry : m_bubble_map) maxRow = std::max(maxRow, static_cast<int>(entry.second->get_m_pos().y));
     if (maxRow > 0) m_bottom_row = maxRow;
 
     int speed = m_poplayer_time;
@@ -53,7 +53,7 @@ float GameLayer::check_poplayer_times() {
         const float y = entry->second->getPositionY();
         if (y < lowestY) {
             lowestY = y;
-            m_bottom_row = static_cast<int>(entry->second->m_pos.y);
+            m_bottom_row = static_cast<int>(entry->second->get_m_pos().y);
         }
     }
 

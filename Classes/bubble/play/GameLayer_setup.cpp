@@ -99,7 +99,7 @@ void GameLayer::init_Bubble() {
         Bubble* b = Bubble::create(cell);
         m_bubble_parent->addChild(b);
         m_bubble_map[BubbleKey(cell.column, cell.row)] = b;
-        switch (b->m_type) {
+        switch (b->type()) {
             case BubbleKind::Centre:
                 m_connect_vt.push_back(b);
                 m_root_vt.push_back(b);
@@ -109,7 +109,7 @@ void GameLayer::init_Bubble() {
                 break;
             case BubbleKind::ThreeEye:
                 m_threeEye_vt.push_back(b);
-                if (mode == LevelMode::Wheel) b->m_canSee = true;
+                if (mode == LevelMode::Wheel) b->setCanSee(true);
                 break;
             case BubbleKind::Gear:
                 m_gear_vt.push_back(b);
@@ -127,7 +127,7 @@ void GameLayer::init_Bubble() {
         if (colour == previous) colour = platform::random::next() % colours;
         previous = colour;
         Bubble* shot = Bubble::create(Ball_Data(colour, 0, 0, 0));
-        if (mode == LevelMode::Wheel) shot->m_isShot = true;
+        if (mode == LevelMode::Wheel) shot->setIsShot(true);
         // Every queued shot is the layer's child from the start; it is shown when it reaches a slot.
         shot->setVisible(false);
         addChild(shot);
@@ -189,17 +189,17 @@ void GameLayer::init_ui() {
         if (m_shoot_ui && m_shoot_ui->Image_ball_1) m_shoot_ui->Image_ball_1->setVisible(true);
         if (m_shoot_ui && m_shoot_ui->Image_ball_2) m_shoot_ui->Image_ball_2->setVisible(true);
         if (count > 1) {
-            m_shoot_ball_vt[1]->setScale(m_shoot_ball_vt[1]->m_baseScale * 0.6f);
+            m_shoot_ball_vt[1]->setScale(m_shoot_ball_vt[1]->baseScale() * 0.6f);
             m_shoot_ball_vt[1]->setPosition(slotPoint(1));
         }
         if (count > 2) {
-            m_shoot_ball_vt[2]->setScale(m_shoot_ball_vt[2]->m_baseScale * 0.4f);
+            m_shoot_ball_vt[2]->setScale(m_shoot_ball_vt[2]->baseScale() * 0.4f);
             m_shoot_ball_vt[2]->setPosition(slotPoint(2));
         }
     } else {
         if (m_shoot_ui && m_shoot_ui->Image_ball_3) m_shoot_ui->Image_ball_3->setVisible(true);
         if (count > 1) {
-            m_shoot_ball_vt[1]->setScale(m_shoot_ball_vt[1]->m_baseScale * 0.6f);
+            m_shoot_ball_vt[1]->setScale(m_shoot_ball_vt[1]->baseScale() * 0.6f);
             m_shoot_ball_vt[1]->setPosition(slotPoint(3));
         }
     }
@@ -260,7 +260,7 @@ void GameLayer::init_top() {
 void GameLayer::update_shoot_color(bool halo) {
     m_color_vt.clear();
     for (const BubbleMap::value_type* entry : boardEntries(m_bubble_map)) {
-        const int kind = entry->second->m_type;
+        const int kind = entry->second->type();
         if (isPlainColour(kind) && std::find(m_color_vt.begin(), m_color_vt.end(), kind) == m_color_vt.end())
             m_color_vt.push_back(kind);
     }
@@ -269,8 +269,8 @@ void GameLayer::update_shoot_color(bool halo) {
         std::size_t c = 0;
         for (std::size_t i = 0; i < m_shoot_ball_vt.size(); ++i) {
             Bubble* shot = m_shoot_ball_vt[i];
-            if (!isPlainColour(shot->m_type)) continue;
-            if (std::find(m_color_vt.begin(), m_color_vt.end(), shot->m_type) != m_color_vt.end()) continue;
+            if (!isPlainColour(shot->type())) continue;
+            if (std::find(m_color_vt.begin(), m_color_vt.end(), shot->type()) != m_color_vt.end()) continue;
             shot->change_type(m_color_vt[c]);
             if (i == 0)
                 shot->setScale(1.0f);
@@ -284,7 +284,7 @@ void GameLayer::update_shoot_color(bool halo) {
 
     if (!m_shoot_ball_vt.empty()) {
         Bubble* front = m_shoot_ball_vt.front();
-        if (!front->m_isMoving && isPlainColour(front->m_type)) {
+        if (!front->isMoving() && isPlainColour(front->type())) {
             front->setScale(1.0f);
             front->stopAllActions();
             front->setPosition(slotPoint(0));

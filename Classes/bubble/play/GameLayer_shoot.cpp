@@ -32,7 +32,7 @@ bool insideChangeHint(const GameLayer* layer, const Vec2& touch) {
 // Every board bubble of the row, the board centre excepted, loses its magic light.
 void clearRowLight(GameLayer* layer, int row) {
     for (const auto& entry : layer->board()) {
-        if (entry.first.second != row || entry.second->m_type == BubbleKind::Centre) continue;
+        if (entry.first.second != row || entry.second->type() == BubbleKind::Centre) continue;
         entry.second->clear_magic_light();
     }
 }
@@ -59,7 +59,7 @@ bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
     }
     if (m_is_shooting) return false;
     if (!m_shoot_ball_vt.empty()) {
-        const int kind = m_shoot_ball_vt.front()->m_type;
+        const int kind = m_shoot_ball_vt.front()->type();
         if (!Algorithm::check_noMoneyUseItem(kind)) {
             if (kind == BubbleKind::Magic) m_buy_item_kind = 3;
             else if (kind == BubbleKind::Fireball) m_buy_item_kind = 2;
@@ -85,7 +85,7 @@ bool GameLayer::onTouchBegan(engine::Touch* touch, engine::Event*) {
         return false;
     }
 
-    m_aim_kind = m_shoot_ball_vt.front()->m_type;
+    m_aim_kind = m_shoot_ball_vt.front()->type();
     m_shoot_dir = (at - launcher).getNormalized();
     shoot_lizi(m_shoot_dir);
 
@@ -147,7 +147,7 @@ void GameLayer::gamelayer_shoot() {
     m_change_tip_time = 0;
     m_boss_wrong_hit = false;
 
-    const bool booster = !m_shoot_ball_vt.empty() && Algorithm::Check_is_shoot_item(m_shoot_ball_vt.front()->m_type);
+    const bool booster = !m_shoot_ball_vt.empty() && Algorithm::Check_is_shoot_item(m_shoot_ball_vt.front()->type());
     if (!m_is_win) {
         AudioManager::GetInstance()->playSoundByTag(booster ? SoundTag::BoosterShot : SoundTag::Shot);
         if (m_witch) {
@@ -163,7 +163,7 @@ void GameLayer::gamelayer_shoot() {
         m_shoot_item_index = -1;
         Bubble* front = m_shoot_ball_vt.front();
         BubbleDataManager* data = BubbleDataManager::getInstance();
-        switch (front->m_type) {
+        switch (front->type()) {
             case BubbleKind::Rainbow:
                 if (data->getRainBowBallNum() > 0) data->setRainBowBallNum(data->getRainBowBallNum() - 1);
                 else if (data->getGold() >= 3000) data->setGold(data->getGold() - 3000);
@@ -183,8 +183,8 @@ void GameLayer::gamelayer_shoot() {
             m_bottom_ui->update_item_number();
             if (booster) {
                 m_item_shake_time = 0;
-                engine::Node* button = front->m_type == BubbleKind::Magic   ? m_bottom_ui->Button_magic
-                                       : front->m_type == BubbleKind::Fireball ? m_bottom_ui->Button_fire
+                engine::Node* button = front->type() == BubbleKind::Magic   ? m_bottom_ui->Button_magic
+                                       : front->type() == BubbleKind::Fireball ? m_bottom_ui->Button_fire
                                                             : m_bottom_ui->Button_rainbow;
                 m_bottom_ui->Stop_item_action(button);
             }
@@ -192,7 +192,7 @@ void GameLayer::gamelayer_shoot() {
 
         front->stopAllActions();
         front->setPosition(slotPoint(0));
-        front->setScale(front->m_baseScale);
+        front->setScale(front->baseScale());
         front->scheduleUpdate();
         front->shoot(m_shoot_dir);
         // A shot that burns out or sinks may be freed by its death before the frame update

@@ -47,13 +47,13 @@ void GameLayer::clearOneFloor(int row, bool magic) {
     std::vector<Bubble*> cleared;
     for (const auto& entry : m_bubble_map) {
         Bubble* b = entry.second;
-        if (!b || static_cast<int>(b->m_pos.y) != row || b->m_type == BubbleKind::Centre) continue;
+        if (!b || static_cast<int>(b->get_m_pos().y) != row || b->type() == BubbleKind::Centre) continue;
         cleared.push_back(b);
-        if (b->m_type == BubbleKind::Boss) {
-            b->m_life = 1;
+        if (b->type() == BubbleKind::Boss) {
+            b->setLife(1);
         } else {
             b->Clear_all_effect();
-            m_erasr_vt.push_back(b->m_pos);
+            m_erasr_vt.push_back(b->get_m_pos());
         }
     }
 
@@ -63,24 +63,24 @@ void GameLayer::clearOneFloor(int row, bool magic) {
         // pass still name it.
         keepUntilErased(b);
         if (m_level_data.mode == LevelMode::Classic && row == 0) {
-            const int column = static_cast<int>(b->m_pos.x);
+            const int column = static_cast<int>(b->get_m_pos().x);
             if (column >= 0 && column < static_cast<int>(m_roofStars_vt.size()) && m_bubble_parent)
                 show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
                                 m_bubble_parent->getPosition());
         }
-        if (!Algorithm::Check_is_item(b->m_type)) {
+        if (!Algorithm::Check_is_item(b->type())) {
             Vec2 at = b->getPosition();
             if (m_bubble_parent) {
                 if (m_level_data.mode == LevelMode::Wheel)
                     at = Algorithm::GetPosFromBackAngle(at, m_bubble_parent->getRotation());
                 at += m_bubble_parent->getPosition();
             }
-            b->m_popDelay = 1.4f;
+            b->setPopDelay(1.4f);
             b->Deley_die();
-            b->m_life = 0;
+            b->markDead();
             show_add_score(false, at, points, 0.08f * 5.2f, false);
-        } else if (b->m_life > 0) {
-            b->m_life = 0;
+        } else if (b->life() > 0) {
+            b->markDead();
             dropBall(b);
         }
     }
@@ -136,7 +136,7 @@ void GameLayer::Black_hole(Vec2 cell, Vec2 position) {
     for (const auto& ring : rings) {
         for (const Vec2& c : ring.first) {
             auto it = m_bubble_map.find(keyOf(c));
-            if (it == m_bubble_map.end() || !it->second || it->second->m_type == BubbleKind::BlackHole) continue;
+            if (it == m_bubble_map.end() || !it->second || it->second->type() == BubbleKind::BlackHole) continue;
             Bubble* b = it->second;
             b->runAction(Algorithm::xi_beHit(ring.second, b->getPosition(), position));
         }
@@ -148,14 +148,14 @@ void GameLayer::Black_hole(Vec2 cell, Vec2 position) {
 void GameLayer::check_lavapop() {
     if (!m_lava_ball) return;
     ++m_lava_step;
-    m_lava_ball->can_pop = false;
+    m_lava_ball->clearCanPop();
 
     auto queueChain = [this] {
-        for (Bubble* b : m_lava_vt) m_erasr_vt.push_back(b->m_pos);
+        for (Bubble* b : m_lava_vt) m_erasr_vt.push_back(b->get_m_pos());
     };
-    for (const Vec2& cell : Algorithm::GetRoundPosVt(m_lava_ball->m_pos)) {
+    for (const Vec2& cell : Algorithm::GetRoundPosVt(m_lava_ball->get_m_pos())) {
         auto it = m_bubble_map.find(keyOf(cell));
-        if (it == m_bubble_map.end() || !it->second || Algorithm::Check_is_item(it->second->m_type)) continue;
+        if (it == m_bubble_map.end() || !it->second || Algorithm::Check_is_item(it->second->type())) continue;
         Bubble* n = it->second;
         n->delete_cloud();
         // The lava picture stays upright on the rotating board.
@@ -181,8 +181,8 @@ void GameLayer::check_lavapop() {
 void GameLayer::deley_drop_lava(Node*) {
     for (auto it = m_lava_vt.rbegin(); it != m_lava_vt.rend(); ++it) {
         Bubble* b = *it;
-        if (m_level_data.mode == LevelMode::Classic && static_cast<int>(b->m_pos.y) == 0) {
-            const int column = static_cast<int>(b->m_pos.x);
+        if (m_level_data.mode == LevelMode::Classic && static_cast<int>(b->get_m_pos().y) == 0) {
+            const int column = static_cast<int>(b->get_m_pos().x);
             if (column >= 0 && column < static_cast<int>(m_roofStars_vt.size()) && m_bubble_parent)
                 show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
                                 m_bubble_parent->getPosition());
@@ -198,14 +198,14 @@ void GameLayer::Check_Zombie() {
     std::vector<Bubble*> next;
     for (auto it = m_round_vt.rbegin(); it != m_round_vt.rend(); ++it) {
         Bubble* c = *it;
-        c->m_groupVisited = true;
+        c->markGroupVisited();
         m_checked_vt.push_back(c);
-        for (const Vec2& cell : Algorithm::GetRoundPosVt(c->m_pos)) {
+        for (const Vec2& cell : Algorithm::GetRoundPosVt(c->get_m_pos())) {
             auto found = m_bubble_map.find(keyOf(cell));
             if (found == m_bubble_map.end() || !found->second) continue;
             Bubble* b = found->second;
-            if (b->m_type != BubbleKind::Zombie || b->can_pop || b->m_groupVisited) continue;
-            b->can_pop = true;
+            if (b->type() != BubbleKind::Zombie || b->canPop() || b->groupVisited()) continue;
+            b->set_can_pop();
             next.push_back(b);
             m_pop_vt.push_back(b);
         }
@@ -223,20 +223,20 @@ void GameLayer::Check_Zombie() {
         for (auto it = m_pop_vt.rbegin(); it != m_pop_vt.rend(); ++it) {
             Bubble* b = *it;
             keepUntilErased(b);
-            b->m_toZombie = false;
-            if (m_level_data.mode == LevelMode::Classic && static_cast<int>(b->m_pos.y) == 0) {
-                const int column = static_cast<int>(b->m_pos.x);
+            b->clearToZombie();
+            if (m_level_data.mode == LevelMode::Classic && static_cast<int>(b->get_m_pos().y) == 0) {
+                const int column = static_cast<int>(b->get_m_pos().x);
                 if (column >= 0 && column < static_cast<int>(m_roofStars_vt.size()) && m_bubble_parent)
                     show_topStarFly(m_roofStars_vt[static_cast<std::size_t>(column)]->getPosition() +
                                     m_bubble_parent->getPosition());
             }
-            m_erasr_vt.push_back(b->m_pos);
+            m_erasr_vt.push_back(b->get_m_pos());
             b->die();
         }
     }
     for (Bubble* b : m_checked_vt) {
-        b->m_groupVisited = false;
-        b->can_pop = false;
+        b->clearGroupVisited();
+        b->clearCanPop();
     }
     // The marks are cleared; bubbles of this search may be gone by the next one.
     m_checked_vt.clear();
@@ -251,15 +251,9 @@ void GameLayer::Check_ThreeEye() {
     }
     int activated = 0;
     for (Bubble* monster : m_threeEye_vt) {
-        if (!Algorithm::Check_is_can_see_bubble(monster->m_pos, m_bottom_row)) monster->m_canSee = false;
-        if (!monster->m_canSee) continue;
-        monster->m_threeEyeHits += 1;
-        monster->Three_eye_effect();
-        if (monster->m_threeEyeHits == 3) {
-            monster->m_threeEyeHits = 0;
-            monster->m_threeEyeMark = true;
-            ++activated;
-        }
+        if (!Algorithm::Check_is_can_see_bubble(monster->get_m_pos(), m_bottom_row)) monster->setCanSee(false);
+        if (!monster->canSee()) continue;
+        if (monster->hitThreeEye()) ++activated;
     }
     m_addGame_num = 3 * activated;
     if (activated > 0) Add_Game_ball(m_batFly_pos_vt);

@@ -26,7 +26,7 @@ void GameLayer::check_target() {
             // Always counted from a full row of 11, also when the top row is a short one.
             int inTopRow = 0;
             for (const BubbleMap::value_type* entry : boardEntries(m_bubble_map))
-                if (entry->second->m_pos.y == 0) ++inTopRow;
+                if (entry->second->get_m_pos().y == 0) ++inTopRow;
             progress = 11 - inTopRow;
             break;
         }
@@ -97,7 +97,7 @@ void GameLayer::check_target() {
         }
     }
     if (!m_shoot_ball_vt.empty()) {
-        const int kind = m_shoot_ball_vt.front()->m_type;
+        const int kind = m_shoot_ball_vt.front()->type();
         if (Algorithm::Check_is_shoot_item(kind)) back_use_item_ball();
     }
     if (m_witch) m_witch->getAnimation()->play("shengli");
@@ -175,7 +175,7 @@ void GameLayer::collect_star_end(Node* node) {
 bool GameLayer::m_check_besideTarget(Vec2 cell) {
     for (Bubble* root : m_root_vt) {
         if (!root) continue;
-        for (const Vec2& around : Algorithm::GetRoundPosVt(root->m_pos))
+        for (const Vec2& around : Algorithm::GetRoundPosVt(root->get_m_pos()))
             if (around.x == cell.x && around.y == cell.y) return true;
     }
     return false;

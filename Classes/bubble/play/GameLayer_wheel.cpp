@@ -142,14 +142,14 @@ void GameLayer::Check_hitWalls() {
         Bubble* b = entry.second;
         Always_vertical(b);
         if (!Check_hit_wall(b->getPosition())) continue;
-        if (b->m_attribute != 2) {
-            if (b->m_life <= 0) continue;   // already dying, queued once
+        if (b->attribute() != 2) {
+            if (b->life() <= 0) continue;   // already dying, queued once
             keepUntilErased(b);
             b->die();
-            b->m_life = 0;
-            m_erasr_vt.push_back(b->m_pos);
+            b->markDead();
+            m_erasr_vt.push_back(b->get_m_pos());
             died = true;
-        } else if (!b->m_batFlying) {
+        } else if (!b->batFlying()) {
             m_bat_vt.push_back(b);
             batCells.push_back(entry.first);
         }

@@ -222,13 +222,13 @@ void lineNode::initLine(engine::Node* parent, Vec2) {
     if (!t.hit) return;
     Bubble* c = t.hit;
     layer->setAimTarget(c);
-    const int row = static_cast<int>(c->m_pos.y);
+    const int row = static_cast<int>(c->get_m_pos().y);
     const std::vector<Bubble*>& queue = layer->shotQueue();
-    const bool magicFront = !queue.empty() && queue.front()->m_type == BubbleKind::Magic;
+    const bool magicFront = !queue.empty() && queue.front()->type() == BubbleKind::Magic;
     if (row != layer->litRow() && magicFront) {
         for (const auto& entry : layer->board()) {
             Bubble* b = entry.second;
-            if (b->m_type == BubbleKind::Centre) continue;
+            if (b->type() == BubbleKind::Centre) continue;
             if (entry.first.second == layer->litRow()) b->clear_magic_light();
             if (entry.first.second == row) b->magic_light();
         }

@@ -41,7 +41,7 @@ protected:
     }
     static int boostersInQueue(GameLayer* layer) {
         int n = 0;
-        for (::Bubble* b : layer->shotQueue()) n += Algorithm::Check_is_shoot_item(b->m_type) ? 1 : 0;
+        for (::Bubble* b : layer->shotQueue()) n += Algorithm::Check_is_shoot_item(b->type()) ? 1 : 0;
         return n;
     }
     static engine::Vec2 slot(GameLayer* layer, int n) {
@@ -95,7 +95,7 @@ TEST_F(Boosters, TheRainbowLoadsAndTheUnaffordableFireballOpensTheOfferWithTheRa
 
     tapNode(button(layer, 0));
     ASSERT_EQ(layer->shotQueue().size(), 26u);
-    EXPECT_EQ(layer->shotQueue().front()->m_type, 6);
+    EXPECT_EQ(layer->shotQueue().front()->type(), 6);
     EXPECT_EQ(layer->shotQueue().front()->getParent(), layer);
     EXPECT_EQ(layer->boosterIndex(), 6);
     EXPECT_TRUE(layer->boosterSelected());
@@ -110,7 +110,7 @@ TEST_F(Boosters, TheRainbowLoadsAndTheUnaffordableFireballOpensTheOfferWithTheRa
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->kind(), 2);
     EXPECT_EQ(offer->getLocalZOrder(), 152);
-    EXPECT_EQ(layer->shotQueue().front()->m_type, 6);
+    EXPECT_EQ(layer->shotQueue().front()->type(), 6);
     EXPECT_EQ(layer->boosterIndex(), 6);
     EXPECT_EQ(boostersInQueue(layer), 1);
     EXPECT_EQ(layer->levelData().shots, 26);
@@ -137,7 +137,7 @@ TEST_F(Boosters, PressingTheLoadedBoosterAgainUnloadsItAndTheQueueSlidesBack) {
 
         tapNode(button(layer, 2));
         EXPECT_EQ(layer->levelData().shots, before + 1);
-        ASSERT_EQ(layer->shotQueue().front()->m_type, 8);
+        ASSERT_EQ(layer->shotQueue().front()->type(), 8);
         gbtest::seconds(0.5);
         // Loaded: the old front waits in the first preview slot.
         EXPECT_EQ(layer->shotQueue()[1]->getPosition(), slot(layer, potion == 1 ? 1 : 3));
@@ -175,20 +175,20 @@ TEST_F(Boosters, AGrantKeepsTheSameBoosterLoadedAndTurnsAnotherIntoTheBoughtOne)
 
     layer->Item_Buy_action(0);   // the same booster: stays loaded
     EXPECT_EQ(layer->shotQueue().front(), booster);
-    EXPECT_EQ(booster->m_type, 6);
+    EXPECT_EQ(booster->type(), 6);
     EXPECT_EQ(layer->boosterIndex(), 6);
     EXPECT_EQ(layer->levelData().shots, 26);
 
     layer->Item_Buy_action(1);   // another: the loaded shot turns into it
     EXPECT_EQ(layer->shotQueue().front(), booster);
-    EXPECT_EQ(booster->m_type, 7);
+    EXPECT_EQ(booster->type(), 7);
     EXPECT_EQ(layer->boosterIndex(), 7);
     EXPECT_EQ(boostersInQueue(layer), 1);
     EXPECT_EQ(layer->levelData().shots, 26);
 
     layer->back_use_item_ball();
     layer->Item_Buy_action(2);   // none loaded: the bought one loads
-    EXPECT_EQ(layer->shotQueue().front()->m_type, 8);
+    EXPECT_EQ(layer->shotQueue().front()->type(), 8);
     EXPECT_EQ(layer->boosterIndex(), 8);
     EXPECT_EQ(boostersInQueue(layer), 1);
 }
@@ -253,13 +253,13 @@ TEST_F(Boosters, LevelTwoFirstPlayedShowsTheRainbowSceneThenLoadsItAndShiftsTheL
     gbtest::seconds(0.55);
     EXPECT_EQ(unlockScene(layer), nullptr);
     EXPECT_TRUE(data()->isWinLockRain());
-    EXPECT_EQ(layer->shotQueue().front()->m_type, 6);
+    EXPECT_EQ(layer->shotQueue().front()->type(), 6);
     EXPECT_EQ(layer->boosterIndex(), 6);
 
     // The lava prop skips the loaded rainbow: shots 1, 11 and 21 turn to lava.
     std::vector<int> lava;
     for (std::size_t i = 0; i < layer->shotQueue().size(); ++i)
-        if (layer->shotQueue()[i]->m_type == 5) lava.push_back(static_cast<int>(i));
+        if (layer->shotQueue()[i]->type() == 5) lava.push_back(static_cast<int>(i));
     EXPECT_EQ(lava, (std::vector<int>{1, 11, 21}));
 }
 

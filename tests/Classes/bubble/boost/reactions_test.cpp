@@ -37,7 +37,7 @@ TEST_F(Specials, ALightningRowClearKeepsTheCentreDropsTheBossCellAndScoresEachPl
     ::Bubble* boss = at(layer, 4, 3);
     ASSERT_NE(centre, nullptr);
     ASSERT_NE(boss, nullptr);
-    ASSERT_EQ(boss->m_type, 50);
+    ASSERT_EQ(boss->type(), 50);
     boss->retain();
     layer->setComboSteps(2);
     const int score = layer->score();
@@ -47,10 +47,10 @@ TEST_F(Specials, ALightningRowClearKeepsTheCentreDropsTheBossCellAndScoresEachPl
     gbtest::frames(2);
     EXPECT_EQ(layer->blackBottomCount(), 1);
     EXPECT_EQ(at(layer, 3, 3), centre);
-    EXPECT_EQ(centre->m_life, 1);
+    EXPECT_EQ(centre->life(), 1);
     for (int column : {0, 1, 2, 5}) EXPECT_EQ(at(layer, column, 3), nullptr) << column;
     for (int column = 0; column < 6; ++column) EXPECT_NE(at(layer, column, 2), nullptr) << column;
-    EXPECT_EQ(boss->m_life, 0);   // handed to the fall
+    EXPECT_EQ(boss->life(), 0);   // handed to the fall
 
     gbtest::seconds(1.3);
     EXPECT_EQ(layer->blackBottomCount(), 0);
@@ -94,23 +94,24 @@ TEST_F(Specials, ALavaShotTakesUpToThreeBubblesOneByOneAndTheChainFallsTogether)
         ASSERT_NE(layer, nullptr);
         ::Bubble* shot = at(layer, 0, 0);
         ASSERT_NE(shot, nullptr);
-        ASSERT_EQ(shot->m_type, 5);
+        ASSERT_EQ(shot->type(), 5);
         std::vector<::Bubble*> chain{shot};
         for (auto [c, r] : s.taken) chain.push_back(at(layer, c, r));
         std::vector<::Bubble*> untouched;
         for (const auto& entry : layer->board())
-            if (entry.second->m_type != 49 && std::find(chain.begin(), chain.end(), entry.second) == chain.end())
+            if (entry.second->type() != 49 && std::find(chain.begin(), chain.end(), entry.second) == chain.end())
                 untouched.push_back(entry.second);
         std::vector<int> kinds;
-        for (::Bubble* b : untouched) kinds.push_back(b->m_type);
+        for (::Bubble* b : untouched) kinds.push_back(b->type());
 
         layer->startLavaChain(shot);
         layer->check_lavapop();
         EXPECT_EQ(layer->lavaChain(), chain);
-        for (::Bubble* b : chain) EXPECT_EQ(b->m_type, 5);
-        for (std::size_t i = 0; i < untouched.size(); ++i) EXPECT_EQ(untouched[i]->m_type, kinds[i]);
+        for (::Bubble* b : chain) EXPECT_EQ(b->type(), 5);
+        for (std::size_t i = 0; i < untouched.size(); ++i) EXPECT_EQ(untouched[i]->type(), kinds[i]);
         for (std::size_t i = 1; i < chain.size(); ++i)
-            EXPECT_TRUE(holds(layer->erasedCells(), static_cast<int>(chain[i]->m_pos.x), static_cast<int>(chain[i]->m_pos.y)));
+            EXPECT_TRUE(holds(layer->erasedCells(), static_cast<int>(chain[i]->get_m_pos().x),
+                              static_cast<int>(chain[i]->get_m_pos().y)));
 
         // Each taken bubble turns 0.1 s after the one before it; times in frames of 1/60 s.
         int frame = 0;
@@ -153,7 +154,7 @@ TEST_F(Specials, FiveConnectedZombiesDieTogetherFourOnlyGrumble) {
         for (int column = 0; column < g.zombies; ++column) {
             zombies.push_back(at(layer, column, 2));
             ASSERT_NE(zombies.back(), nullptr);
-            ASSERT_EQ(zombies.back()->m_type, 62);
+            ASSERT_EQ(zombies.back()->type(), 62);
             zombies.back()->retain();
         }
         clearSounds();
@@ -162,13 +163,13 @@ TEST_F(Specials, FiveConnectedZombiesDieTogetherFourOnlyGrumble) {
 
         EXPECT_EQ(played(45), g.die ? 0 : 1);
         for (::Bubble* z : zombies) {
-            EXPECT_EQ(z->m_life, g.die ? 0 : 1);
-            EXPECT_EQ(holds(layer->erasedCells(), static_cast<int>(z->m_pos.x), 2), g.die);
-            EXPECT_FALSE(z->can_pop);
-            EXPECT_FALSE(z->m_groupVisited);
+            EXPECT_EQ(z->life(), g.die ? 0 : 1);
+            EXPECT_EQ(holds(layer->erasedCells(), static_cast<int>(z->get_m_pos().x), 2), g.die);
+            EXPECT_FALSE(z->canPop());
+            EXPECT_FALSE(z->groupVisited());
         }
         EXPECT_EQ(layer->popGroup().size(), static_cast<std::size_t>(g.zombies));
-        EXPECT_EQ(at(layer, 5, 2)->m_life, 1);   // the plain neighbour is no zombie
+        EXPECT_EQ(at(layer, 5, 2)->life(), 1);   // the plain neighbour is no zombie
         for (::Bubble* z : zombies) z->release();
     }
 }
@@ -178,25 +179,25 @@ TEST_F(Specials, AThreeEyeMonsterCountsOnlyWhileSeenAndWakesOnItsThirdCount) {
     ASSERT_NE(layer, nullptr);
     ::Bubble* monster = at(layer, 5, 2);
     ASSERT_NE(monster, nullptr);
-    ASSERT_EQ(monster->m_type, 57);
+    ASSERT_EQ(monster->type(), 57);
     ASSERT_EQ(layer->threeEyes(), std::vector<::Bubble*>{monster});
 
-    monster->m_canSee = true;
+    monster->setCanSee(true);
     layer->setBottomRow(20);   // row 2 lies above the visible window
     layer->Check_ThreeEye();
-    EXPECT_FALSE(monster->m_canSee);
-    EXPECT_EQ(monster->m_threeEyeHits, 0);
+    EXPECT_FALSE(monster->canSee());
+    EXPECT_EQ(monster->threeEyeHits(), 0);
 
-    monster->m_canSee = true;
+    monster->setCanSee(true);
     layer->setBottomRow(3);
     for (int hits : {1, 2}) {
         layer->Check_ThreeEye();
-        EXPECT_EQ(monster->m_threeEyeHits, hits);
+        EXPECT_EQ(monster->threeEyeHits(), hits);
         EXPECT_EQ(layer->threeEyeSpawnsLeft(), 0);
     }
     layer->Check_ThreeEye();
-    EXPECT_EQ(monster->m_threeEyeHits, 0);
-    EXPECT_TRUE(monster->m_threeEyeMark);
+    EXPECT_EQ(monster->threeEyeHits(), 0);
+    EXPECT_TRUE(monster->threeEyeMarked());
     EXPECT_EQ(layer->threeEyeSpawnsLeft(), 3);
 
     // A monster gone from the board leaves the list.
@@ -210,12 +211,12 @@ TEST_F(Specials, ABlackHolePullsItsNeighboursInAndLetsThemGoBack) {
     ASSERT_NE(layer, nullptr);
     ::Bubble* hole = at(layer, 2, 2);
     ASSERT_NE(hole, nullptr);
-    ASSERT_EQ(hole->m_type, 54);
+    ASSERT_EQ(hole->type(), 54);
     ::Bubble* first = at(layer, 3, 2);    // first ring
     ::Bubble* second = at(layer, 4, 2);   // second ring
     const engine::Vec2 centre = hole->getPosition(), p1 = first->getPosition(), p2 = second->getPosition();
 
-    layer->Black_hole(hole->m_pos, centre);
+    layer->Black_hole(hole->get_m_pos(), centre);
     gbtest::seconds(0.3);
     EXPECT_LT(first->getPosition().distance(centre), p1.distance(centre) - 1);
     EXPECT_LT(second->getPosition().distance(centre), p2.distance(centre) - 1);

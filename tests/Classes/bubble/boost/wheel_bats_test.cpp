@@ -281,7 +281,7 @@ protected:
     // The rider of (2, 3) cut loose from the board, waiting for its flight.
     ::Bubble* cutLoose(GameLayer* layer) {
         ::Bubble* rider = at(layer, 2, 3);
-        if (!rider || rider->m_attribute != 2 || !rider->getChildByName("Dragon")) return nullptr;
+        if (!rider || rider->attribute() != 2 || !rider->getChildByName("Dragon")) return nullptr;
         layer->board().erase(BubbleKey(2, 3));
         layer->setWaitingRiders({rider});
         return rider;
@@ -300,8 +300,8 @@ TEST_F(Riders, ARiderWithoutANeighbourWaitsAndFliesAfterTheNextDropSearch) {
     // (7, 2) has one free neighbour below the top row: (6, 3).
     layer->FlyingBatBall({Vec2(7, 2)});
     EXPECT_TRUE(layer->waitingRiders().empty());
-    EXPECT_EQ(rider->m_pos, Vec2(6, 3));
-    EXPECT_TRUE(rider->m_batFlying);
+    EXPECT_EQ(rider->get_m_pos(), Vec2(6, 3));
+    EXPECT_TRUE(rider->batFlying());
     EXPECT_EQ(rider->getLocalZOrder(), 100);
     EXPECT_EQ(layer->batRiders().count(BubbleKey(6, 3)), 1u);
     const Vec2 to = Algorithm::Enter_pos_Back_pos(Vec2(6, 3));
@@ -311,7 +311,7 @@ TEST_F(Riders, ARiderWithoutANeighbourWaitsAndFliesAfterTheNextDropSearch) {
     for (BubbleKey k : {BubbleKey(6, 2), BubbleKey(7, 2), BubbleKey(5, 3)}) layer->board().erase(k);
     layer->setBottomRow(100);
     gbtest::seconds(flight + 0.05);
-    EXPECT_FALSE(rider->m_batFlying);
+    EXPECT_FALSE(rider->batFlying());
     EXPECT_EQ(rider->getPosition(), to);
     EXPECT_EQ(layer->board().count(BubbleKey(6, 3)), 0u);
     EXPECT_TRUE(layer->batRiders().empty());
@@ -325,10 +325,10 @@ TEST_F(Riders, ARiderWithoutANeighbourWaitsAndFliesAfterTheNextDropSearch) {
     ASSERT_FALSE(layer->riderLandingCells().empty());
     layer->FlyingBatBall(layer->riderLandingCells());
     EXPECT_TRUE(layer->waitingRiders().empty());
-    EXPECT_TRUE(rider->m_batFlying);
+    EXPECT_TRUE(rider->batFlying());
     gbtest::seconds(3);
-    EXPECT_FALSE(rider->m_batFlying);
-    const BubbleKey cell(static_cast<int>(rider->m_pos.x), static_cast<int>(rider->m_pos.y));
+    EXPECT_FALSE(rider->batFlying());
+    const BubbleKey cell(static_cast<int>(rider->get_m_pos().x), static_cast<int>(rider->get_m_pos().y));
     EXPECT_EQ(at(layer, cell.first, cell.second), rider);
     EXPECT_TRUE(holds(layer->heldUp(), rider));
     EXPECT_TRUE(holds(layer->openFace(), rider));

@@ -72,8 +72,9 @@ TEST_F(End, CuttingOneCellOfTheSevenCellCageFreesTheWholeAnimal) {
     EXPECT_EQ(layer->animalCages().size(), 2u);
     EXPECT_TRUE(layer->handedAnimalCells().empty());
     for (::Bubble* b : seven) {
-        EXPECT_TRUE(b->m_animalDropped);
-        EXPECT_EQ(at(layer, static_cast<int>(b->m_pos.x), static_cast<int>(b->m_pos.y)), nullptr) << "left the board";
+        EXPECT_TRUE(b->animalDropped());
+        EXPECT_EQ(at(layer, static_cast<int>(b->get_m_pos().x), static_cast<int>(b->get_m_pos().y)), nullptr)
+            << "left the board";
     }
     gbtest::frames(3);   // at most five a frame go into the physics world
     for (::Bubble* b : seven)
@@ -144,8 +145,8 @@ TEST_F(End, GroupOfAnotherSizeIsCagedAndFreedLikeOneCell) {
     layer->handAnimalCell(at(layer, 0, 6));
     layer->check_animal_drop();
     EXPECT_EQ(layer->animalGroups().size(), before - 1);
-    EXPECT_TRUE(at(layer, 0, 6)->m_animalDropped);
-    EXPECT_TRUE(at(layer, 1, 6)->m_animalDropped);
+    EXPECT_TRUE(at(layer, 0, 6)->animalDropped());
+    EXPECT_TRUE(at(layer, 1, 6)->animalDropped());
 }
 
 TEST_F(End, HitOnALoneCageCellBumpsInDirectionTwo) {

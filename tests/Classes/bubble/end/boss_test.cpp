@@ -45,7 +45,7 @@ TEST_F(Boss, OnlyGroupsOfSevenBecomeShields) {
     EXPECT_EQ(layer->bossShields().size(), 2u);
     for (const auto& g : layer->bossGroups()) EXPECT_EQ(g.size(), 7u);
     EXPECT_NE(at(layer, 0, 6), nullptr) << "the six cells stay on the board";
-    EXPECT_EQ(at(layer, 0, 6)->m_type, 50);
+    EXPECT_EQ(at(layer, 0, 6)->type(), 50);
     EXPECT_EQ(layer->levelData().target, 2);
 
     ASSERT_NE(layer->boss(), nullptr);
@@ -83,12 +83,12 @@ TEST_F(Boss, FirstTripStartsOneScreenLeftAndAimingWaitsForTheArrival) {
     EXPECT_TRUE(layer->touchEnabled());
     EXPECT_FALSE(layer->boss()->isVisible());
     EXPECT_EQ(soundCalls(48) - seatedSound, 1);
-    for (::Bubble* b : layer->bossGroups()[static_cast<std::size_t>(lowest)]) EXPECT_EQ(b->m_shieldColour, 2);
+    for (::Bubble* b : layer->bossGroups()[static_cast<std::size_t>(lowest)]) EXPECT_EQ(b->shieldColour(), 2);
     EXPECT_NE(dynamic_cast<engine::Armature*>(shield->getChildByName("huaijingling")), nullptr) << "the guard";
     int named = 0;
     for (engine::Node* child : shield->getChildren()) named += child->getName() == "huaijingling";
     EXPECT_EQ(named, 2) << "the guard and the boss's seat";
-    for (::Bubble* b : layer->bossGroups()[static_cast<std::size_t>(1 - lowest)]) EXPECT_EQ(b->m_shieldColour, -1);
+    for (::Bubble* b : layer->bossGroups()[static_cast<std::size_t>(1 - lowest)]) EXPECT_EQ(b->shieldColour(), -1);
 }
 
 TEST_F(Boss, ArrivalBeforePlayKeepsAimingOff) {
@@ -104,11 +104,11 @@ TEST_F(Boss, ShotAgainstAShieldWithoutTheBossDoesNothing) {
     GameLayer* layer = seated(0);
     ASSERT_NE(layer, nullptr);
     ::Bubble* idle = at(layer, 3, 1);
-    ASSERT_EQ(idle->m_shieldColour, -1);
+    ASSERT_EQ(idle->shieldColour(), -1);
     layer->shotQueue().front()->change_type(1);
     const int breaks = soundCalls(47);
     layer->hit_boss(idle);
-    EXPECT_EQ(idle->m_shieldColour, -1);
+    EXPECT_EQ(idle->shieldColour(), -1);
     EXPECT_FALSE(layer->bossWrongHit());
     EXPECT_EQ(soundCalls(47), breaks);
     EXPECT_EQ(layer->bossGroups().size(), 2u);
@@ -125,14 +125,14 @@ TEST_F(Boss, WrongColourRecoloursUnlessSixDrawsRepeatIt) {
         GameLayer* layer = seated(0);
         ASSERT_NE(layer, nullptr);
         ::Bubble* cell = at(layer, 7, 4);
-        ASSERT_EQ(cell->m_shieldColour, 0);
+        ASSERT_EQ(cell->shieldColour(), 0);
         layer->shotQueue().front()->change_type(2);
         platform::testing::scriptRandom(k.draws);
         layer->hit_boss(cell);
         EXPECT_TRUE(layer->bossWrongHit());
         EXPECT_EQ(platform::testing::scriptedRandomLeft(), 0);
         for (::Bubble* b : layer->bossGroups()[static_cast<std::size_t>(groupOf(layer, cell))])
-            EXPECT_EQ(b->m_shieldColour, k.colour);
+            EXPECT_EQ(b->shieldColour(), k.colour);
         EXPECT_EQ(layer->bossGroups().size(), 2u);
         platform::testing::clearRandomScript();
     }
@@ -156,9 +156,10 @@ TEST_F(Boss, RightColourRainbowAndFireballBreakTheShield) {
         EXPECT_EQ(layer->bossShields().size(), 1u);
         EXPECT_EQ(shield->getParent(), nullptr);
         for (::Bubble* b : cells) {
-            EXPECT_TRUE(b->m_shieldBroken);
+            EXPECT_TRUE(b->shieldBroken());
             EXPECT_EQ(std::count(layer->roots().begin(), layer->roots().end(), b), 0);
-            EXPECT_NE(std::find(layer->erasedCells().begin(), layer->erasedCells().end(), b->m_pos), layer->erasedCells().end());
+            EXPECT_NE(std::find(layer->erasedCells().begin(), layer->erasedCells().end(), b->get_m_pos()),
+                      layer->erasedCells().end());
         }
         // The boss leaves for the other shield.
         EXPECT_TRUE(layer->boss()->isVisible());
@@ -183,7 +184,7 @@ TEST_F(Boss, TwoBrokenShieldsWinTheLevel) {
     platform::testing::scriptRandom({2});
     gbtest::seconds(3);   // the boss reaches the other shield
     ::Bubble* cell = at(layer, 3, 1);
-    ASSERT_EQ(cell->m_shieldColour, 2);
+    ASSERT_EQ(cell->shieldColour(), 2);
     layer->shotQueue().front()->change_type(2);
     layer->hit_boss(cell);
     layer->Check_m_erasr_vt();

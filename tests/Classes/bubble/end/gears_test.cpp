@@ -32,7 +32,7 @@ TEST_F(End, GearTurnsSixtyDegreesAShotAndCarriesItsRing) {
         ASSERT_NE(layer, nullptr);
         ASSERT_EQ(layer->gears().size(), 1u);
         ::Bubble* gear = layer->gears().front();
-        gear->m_gearClockwise = k.clockwise;
+        gear->setGearClockwise(k.clockwise);
         engine::Node* rim = gear->getChildByName("chulun_waiq");
         ASSERT_NE(rim, nullptr);
         ::Bubble* carried = at(layer, k.from.first, k.from.second);
@@ -45,7 +45,7 @@ TEST_F(End, GearTurnsSixtyDegreesAShotAndCarriesItsRing) {
         gbtest::seconds(0.3);
         EXPECT_FLOAT_EQ(rim->getRotation(), k.turn);
         EXPECT_EQ(at(layer, k.to.first, k.to.second), carried);
-        EXPECT_EQ(carried->m_pos, engine::Vec2(static_cast<float>(k.to.first), static_cast<float>(k.to.second)));
+        EXPECT_EQ(carried->get_m_pos(), engine::Vec2(static_cast<float>(k.to.first), static_cast<float>(k.to.second)));
         EXPECT_NEAR(carried->getPositionX(),
                     Algorithm::Enter_pos_Back_pos(engine::Vec2(static_cast<float>(k.to.first), static_cast<float>(k.to.second))).x,
                     0.01);
@@ -59,7 +59,7 @@ TEST_F(End, GearTurnsSixtyDegreesAShotAndCarriesItsRing) {
             gbtest::seconds(0.3);
         }
         EXPECT_FLOAT_EQ(rim->getRotation(), 6 * k.turn) << "one whole turn in six shots";
-        EXPECT_FLOAT_EQ(gear->m_gearAngle, 6 * k.turn);
+        EXPECT_FLOAT_EQ(gear->gearAngle(), 6 * k.turn);
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(End, GearCarriesABubbleOnlyIntoACellFreeAfterTheStep) {
         ASSERT_NE(layer, nullptr);
         layer->setGears({});   // the row-0 gear stays out of this
         ::Bubble* gear = place(layer, 63, 5, 2);
-        gear->m_gearClockwise = true;
+        gear->setGearClockwise(true);
         ::Bubble* first = place(layer, 0, 4, 1);
         ::Bubble* second = place(layer, 1, 5, 1);
         if (k.blocked) place(layer, 53, 6, 2);
@@ -86,13 +86,14 @@ TEST_F(End, GearCarriesABubbleOnlyIntoACellFreeAfterTheStep) {
         gbtest::seconds(0.3);
         EXPECT_EQ(at(layer, k.firstEnds.first, k.firstEnds.second), first);
         EXPECT_EQ(at(layer, k.secondEnds.first, k.secondEnds.second), second);
-        EXPECT_EQ(first->m_pos,
+        EXPECT_EQ(first->get_m_pos(),
                   engine::Vec2(static_cast<float>(k.firstEnds.first), static_cast<float>(k.firstEnds.second)));
         if (k.blocked) {
             EXPECT_EQ(first->getPosition(), firstAt) << "it did not move on screen either";
         }
         for (const auto& entry : layer->board())
-            EXPECT_EQ(entry.second->m_pos, engine::Vec2(static_cast<float>(entry.first.first), static_cast<float>(entry.first.second)));
+            EXPECT_EQ(entry.second->get_m_pos(),
+                      engine::Vec2(static_cast<float>(entry.first.first), static_cast<float>(entry.first.second)));
     }
 }
 
@@ -131,7 +132,7 @@ TEST_F(End, NoTurnAfterAFireballOrABoosterShot) {
         layer->markShotFlown(nullptr, k.kind);
         layer->setShotInFlight(false);
         layer->Check_After_shoot();
-        EXPECT_FLOAT_EQ(gear->m_gearAngle, k.angle);
+        EXPECT_FLOAT_EQ(gear->gearAngle(), k.angle);
         EXPECT_EQ(std::count(layer->gears().begin(), layer->gears().end(), doomed), 0);
     }
 }

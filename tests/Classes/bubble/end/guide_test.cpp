@@ -26,7 +26,7 @@ TEST_F(End, FirstLessonShowsOnLevelOneOfTheFirstLoginOnly) {
             ASSERT_NE(lead, nullptr);
             EXPECT_EQ(lead->getLeadType(), LEAD_FIRST);
             EXPECT_EQ(lead->getLocalZOrder(), 153);
-            EXPECT_EQ(layer->shotQueue().front()->m_type, 2) << "the front shot turns red";
+            EXPECT_EQ(layer->shotQueue().front()->type(), 2) << "the front shot turns red";
         } else {
             EXPECT_EQ(lead, nullptr);
         }

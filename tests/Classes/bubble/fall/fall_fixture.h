@@ -72,7 +72,7 @@ protected:
     // A plain bubble of a kind on the board parent, at its cell, not in the board map.
     static ::Bubble* boardBubble(GameLayer* layer, int kind, int column, int row, int attribute = 0) {
         ::Bubble* b = ::Bubble::create(Ball_Data(kind, 0, column, row));
-        b->m_attribute = attribute;
+        b->setAttribute(attribute);
         layer->boardNode()->addChild(b);
         return b;
     }

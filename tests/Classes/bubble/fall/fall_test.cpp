@@ -55,7 +55,7 @@ TEST_F(Fall, ElevenDroppedBubblesFallFiveFiveOneLowestRowsFirst) {
     EXPECT_EQ(counts, (std::vector<std::size_t>{5, 10, 11}));
     EXPECT_TRUE(layer->pendingFalls().empty());
     std::vector<int> order;
-    for (::Bubble* b : layer->physics()->falling()) order.push_back(static_cast<int>(b->m_pos.y));
+    for (::Bubble* b : layer->physics()->falling()) order.push_back(static_cast<int>(b->get_m_pos().y));
     EXPECT_EQ(order, (std::vector<int>{12, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
     for (::Bubble* b : layer->physics()->falling()) {
         EXPECT_EQ(b->getParent(), layer);
@@ -86,13 +86,13 @@ TEST_F(Fall, DroppedBubblesGoTheirWayByKind) {
         ASSERT_NE(layer, nullptr);
         layer->setWon(c.won);
         ::Bubble* b = boardBubble(layer, c.kind, 3, 2, c.attribute);
-        b->m_type = c.kind;
+        b->setType(c.kind);
         layer->dropBall(b);
         EXPECT_EQ(layer->pendingFalls().size(), c.falls ? 1u : 0u) << c.what;
         EXPECT_EQ(layer->waitingRiders().size(), c.bat ? 1u : 0u) << c.what;
         EXPECT_EQ(layer->handedAnimalCells().size(), c.animal ? 1u : 0u) << c.what;
         if (!c.falls && !c.bat && !c.animal) {
-            EXPECT_EQ(b->m_life, 0) << c.what;
+            EXPECT_EQ(b->life(), 0) << c.what;
         }
     }
 }
@@ -157,10 +157,10 @@ TEST_F(Fall, ABubbleStuckBetweenPinsIsScoredTheFrameAfterItsFifthContact) {
     ASSERT_NE(layer, nullptr);
     // Touching the top of the divider at x 293 (its blade ends at 192), above the pots.
     ::Bubble* b = fallingAt(layer, 3, Vec2(293, 215));
-    b->m_dropContacts = 4;
+    b->setContacts(4, 0);
     const int before = layer->score();
     gbtest::frames(1);
-    EXPECT_EQ(b->m_dropContacts, 5);
+    EXPECT_EQ(b->dropContacts(), 5);
     ASSERT_EQ(layer->physics()->falling().size(), 1u);
     EXPECT_EQ(layer->score(), before);
     gbtest::frames(1);
@@ -199,11 +199,10 @@ TEST_F(Fall, RestitutionRisesFromTheThirdBatOrTheSecondPin) {
             at = Vec2(400, 620);
         }
         ::Bubble* b = fallingAt(layer, 0, at);
-        b->m_dropContacts = c.contactsBefore;
-        b->m_batHits = c.bat ? c.contactsBefore : 0;
+        b->setContacts(c.contactsBefore, c.bat ? c.contactsBefore : 0);
         gbtest::frames(1);
-        EXPECT_EQ(b->m_dropContacts, c.contactsBefore + 1) << c.what;
-        EXPECT_EQ(b->m_batHits, c.bat ? c.contactsBefore + 1 : 0) << c.what;
+        EXPECT_EQ(b->dropContacts(), c.contactsBefore + 1) << c.what;
+        EXPECT_EQ(b->batHits(), c.bat ? c.contactsBefore + 1 : 0) << c.what;
         b2Body* body = bodyOf(layer, b);
         ASSERT_NE(body, nullptr) << c.what;
         EXPECT_FLOAT_EQ(body->GetFixtureList()->GetRestitution(), c.restitution) << c.what;
@@ -242,7 +241,7 @@ TEST_F(Fall, FallingBubblesPassThroughEachOther) {
         EXPECT_NEAR(b->getPositionX(), a->getPositionX(), 0.01) << f;
     }
     EXPECT_LT(a->getPositionY(), 880);   // it did fall
-    EXPECT_EQ(a->m_dropContacts + b->m_dropContacts, 0);
+    EXPECT_EQ(a->dropContacts() + b->dropContacts(), 0);
 }
 
 TEST_F(Fall, APotLabelStillRisingIsNeverTakenTheFullPoolGrows) {

@@ -14,7 +14,7 @@ using falltest::Fall;
 
 std::vector<int> rowsOf(const std::vector<::Bubble*>& list) {
     std::vector<int> rows;
-    for (const ::Bubble* b : list) rows.push_back(static_cast<int>(b->m_pos.y));
+    for (const ::Bubble* b : list) rows.push_back(static_cast<int>(b->get_m_pos().y));
     return rows;
 }
 
@@ -28,7 +28,7 @@ TEST_F(Fall, TheLavaPropTurnsEveryTenthShotStartingOneLaterWhenShifted) {
         layer->use_lave();
         std::vector<int> lava;
         for (std::size_t i = 0; i < layer->shotQueue().size(); ++i)
-            if (layer->shotQueue()[i]->m_type == 5) lava.push_back(static_cast<int>(i));
+            if (layer->shotQueue()[i]->type() == 5) lava.push_back(static_cast<int>(i));
         EXPECT_EQ(lava, shifted ? (std::vector<int>{1, 11, 21}) : (std::vector<int>{0, 10, 20}));
         EXPECT_EQ(layer->lavaCycle(), -1);
     }
@@ -78,8 +78,8 @@ TEST_F(Fall, PotionTwoWithTenMoreBallsStrikesThenFliesFiveShotsWithoutTheBannerA
     EXPECT_FALSE(touchedEarly);
     EXPECT_TRUE(layer->touchEnabled());   // handed over
     EXPECT_EQ(layer->fireRainIndex(), 2);
-    EXPECT_EQ(row4->m_life, 0);
-    EXPECT_EQ(row25->m_life, 0);
+    EXPECT_EQ(row4->life(), 0);
+    EXPECT_EQ(row25->life(), 0);
     EXPECT_FALSE(earlyShots);             // the shots come only after both strikes
     EXPECT_FALSE(bombs);                  // and without the banner's burst
     EXPECT_EQ(maxLeft, 4);                // five shots
@@ -146,13 +146,13 @@ TEST_F(Fall, TheElfConsidersTheFiveLowestRows) {
     platform::testing::scriptRandom({0, 0});
     layer->Find_one_ButterflyElf();
     EXPECT_EQ(layer->elfRow(), 30);
-    EXPECT_EQ(layer->board().at(BubbleKey(1, 25))->m_type, 0);
-    EXPECT_EQ(layer->board().at(BubbleKey(1, 26))->m_type, 61);
+    EXPECT_EQ(layer->board().at(BubbleKey(1, 25))->type(), 0);
+    EXPECT_EQ(layer->board().at(BubbleKey(1, 26))->type(), 61);
     EXPECT_NE(layer->getChildByName("XJL_CF_Effect"), nullptr);
 
     platform::testing::scriptRandom({1, 2});
     layer->Find_one_ButterflyElf();
-    EXPECT_EQ(layer->board().at(BubbleKey(1, 30))->m_type, 52);
+    EXPECT_EQ(layer->board().at(BubbleKey(1, 30))->type(), 52);
 }
 
 TEST_F(Fall, OnTheRotatingBoardTheElfMakesOnlyBombsOrAddThrees) {
@@ -164,7 +164,7 @@ TEST_F(Fall, OnTheRotatingBoardTheElfMakesOnlyBombsOrAddThrees) {
         layer->Find_ButterflyElf();
         int changed = 0;
         for (const auto& entry : layer->board()) {
-            const int kind = entry.second->m_type;
+            const int kind = entry.second->type();
             if (kind == 58 || kind == 61) {
                 ++changed;
                 EXPECT_EQ(kind, second == 1 ? 58 : 61);
@@ -182,7 +182,7 @@ TEST_F(Fall, TheElfVisitTurnsTouchOffAndBackOn) {
     layer->Start_ButterflyElf(nullptr);
     EXPECT_FALSE(layer->touchEnabled());
     gbtest::seconds(1.0 + 0.4 + 0.2);
-    EXPECT_EQ(layer->board().at(BubbleKey(1, 26))->m_type, 58);   // changed mid-visit
+    EXPECT_EQ(layer->board().at(BubbleKey(1, 26))->type(), 58);   // changed mid-visit
     EXPECT_FALSE(layer->touchEnabled());
     gbtest::seconds(0.3);
     EXPECT_TRUE(layer->touchEnabled());
@@ -277,7 +277,7 @@ TEST_F(Fall, TheLauncherHaloFollowsTheKindInTheLauncher) {
         ::Bubble* front = layer->shotQueue().front();
         front->setPosition(Vec2(layer->shooterDisplay()->Image_ball_0->getPosition() +
                                 layer->shooterDisplay()->Image_ball_0->getParent()->getPosition()));
-        front->m_type = c.kind;
+        front->setType(c.kind);
         layer->forgetLauncherHalo();
         layer->change_halo(nullptr);
         EXPECT_EQ(layer->launcherHaloKind(), c.kind);

@@ -96,7 +96,7 @@ TEST_F(Fall, ReachingTheTargetStrikesWhatIsLeftOfTheTopRow) {
     layer->check_target();
     EXPECT_EQ(counter(layer), "6:6");
     EXPECT_TRUE(layer->targetDone());
-    for (::Bubble* b : left) EXPECT_EQ(b->m_life, 0);
+    for (::Bubble* b : left) EXPECT_EQ(b->life(), 0);
     gbtest::frames(5);
     for (::Bubble* b : left) b->release();
 }
@@ -107,7 +107,7 @@ TEST_F(Fall, AShotInFlightWhenTheTargetIsReachedIsDestroyedAndNotReadAgain) {
     const std::size_t shots = layer->shotQueue().size();
     ::Bubble* flying = layer->shotQueue().front();
     layer->setShotInFlight(true);
-    layer->markShotFlown(flying, flying->m_type);
+    layer->markShotFlown(flying, flying->type());
     clearTopRow(layer);
     layer->check_target();
     EXPECT_FALSE(layer->shotInFlight());

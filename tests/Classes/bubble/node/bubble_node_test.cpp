@@ -65,9 +65,9 @@ protected:
     // A loaded shot at a screen point, flying with its per-frame update.
     ::Bubble* shot(int type, const Vec2& at) {
         ::Bubble* b = make(type);
-        b->m_isShot = true;
+        b->setIsShot(true);
         b->setPosition(at);
-        b->setScale(b->m_baseScale);
+        b->setScale(b->baseScale());
         b->scheduleUpdate();
         return b;
     }
@@ -95,9 +95,9 @@ protected:
 TEST_F(BubbleNode, SubStepsFollowTheScreenWidthInMixedPrecision) {
     EXPECT_EQ(::Bubble::stepCountFor(720, 0), 41);
     EXPECT_EQ(::Bubble::stepCountFor(720, 7), 30);
-    EXPECT_EQ(make(2)->m_stepCount, 41);
-    EXPECT_EQ(make(7)->m_stepCount, 30);
-    EXPECT_EQ(make(7)->m_life, 2);
+    EXPECT_EQ(make(2)->stepCount(), 41);
+    EXPECT_EQ(make(7)->stepCount(), 30);
+    EXPECT_EQ(make(7)->life(), 2);
 }
 
 TEST_F(BubbleNode, PictureScaleAndLooksByKind) {
@@ -120,7 +120,7 @@ TEST_F(BubbleNode, PictureScaleAndLooksByKind) {
     for (const auto& c : cases) {
         ::Bubble* b = make(c.type, c.attribute);
         EXPECT_EQ(b->getSourceName(), c.source) << c.type;
-        EXPECT_FLOAT_EQ(b->m_baseScale, kCell / c.width) << c.type;
+        EXPECT_FLOAT_EQ(b->baseScale(), kCell / c.width) << c.type;
         EXPECT_FLOAT_EQ(b->getScaleX(), kCell / c.width) << c.type;
         EXPECT_EQ(b->isVisible(), c.visible) << c.type;
         if (c.look) {
@@ -142,8 +142,8 @@ TEST_F(BubbleNode, CloudBatAndColourChangingCellsDrawAPlainColour) {
     for (const auto& c : cases) {
         platform::testing::scriptRandom({c.draw});
         ::Bubble* b = make(c.type, c.attribute);
-        EXPECT_EQ(b->m_type, c.wantType) << c.type;
-        EXPECT_EQ(b->m_attribute, c.wantAttribute) << c.type;
+        EXPECT_EQ(b->type(), c.wantType) << c.type;
+        EXPECT_EQ(b->attribute(), c.wantAttribute) << c.type;
         EXPECT_EQ(platform::testing::scriptedRandomLeft(), 0) << c.type;
         if (c.type == 56) {
             auto* cloud = dynamic_cast<engine::Sprite*>(b->getChildByName("yun"));
@@ -178,25 +178,25 @@ TEST_F(BubbleNode, FireballBouncesOnceAndDiesAtTheSecondWallOrTheTop) {
         b->retain();
         b->shoot(c.dir);
         int bounces = 0;
-        float lastSpeed = b->m_speed.x;
+        float lastSpeed = b->speed().x;
         for (int f = 0; f < 120 && b->getParent(); ++f) {
             gbtest::frames(1);
-            if (b->m_speed.x != lastSpeed) ++bounces, lastSpeed = b->m_speed.x;
+            if (b->speed().x != lastSpeed) ++bounces, lastSpeed = b->speed().x;
         }
         EXPECT_EQ(b->getParent(), nullptr);
-        EXPECT_EQ(b->m_life, 0);
-        EXPECT_FALSE(b->m_isMoving);
+        EXPECT_EQ(b->life(), 0);
+        EXPECT_FALSE(b->isMoving());
         if (c.diesAtWall) {
             EXPECT_EQ(bounces, 2);   // the second contact flips the speed and ends the shot
-            EXPECT_GE(b->m_contactPos.x + kHalf, W);
+            EXPECT_GE(b->contactPos().x + kHalf, W);
         } else {
             EXPECT_EQ(bounces, 1);
-            EXPECT_GE(b->m_contactPos.y - kHalf, top);
-            EXPECT_LT(b->m_contactPos.y - kHalf, top + 1);
+            EXPECT_GE(b->contactPos().y - kHalf, top);
+            EXPECT_LT(b->contactPos().y - kHalf, top + 1);
         }
         const auto deaths = armatures(parent, "huoyanqiu_baozha_");
         ASSERT_EQ(deaths.size(), 1u);
-        EXPECT_EQ(deaths[0]->getPosition().x, b->m_contactPos.x);
+        EXPECT_EQ(deaths[0]->getPosition().x, b->contactPos().x);
         b->release();
         gbtest::seconds(1);   // the death armature removes itself at the end of its movement
         EXPECT_TRUE(armatures(parent, "huoyanqiu_baozha_").empty());
@@ -210,16 +210,16 @@ TEST_F(BubbleNode, UnstoppedPlainShotTurnsAtTheTopAndDiesAtTheBottomLimit) {
     b->shoot(Vec2(0, 1));
     bool turned = false;
     float turnedAt = 0;
-    for (int f = 0; f < 120 && b->m_isMoving; ++f) {
+    for (int f = 0; f < 120 && b->isMoving(); ++f) {
         gbtest::frames(1);
-        if (b->m_speed.y < 0 && !turned) turned = true, turnedAt = b->m_contactPos.y;
+        if (b->speed().y < 0 && !turned) turned = true, turnedAt = b->contactPos().y;
     }
     EXPECT_TRUE(turned);
     EXPECT_GE(turnedAt - kHalf, top);
     EXPECT_LT(turnedAt - kHalf, top + 1);
-    EXPECT_EQ(b->m_life, 0);
-    EXPECT_LE(b->m_contactPos.y - kHalf, 0.1875f * H);
-    EXPECT_GT(b->m_contactPos.y - kHalf, 0.1875f * H - 1);
+    EXPECT_EQ(b->life(), 0);
+    EXPECT_LE(b->contactPos().y - kHalf, 0.1875f * H);
+    EXPECT_GT(b->contactPos().y - kHalf, 0.1875f * H - 1);
     gbtest::seconds(0.3);   // the plain pop
     EXPECT_EQ(b->getParent(), nullptr);
     EXPECT_EQ(sprites(parent, "frame:BallDie_"), 1);
@@ -229,29 +229,29 @@ TEST_F(BubbleNode, UnstoppedPlainShotTurnsAtTheTopAndDiesAtTheBottomLimit) {
 TEST_F(BubbleNode, ShotWithoutStopFlagPassesTheTopAndAWallContactFlipsOnlyX) {
     // Not made for the launcher: no turn at the top limit.
     ::Bubble* b = shot(2, Vec2(360, 1100));
-    b->m_isShot = false;
+    b->setIsShot(false);
     b->shoot(Vec2(0, 1));
     gbtest::frames(3);
     EXPECT_GT(b->getPositionY() - kHalf, 0.90625f * H);
-    EXPECT_GT(b->m_speed.y, 0);
+    EXPECT_GT(b->speed().y, 0);
 
     ::Bubble* w = shot(2, Vec2(kHalf + 5, 500));
     w->shoot(Vec2(-0.6f, 0.8f));
     gbtest::frames(1);
-    EXPECT_FLOAT_EQ(w->m_speed.x, 0.6f);
-    EXPECT_FLOAT_EQ(w->m_speed.y, 0.8f);
-    EXPECT_EQ(w->m_life, 1);
+    EXPECT_FLOAT_EQ(w->speed().x, 0.6f);
+    EXPECT_FLOAT_EQ(w->speed().y, 0.8f);
+    EXPECT_EQ(w->life(), 1);
 }
 
 TEST_F(BubbleNode, DownwardShootLeavesUpwards) {
     ::Bubble* b = shot(3, Vec2(360, 420));
     b->shoot(Vec2(0.6f, -0.8f));
-    EXPECT_FLOAT_EQ(b->m_speed.x, -0.6f);
-    EXPECT_FLOAT_EQ(b->m_speed.y, 0.8f);
+    EXPECT_FLOAT_EQ(b->speed().x, -0.6f);
+    EXPECT_FLOAT_EQ(b->speed().y, 0.8f);
     gbtest::frames(1);
     EXPECT_NEAR(b->getPositionY(), 420 + 41 * 0.8f, 1e-2);
     EXPECT_NEAR(b->getPositionX(), 360 - 41 * 0.6f, 1e-2);
-    EXPECT_EQ(b->m_contactPos.x, 360);
+    EXPECT_EQ(b->contactPos().x, 360);
 }
 
 TEST_F(BubbleNode, JustSetPosLeavesThePositionUnlessAnimated) {
@@ -281,7 +281,7 @@ TEST_F(BubbleNode, LavaChangeShowsTheLavaPictureAfterTheMovementEvent) {
     EXPECT_EQ(b->getSourceName(), "frame:RYQ_1.png");
     EXPECT_EQ(b->getChildByName("Ball_HBQ"), nullptr);
     EXPECT_FLOAT_EQ(b->getScaleX(), 1);
-    EXPECT_EQ(b->m_type, 5);
+    EXPECT_EQ(b->type(), 5);
 }
 
 TEST_F(BubbleNode, MonsterAndBatHitsPlayTheirMovementThenTheirIdle) {
@@ -296,7 +296,7 @@ TEST_F(BubbleNode, MonsterAndBatHitsPlayTheirMovementThenTheirIdle) {
         ::Bubble* b = make(57);
         Armature* monster = armature(b, "sanyanguai");
         ASSERT_NE(monster, nullptr);
-        b->m_threeEyeHits = c.hits;
+        b->setThreeEyeHits(c.hits);
         b->Three_eye_effect();
         EXPECT_EQ(monster->getAnimation()->getCurrentMovementID(), c.hit);
         gbtest::seconds(0.5);
@@ -328,7 +328,7 @@ TEST_F(BubbleNode, ClearingLooksKeepsTheRingTheLightningAndTheLight) {
     EXPECT_FLOAT_EQ(lightning->getChildByName("light")->getScaleX(), 1 / lightning->getScaleX());
     magic->magic_light();   // a magic bubble is never lit
     EXPECT_EQ(magic->getChildByName("light"), nullptr);
-    EXPECT_TRUE(magic->m_magicLight);
+    EXPECT_TRUE(magic->magicLight());
 
     for (::Bubble* b : {ring, lightning, gear, fire, magic}) b->Clear_all_effect();
     EXPECT_EQ(ring->getChildrenCount(), ringChildren);
@@ -338,7 +338,7 @@ TEST_F(BubbleNode, ClearingLooksKeepsTheRingTheLightningAndTheLight) {
     EXPECT_EQ(gear->getChildByName("chulun_waiq"), nullptr);
     EXPECT_EQ(fire->getChildByName("FireBall"), nullptr);
     EXPECT_EQ(magic->getChildByName("MFQ_FX_Effect"), nullptr);
-    EXPECT_FALSE(magic->m_magicLight);
+    EXPECT_FALSE(magic->magicLight());
     lightning->clear_magic_light();
     EXPECT_EQ(lightning->getChildByName("light"), nullptr);
 }
@@ -346,23 +346,23 @@ TEST_F(BubbleNode, ClearingLooksKeepsTheRingTheLightningAndTheLight) {
 TEST_F(BubbleNode, ColourChangingBubbleKeepsItsAttributeAmongPlainColours) {
     platform::testing::scriptRandom({3});
     ::Bubble* b = make(0, 4);
-    ASSERT_EQ(b->m_type, 3);
+    ASSERT_EQ(b->type(), 3);
     std::vector<int> same{3};
     b->StepDiscolor(same);
-    EXPECT_EQ(b->m_type, 3);
+    EXPECT_EQ(b->type(), 3);
 
     // Shuffle draws for positions 1 and 2, then the first colour that differs.
     platform::testing::scriptRandom({0, 0});
     std::vector<int> colours{3, 1, 2};
     b->StepDiscolor(colours);
     EXPECT_EQ(colours, (std::vector<int>{2, 3, 1}));
-    EXPECT_EQ(b->m_type, 2);
-    EXPECT_EQ(b->m_attribute, 4);
+    EXPECT_EQ(b->type(), 2);
+    EXPECT_EQ(b->attribute(), 4);
     EXPECT_EQ(b->getSourceName(), "frame:yellow_haima_end_0.png");
     EXPECT_FLOAT_EQ(b->getScaleX(), 1);
 
     b->change_type(6);
-    EXPECT_EQ(b->m_attribute, 0);
+    EXPECT_EQ(b->attribute(), 0);
     EXPECT_EQ(b->getSourceName(), "frame:08_rainbowBubble.png");
     EXPECT_FLOAT_EQ(b->getScaleX(), kCell / 66);
 }
@@ -377,43 +377,43 @@ TEST_F(BubbleNode, ColourChangeShowsTheOldColourThenTheNewColourAtRest) {
     }
     platform::testing::scriptRandom({1});
     ::Bubble* b = make(0, 4);
-    ASSERT_EQ(b->m_type, 1);
+    ASSERT_EQ(b->type(), 1);
     platform::testing::scriptRandom({0});
     std::vector<int> colours{1, 2};   // the shuffle swaps them: red comes first
     b->StepDiscolor(colours);
-    ASSERT_EQ(b->m_type, 2);
-    ASSERT_TRUE(b->m_effectSprite->isVisible());
+    ASSERT_EQ(b->type(), 2);
+    ASSERT_TRUE(b->effectSprite()->isVisible());
     gbtest::frames(1);
-    EXPECT_EQ(b->m_effectSprite->getSourceName(), "frame:green_haima_end_0.png");
+    EXPECT_EQ(b->effectSprite()->getSourceName(), "frame:green_haima_end_0.png");
     gbtest::seconds(0.5);
-    EXPECT_EQ(b->m_effectSprite->getSourceName().rfind("frame:red_haima_start_", 0), 0u)
-        << b->m_effectSprite->getSourceName();
+    EXPECT_EQ(b->effectSprite()->getSourceName().rfind("frame:red_haima_start_", 0), 0u)
+        << b->effectSprite()->getSourceName();
 }
 
 TEST_F(BubbleNode, BlackHoleTakesThreeHurts) {
     ::Bubble* b = make(54);
-    EXPECT_EQ(b->m_life, 3);
+    EXPECT_EQ(b->life(), 3);
     EXPECT_EQ(armature(b, "heidong")->getAnimation()->getCurrentMovementID(), "daiji");
     b->swirl_hurt();
-    EXPECT_EQ(b->m_life, 2);
+    EXPECT_EQ(b->life(), 2);
     Armature* hurt = armature(b, "heidong");
     ASSERT_NE(hurt, nullptr);
     EXPECT_FLOAT_EQ(hurt->getScale(), 1.2f);
     EXPECT_EQ(hurt->getAnimation()->getCurrentMovementID(), "shouji");
     EXPECT_EQ(armatures(b, "heidong").size(), 1u);
     b->swirl_hurt();
-    EXPECT_EQ(b->m_life, 1);
+    EXPECT_EQ(b->life(), 1);
     EXPECT_EQ(armature(b, "heidong"), hurt);
     b->swirl_hurt();
     b->swirl_hurt();
-    EXPECT_EQ(b->m_life, 0);
+    EXPECT_EQ(b->life(), 0);
 }
 
 TEST_F(BubbleNode, StaggeredPopsEndTheirScaleInTurn) {
     std::vector<::Bubble*> pops;
     for (int d = 0; d < 4; ++d) {
         ::Bubble* b = make(d % 5, 0, d, 3);
-        b->m_popDelay = static_cast<float>(d);
+        b->setPopDelay(static_cast<float>(d));
         b->retain();
         pops.push_back(b);
     }
@@ -433,7 +433,7 @@ TEST_F(BubbleNode, StaggeredPopsEndTheirScaleInTurn) {
     EXPECT_NEAR(pops[0]->getScaleX(), base, 1e-4);   // stagger 0 scales by 1
     for (::Bubble* b : pops) {
         EXPECT_EQ(b->getParent(), nullptr);
-        EXPECT_EQ(b->m_life, 0);
+        EXPECT_EQ(b->life(), 0);
         b->release();
     }
 }
@@ -453,10 +453,10 @@ TEST_F(BubbleNode, CellsThatStayAndDeathsThatFollowTheKind) {
     };
     for (const auto& c : cases) {
         ::Bubble* b = make(c.type);
-        b->m_burnt = c.burnt;
+        if (c.burnt) b->markBurnt();
         b->retain();
         b->die();
-        EXPECT_EQ(b->m_life, 0) << c.type;
+        EXPECT_EQ(b->life(), 0) << c.type;
         EXPECT_EQ(b->getParent() == parent, c.stays) << c.type;
         if (c.armature) {
             EXPECT_EQ(armatures(parent, c.armature).size(), 1u) << c.type << " " << c.armature;
@@ -490,7 +490,7 @@ TEST_F(BubbleNode, LightningAndMagicGlowFirstThenBurstAfterTheirDelays) {
         ::Bubble* b = make(c.type);
         b->retain();
         b->die();
-        EXPECT_EQ(b->m_life, 0) << c.type;
+        EXPECT_EQ(b->life(), 0) << c.type;
         gbtest::seconds(c.beforeGlow);
         EXPECT_TRUE(armatures(b, "qiugaoguang").empty()) << c.type;
         gbtest::seconds(c.glowing - c.beforeGlow);
@@ -521,7 +521,7 @@ TEST_F(BubbleNode, CloudGoesFirstWithItsPopThenTheBubbleDiesByKind) {
     platform::testing::scriptRandom({0});
     ::Bubble* b = make(56);
     b->retain();
-    b->m_popDelay = 0;
+    b->setPopDelay(0);
     b->die();
     EXPECT_EQ(b->getChildByName("yun"), nullptr);
     ASSERT_NE(b->getChildByName("yundie_node"), nullptr);
@@ -557,13 +557,13 @@ TEST_F(BubbleNode, MissingLooksAreLoggedAndSkipped) {
     EXPECT_TRUE(logged("Atlases/heidong.ExportJson"));
     EXPECT_EQ(magic->getChildByName("MFQ_FX_Effect"), nullptr);
     EXPECT_EQ(cloud->getChildByName("yun"), nullptr);
-    EXPECT_EQ(cloud->m_attribute, 1);
+    EXPECT_EQ(cloud->attribute(), 1);
     EXPECT_EQ(hole->getChildByName("heidong"), nullptr);
-    EXPECT_EQ(hole->m_life, 3);
+    EXPECT_EQ(hole->life(), 3);
     for (::Bubble* b : {magic, cloud, hole})
         for (Node* c : b->getChildren()) EXPECT_NE(c, nullptr);
     EXPECT_EQ(magic->getScaleX(), 1);   // no picture: no scale from a zero width
-    EXPECT_EQ(magic->m_baseScale, 1);
+    EXPECT_EQ(magic->baseScale(), 1);
 
     hole->die();   // no death armature: the bubble still leaves
     EXPECT_EQ(hole->getParent(), nullptr);
@@ -585,7 +585,7 @@ TEST_F(BubbleNode, ComboBurstsComeFromThePlayLayersPool) {
     auto pop = [&](int combo, int column) {
         ::Bubble* b = ::Bubble::create(Ball_Data(column % 5, 0, column, 4));
         board->addChild(b);
-        b->m_comboCount = combo;
+        b->joinCombo(b->popDelay(), combo);
         b->Deley_die();
         return b->getPosition();
     };
@@ -641,9 +641,9 @@ TEST_F(BubbleNode, ComboBurstsComeFromThePlayLayersPool) {
 
 TEST_F(BubbleNode, ComboWithoutAPlayLayerIsSkipped) {
     ::Bubble* b = make(2);
-    b->m_comboCount = 6;
+    b->joinCombo(b->popDelay(), 6);
     b->Deley_die();
-    EXPECT_TRUE(b->m_comboDie);
+    EXPECT_TRUE(b->comboDie());
     gbtest::seconds(0.3);
     EXPECT_EQ(parent->getChildrenCount(), 0u);   // gone, with neither a burst nor a plain pop
 }
@@ -653,7 +653,7 @@ TEST_F(BubbleNode, TheParentHoldsTheOnlyReference) {
     for (int type : {0, 7, 54, 56, 62, 63}) make(type);
     make(2, 2);
     gbtest::frames(1);   // the autorelease pool has let go
-    for (Node* c : parent->getChildren()) EXPECT_EQ(c->getReferenceCount(), 1u) << static_cast<::Bubble*>(c)->m_type;
+    for (Node* c : parent->getChildren()) EXPECT_EQ(c->getReferenceCount(), 1u) << static_cast<::Bubble*>(c)->type();
     parent->removeAllChildren();
     EXPECT_EQ(engine::ledger::count<::Bubble>(), 0u);
     EXPECT_EQ(engine::ledger::count<Armature>(), 0u);

@@ -23,13 +23,13 @@ protected:
     }
     static std::vector<int> kinds(const GameLayer* layer) {
         std::vector<int> out;
-        for (const ::Bubble* shot : layer->shotQueue()) out.push_back(shot->m_type);
+        for (const ::Bubble* shot : layer->shotQueue()) out.push_back(shot->type());
         return out;
     }
     // Takes every board bubble of a colour away, as a pop and the erase pass would.
     static void clearColour(GameLayer* layer, int colour) {
         for (auto it = layer->board().begin(); it != layer->board().end();) {
-            if (it->second->m_type == colour) {
+            if (it->second->type() == colour) {
                 it->second->removeFromParent();
                 it = layer->board().erase(it);
             } else {
@@ -47,7 +47,7 @@ TEST_F(Queue, APreviewBallGrowsIntoTheLauncherInFiveSquashSteps) {
     GameLayer* layer = openClassic();
     ASSERT_NE(layer, nullptr);
     ::Bubble* ball = layer->shotQueue()[1];
-    const float b = ball->m_baseScale;
+    const float b = ball->baseScale();
     ASSERT_FLOAT_EQ(ball->getScaleX(), 0.6f * b);
     const engine::Vec2 from = ball->getPosition();
     const engine::Vec2 to = slotPoint(layer->shooterDisplay()->Image_ball_0);
@@ -104,7 +104,7 @@ TEST_F(Queue, ABallAtItsTargetScaleStillBounces) {
     GameLayer* layer = openClassic();
     ASSERT_NE(layer, nullptr);
     ::Bubble* ball = layer->shotQueue()[1];
-    const float b = ball->m_baseScale;
+    const float b = ball->baseScale();
     layer->ball_change(1, 3);   // already on slot 3 at 0.6 b
     gbtest::frames(4, kStep);
     EXPECT_NEAR(ball->getScaleX(), 0.6f * b * 1.05f, 1e-4);
@@ -120,7 +120,7 @@ TEST_F(Queue, OnceWonTheMoveIsAPlainGlide) {
     ASSERT_NE(layer, nullptr);
     layer->setWon(true);
     ::Bubble* ball = layer->shotQueue()[1];
-    const float b = ball->m_baseScale;
+    const float b = ball->baseScale();
     const engine::Vec2 from = ball->getPosition();
     const engine::Vec2 to = slotPoint(layer->shooterDisplay()->Image_ball_0);
     layer->ball_change(1, 0);
@@ -164,7 +164,7 @@ TEST_F(Queue, ShotsOfAColourThatLeftTheBoardTakeTheColoursStillThere) {
         EXPECT_EQ(layer->boardColours(), (std::vector<int>{0, 1}));
         std::vector<int> expected{0, 1, 1, 0, 0, 6};
         for (std::size_t i = 6; i < layer->shotQueue().size(); ++i)
-            expected.push_back(layer->shotQueue()[i]->m_type);
+            expected.push_back(layer->shotQueue()[i]->type());
         EXPECT_EQ(kinds(layer), expected) << c.potion;
         EXPECT_FLOAT_EQ(layer->shotQueue()[0]->getScaleX(), 1.0f);
         EXPECT_FLOAT_EQ(layer->shotQueue()[1]->getScaleX(), secondBefore);   // kept its colour

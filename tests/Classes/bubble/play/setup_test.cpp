@@ -34,7 +34,7 @@ TEST_F(Play, LevelSevenBuildsTheLayerWithAnchorsAndTheTwoShotLayout) {
     for (int column = -1; column <= 11; ++column) {
         auto it = layer->board().find(BubbleKey(column, -1));
         ASSERT_NE(it, layer->board().end()) << column;
-        EXPECT_EQ(it->second->m_type, 49);
+        EXPECT_EQ(it->second->type(), 49);
         EXPECT_EQ(it->second->getParent(), layer->boardNode());
         EXPECT_TRUE(holds(layer->roots(), it->second));
         EXPECT_TRUE(holds(layer->heldUp(), it->second));
@@ -101,11 +101,11 @@ TEST_F(Play, PreviewSlotsFollowThePotionAndShowBallShowsWhatExists) {
 
         ::Bubble* second = layer->shotQueue()[1];
         const engine::Node* secondSlot = c.potion == 1 ? ui->Image_ball_1 : ui->Image_ball_3;
-        EXPECT_FLOAT_EQ(second->getScaleX(), second->m_baseScale * 0.6f) << c.potion;
+        EXPECT_FLOAT_EQ(second->getScaleX(), second->baseScale() * 0.6f) << c.potion;
         EXPECT_EQ(second->getPosition(), secondSlot->getPosition() + secondSlot->getParent()->getPosition());
         if (c.potion == 1 && c.shots > 2) {
             ::Bubble* third = layer->shotQueue()[2];
-            EXPECT_FLOAT_EQ(third->getScaleX(), third->m_baseScale * 0.4f);
+            EXPECT_FLOAT_EQ(third->getScaleX(), third->baseScale() * 0.4f);
             EXPECT_EQ(third->getPosition(), ui->Image_ball_2->getPosition() + ui->Image_ball_2->getParent()->getPosition());
         }
 
@@ -142,25 +142,25 @@ TEST_F(Play, BoardCellsAreBuiltByMode) {
 
         if (c.mode != 2) {
             // The file's (4, -1) cell is not built: the anchor stands there.
-            EXPECT_EQ(map.at(BubbleKey(4, -1))->m_type, 49) << c.mode;
-            EXPECT_EQ(map.at(BubbleKey(3, 1))->m_attribute, 0) << c.mode;   // attribute 4 dropped
-            EXPECT_EQ(map.at(BubbleKey(3, 1))->m_type, 0) << c.mode;
+            EXPECT_EQ(map.at(BubbleKey(4, -1))->type(), 49) << c.mode;
+            EXPECT_EQ(map.at(BubbleKey(3, 1))->attribute(), 0) << c.mode;   // attribute 4 dropped
+            EXPECT_EQ(map.at(BubbleKey(3, 1))->type(), 0) << c.mode;
             ::Bubble* cage = map.at(BubbleKey(5, 2));
-            EXPECT_EQ(cage->m_type, c.cageKind) << c.mode;
+            EXPECT_EQ(cage->type(), c.cageKind) << c.mode;
             EXPECT_EQ(holds(layer->roots(), cage), c.cageKind == 50) << c.mode;
             EXPECT_EQ(layer->threeEyes().size(), 1u);
-            EXPECT_FALSE(layer->threeEyes()[0]->m_canSee);
+            EXPECT_FALSE(layer->threeEyes()[0]->canSee());
             ASSERT_EQ(layer->gears().size(), 1u);
             EXPECT_EQ(layer->gears()[0], map.at(BubbleKey(7, 3)));
         } else {
-            EXPECT_EQ(map.at(BubbleKey(5, -1))->m_type, 2);   // a negative row is built here
+            EXPECT_EQ(map.at(BubbleKey(5, -1))->type(), 2);   // a negative row is built here
             ::Bubble* centre = map.at(BubbleKey(5, 5));
-            EXPECT_EQ(centre->m_type, 51);
+            EXPECT_EQ(centre->type(), 51);
             EXPECT_EQ(layer->roots(), std::vector<::Bubble*>{centre});
             EXPECT_EQ(layer->heldUp(), std::vector<::Bubble*>{centre});
             ASSERT_EQ(layer->threeEyes().size(), 1u);
-            EXPECT_TRUE(layer->threeEyes()[0]->m_canSee);
-            for (::Bubble* shot : layer->shotQueue()) EXPECT_TRUE(shot->m_isShot);
+            EXPECT_TRUE(layer->threeEyes()[0]->canSee());
+            for (::Bubble* shot : layer->shotQueue()) EXPECT_TRUE(shot->isShot());
         }
     }
 }
@@ -175,7 +175,7 @@ TEST_F(Play, TheQueueRedrawsARepeatedColourOnceAndKeepsTheSecondDraw) {
     GameLayer* layer = open(2);
     ASSERT_NE(layer, nullptr);
     std::vector<int> kinds;
-    for (::Bubble* shot : layer->shotQueue()) kinds.push_back(shot->m_type);
+    for (::Bubble* shot : layer->shotQueue()) kinds.push_back(shot->type());
     EXPECT_EQ(kinds, (std::vector<int>{1, 2, 2, 0, 1}));
 }
 

@@ -71,7 +71,7 @@ TEST_F(Shop, BoosterVideoOnThePlayLayerAddsOneBoosterAndClosesTheOffer) {
     EXPECT_EQ(data()->getFireBallNum(), 3);
     // The bought fireball is the next shot.
     ASSERT_EQ(play->shotQueue().size(), queued + 1);
-    EXPECT_EQ(play->shotQueue().front()->m_type, 7);
+    EXPECT_EQ(play->shotQueue().front()->type(), 7);
     EXPECT_EQ(play->boosterIndex(), 7);
     EXPECT_EQ(play->getChildByName("ItemBuy"), nullptr);
     gbtest::frames(1);
@@ -86,7 +86,7 @@ TEST_F(Shop, ClosingTheBoosterOfferOnThePlayLayerTakesTheLoadedBoosterBack) {
     const std::vector<::Bubble*> queue = play->shotQueue();
     play->Buy_GameLayer_item(0, false);   // a rainbow from the stock is loaded
     ASSERT_EQ(play->shotQueue().size(), queue.size() + 1);
-    ASSERT_EQ(play->shotQueue().front()->m_type, 6);
+    ASSERT_EQ(play->shotQueue().front()->type(), 6);
     ItemBuy* offer = ItemBuy::createBuy(2);
     play->addChild(offer, 152);
     gbtest::frames(1);

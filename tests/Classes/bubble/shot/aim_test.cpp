@@ -52,7 +52,7 @@ TEST_F(Shot, AGestureAimsFiresBouncesSettlesAndRunsTheAfterShotSequenceOnce) {
     bool bounced = false;
     for (int frame = 0; frame < 300 && layer->shotInFlight(); ++frame) {
         gbtest::frames(1);
-        bounced = bounced || shot->m_speed.x > 0;
+        bounced = bounced || shot->speed().x > 0;
     }
     ASSERT_FALSE(layer->shotInFlight());
     EXPECT_TRUE(bounced);
@@ -60,10 +60,10 @@ TEST_F(Shot, AGestureAimsFiresBouncesSettlesAndRunsTheAfterShotSequenceOnce) {
 
     // On the board, in a free cell beside the bubble the aim line ended on.
     EXPECT_EQ(shot->getParent(), layer->boardNode());
-    const BubbleKey cell(static_cast<int>(shot->m_pos.x), static_cast<int>(shot->m_pos.y));
+    const BubbleKey cell(static_cast<int>(shot->get_m_pos().x), static_cast<int>(shot->get_m_pos().y));
     EXPECT_EQ(at(layer, cell.first, cell.second), shot);
-    EXPECT_TRUE(Algorithm::Check_is_round(target->m_pos, shot->m_pos));
-    EXPECT_EQ(layer->landingPoint(), Algorithm::Enter_pos_Back_pos(shot->m_pos));
+    EXPECT_TRUE(Algorithm::Check_is_round(target->get_m_pos(), shot->get_m_pos()));
+    EXPECT_EQ(layer->landingPoint(), Algorithm::Enter_pos_Back_pos(shot->get_m_pos()));
     EXPECT_EQ(layer->shotQueue().size(), queued - 1);
 
     EXPECT_TRUE(layer->afterShot());
@@ -334,7 +334,7 @@ TEST_F(Shot, AMagicFrontMovesTheLitRowWithTheLinesEnd) {
         layer->aimLine()->initLine(layer, L);
         ASSERT_NE(layer->aimTarget(), nullptr);
         const int first = layer->litRow();
-        EXPECT_EQ(first, static_cast<int>(layer->aimTarget()->m_pos.y));
+        EXPECT_EQ(first, static_cast<int>(layer->aimTarget()->get_m_pos().y));
         EXPECT_EQ(layer->aimTarget()->getChildByName("light") != nullptr, front == 8);
 
         // Take the lowest away: the line now ends one row higher.

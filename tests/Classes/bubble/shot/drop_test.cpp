@@ -16,13 +16,13 @@ TEST_F(Shot, WhatHangsFromTheAnchorsStaysAndWhatLosesItsSupportFalls) {
     ASSERT_NE(layer, nullptr);
     for (int r = 0; r <= 7; ++r) ASSERT_NE(at(layer, 5, r), nullptr) << r;
     ::Bubble* rider = at(layer, 5, 7);
-    ASSERT_EQ(rider->m_attribute, 2);
+    ASSERT_EQ(rider->attribute(), 2);
 
     layer->check_Drops();
     for (int r = 0; r <= 7; ++r) EXPECT_NE(at(layer, 5, r), nullptr) << r;
     for (const auto& entry : layer->board()) {
-        EXPECT_FALSE(entry.second->m_dropReached);
-        EXPECT_FALSE(entry.second->m_dropAnchor);
+        EXPECT_FALSE(entry.second->dropReached());
+        EXPECT_FALSE(entry.second->dropAnchor());
     }
     std::set<const ::Bubble*> held(layer->heldUp().begin(), layer->heldUp().end());
     for (int r = 0; r <= 7; ++r) EXPECT_EQ(held.count(at(layer, 5, r)), 1u) << r;
@@ -35,7 +35,7 @@ TEST_F(Shot, WhatHangsFromTheAnchorsStaysAndWhatLosesItsSupportFalls) {
     layer->check_Drops();
     for (int r = 0; r <= 2; ++r) EXPECT_NE(at(layer, 5, r), nullptr) << r;
     for (int r = 4; r <= 7; ++r) EXPECT_EQ(at(layer, 5, r), nullptr) << r;
-    for (::Bubble* b : below) EXPECT_EQ(b->m_life, b == rider ? 1 : 0);
+    for (::Bubble* b : below) EXPECT_EQ(b->life(), b == rider ? 1 : 0);
 }
 
 TEST_F(Shot, ARootTouchingNothingStaysOnTheBoardUnlisted) {
@@ -44,7 +44,7 @@ TEST_F(Shot, ARootTouchingNothingStaysOnTheBoardUnlisted) {
     layer->check_Drops();
     ::Bubble* centre = at(layer, 5, 5);
     ASSERT_NE(centre, nullptr);
-    EXPECT_EQ(centre->m_type, 51);
+    EXPECT_EQ(centre->type(), 51);
     EXPECT_TRUE(layer->heldUp().empty());
     EXPECT_EQ(at(layer, 1, 1), nullptr);   // nothing holds it: it fell
 }
@@ -84,7 +84,7 @@ TEST_F(Shot, TheOpenFaceIsSeededFromTheCellsOfTheRowBelowTheBoard) {
         std::set<const ::Bubble*> face(layer->openFace().begin(), layer->openFace().end());
         for (int r = 0; r < c.cutFrom; ++r) EXPECT_EQ(face.count(at(layer, 5, r)), 1u) << r;
         EXPECT_EQ(face.count(at(layer, 0, -1)), 1u);
-        for (const ::Bubble* b : layer->openFace()) EXPECT_TRUE(b->m_sideVt);
+        for (const ::Bubble* b : layer->openFace()) EXPECT_TRUE(b->onOpenFace());
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(Shot, APocketClosedInByBubblesIsNotOpenFace) {
     EXPECT_EQ(layer->openFaceCells().count(key(5, 1)), 0u);
     std::set<BubbleKey> face;
     for (const ::Bubble* b : layer->openFace())
-        face.insert(key(static_cast<int>(b->m_pos.x), static_cast<int>(b->m_pos.y)));
+        face.insert(key(static_cast<int>(b->get_m_pos().x), static_cast<int>(b->get_m_pos().y)));
     // Only the lowest row faces the open region; the bubbles around the pocket do not.
     std::set<BubbleKey> lowest;
     for (int c = 0; c < 10; ++c) lowest.insert(key(c, 3));
@@ -126,10 +126,10 @@ TEST_F(Shot, TheNeighboursOfAHitBossCellStayDuringARainbowOrMagicShot) {
         ASSERT_NE(left, nullptr);
         layer->drop_round(boss);
         const bool knocked = front == 2;
-        EXPECT_EQ(up->m_life == 0, knocked);
-        EXPECT_EQ(left->m_life, 1);
+        EXPECT_EQ(up->life() == 0, knocked);
+        EXPECT_EQ(left->life(), 1);
         EXPECT_EQ(layer->erasedCells().size(), knocked ? 1u : 0u);
-        EXPECT_EQ(boss->m_life, 1);
+        EXPECT_EQ(boss->life(), 1);
     }
 }
 

@@ -43,7 +43,7 @@ TEST_F(Shot, GroupsPopByTheirSizeAndTheRainbowJoinsEveryColourBesideIt) {
         if (std::string(c.board) == "cloud.csv") {
             ::Bubble* covered = at(layer, 6, 0);
             ASSERT_NE(covered->getChildByName("yun"), nullptr);
-            covered->m_type = 2;   // its colour was drawn at random
+            covered->setType(2);   // its colour was drawn at random
         }
         layer->setAimKind(c.kind);
         const std::size_t queued = layer->shotQueue().size();
@@ -58,12 +58,12 @@ TEST_F(Shot, GroupsPopByTheirSizeAndTheRainbowJoinsEveryColourBesideIt) {
 
         std::set<BubbleKey> dead;
         for (const auto& entry : layer->board())
-            if (entry.second != shot && entry.second->m_life <= 0) dead.insert(entry.first);
+            if (entry.second != shot && entry.second->life() <= 0) dead.insert(entry.first);
         EXPECT_EQ(dead, c.popped);
-        EXPECT_EQ(shot->m_life <= 0, c.shotPops);
+        EXPECT_EQ(shot->life() <= 0, c.shotPops);
         // Every pop is queued once for the erase pass; no visited mark is left behind.
         EXPECT_EQ(layer->erasedCells().size(), c.shotPops ? c.popped.size() + 1 : 0u);
-        for (const auto& entry : layer->board()) EXPECT_FALSE(entry.second->m_groupVisited);
+        for (const auto& entry : layer->board()) EXPECT_FALSE(entry.second->groupVisited());
 
         gbtest::frames(1);   // the after-shot sequence takes the dead off the board
         for (const BubbleKey& k : c.popped) EXPECT_EQ(layer->board().count(k), 0u);
@@ -78,12 +78,12 @@ TEST_F(Shot, APopScoresFiveFifteenTwentyFiveAndStaggersByDistance) {
     const int before = layer->score();
     ::Bubble* shot = flyInto(layer, 2, 4, 1);
     // The shot's own cell is the landing cell: no stagger; its neighbours one cell away.
-    EXPECT_NEAR(shot->m_popDelay, (0 + 100 * 0.08f / 100) * 1.5f, 1e-4);
+    EXPECT_NEAR(shot->popDelay(), (0 + 100 * 0.08f / 100) * 1.5f, 1e-4);
     const float d = layer->landingPoint().distance(at(layer, 4, 0)->getPosition()) / (W() / 11);
     const float oneCell = (d * 0.8f + (100 - d * 0.8f) * 0.08f / 100) * 1.5f;
-    EXPECT_NEAR(at(layer, 4, 0)->m_popDelay, oneCell, 1e-4);
-    EXPECT_NEAR(at(layer, 5, 0)->m_popDelay, oneCell, 1e-4);
-    EXPECT_EQ(shot->m_comboCount, 3);
+    EXPECT_NEAR(at(layer, 4, 0)->popDelay(), oneCell, 1e-4);
+    EXPECT_NEAR(at(layer, 5, 0)->popDelay(), oneCell, 1e-4);
+    EXPECT_EQ(shot->comboCount(), 3);
     EXPECT_GE(layer->scrollDelay(), oneCell * 0.08f + 0.1f + 0.7f - 1e-4);
     gbtest::seconds(2);   // the labels count in after their delays
     EXPECT_EQ(layer->score() - before, 5 + 15 + 25);
@@ -109,7 +109,7 @@ TEST_F(Shot, ABubbleReachedFromTwoMembersIsPoppedAndQueuedOnce) {
     for (const engine::Vec2& c : layer->erasedCells()) cells.insert({c.x, c.y});
     EXPECT_EQ(cells.size(), 5u);
     EXPECT_EQ(layer->erasedCells().size(), 5u);
-    EXPECT_EQ(at(layer, 3, 0)->m_comboCount, 5);
+    EXPECT_EQ(at(layer, 3, 0)->comboCount(), 5);
     EXPECT_EQ(played(19), 1);
 }
 
@@ -121,9 +121,9 @@ TEST_F(Shot, ABombBesideTheLandingCellTakesTheShotUnlessItIsLava) {
         layer->setAimKind(kind);
         ::Bubble* bomb = at(layer, 5, 0);
         ::Bubble* shot = flyInto(layer, kind, 4, 1);
-        EXPECT_EQ(bomb->m_life, 0);
+        EXPECT_EQ(bomb->life(), 0);
         EXPECT_TRUE(layer->poppedThisShot());
-        EXPECT_EQ(shot->m_life > 0, kind == 5);
+        EXPECT_EQ(shot->life() > 0, kind == 5);
         EXPECT_FALSE(layer->shotInFlight());
         gbtest::frames(1);
         EXPECT_EQ(layer->board().count(key(5, 0)), 0u);
@@ -142,12 +142,12 @@ TEST_F(Shot, ARainbowEmptiesABlackHoleOfThreeLivesAnyOtherShotTakesOne) {
         GameLayer* layer = openBoard("black-hole.csv");
         ASSERT_NE(layer, nullptr);
         ::Bubble* hole = at(layer, 5, 0);
-        ASSERT_EQ(hole->m_life, 3);
+        ASSERT_EQ(hole->life(), 3);
         const std::size_t queued = layer->shotQueue().size();
         clearSounds();
         ::Bubble* shot = flyInto(layer, c.kind, 4, 1);
-        EXPECT_EQ(hole->m_life, c.lifeAfter);
-        EXPECT_EQ(shot->m_life, 0);
+        EXPECT_EQ(hole->life(), c.lifeAfter);
+        EXPECT_EQ(shot->life(), 0);
         EXPECT_EQ(shot->getParent(), hole);
         EXPECT_TRUE(layer->itemShot());
         EXPECT_EQ(played(31), c.lifeAfter == 0 ? 2 : 1);
@@ -175,20 +175,20 @@ TEST_F(Shot, AFireballBurnsOneBubbleAFrameHandsTheCageOnAndBurnsOutAtTheCeiling)
     for (int poll = 1; poll <= 2; ++poll) {
         layer->check_collision();
         int now = 0;
-        for (const auto& entry : layer->board()) now += entry.second->m_burnt ? 1 : 0;
+        for (const auto& entry : layer->board()) now += entry.second->burnt() ? 1 : 0;
         EXPECT_EQ(now, burnt + 1) << poll;
         burnt = now;
     }
     EXPECT_EQ(layer->erasedCells().size(), 2u);
-    EXPECT_TRUE(at(layer, 4, 1)->m_burnt);
-    EXPECT_TRUE(at(layer, 5, 1)->m_burnt);
+    EXPECT_TRUE(at(layer, 4, 1)->burnt());
+    EXPECT_TRUE(at(layer, 5, 1)->burnt());
 
     // A cage cell goes to the fall, not to the erase pass.
     fire->setPosition(screenOf(layer, 5, 3) + engine::Vec2(0, -10));
     ::Bubble* cage = at(layer, 5, 3);
     layer->check_collision();
-    EXPECT_TRUE(cage->m_burnt);
-    EXPECT_EQ(cage->m_life, 0);
+    EXPECT_TRUE(cage->burnt());
+    EXPECT_EQ(cage->life(), 0);
     EXPECT_EQ(layer->erasedCells().size(), 2u);
 
     // Never settled: still the flying front, never in the board map.
@@ -200,7 +200,7 @@ TEST_F(Shot, AFireballBurnsOneBubbleAFrameHandsTheCageOnAndBurnsOutAtTheCeiling)
     // At the ceiling anchors it burns out and leaves the queue at the next poll.
     fire->setPosition(screenOf(layer, 4, -1) + engine::Vec2(0, -20));
     layer->check_collision();
-    EXPECT_EQ(fire->m_life, 0);
+    EXPECT_EQ(fire->life(), 0);
     clearSounds();
     layer->check_collision();
     EXPECT_FALSE(layer->shotInFlight());
@@ -225,7 +225,7 @@ TEST_F(Shot, AShotWhoseMetBubbleHasNoFreeNeighbourTakesACellAroundItselfOrDies) 
     ::Bubble* plug = ::Bubble::create(Ball_Data(1, 0, 5, 1));
     layer->boardNode()->addChild(plug);
     layer->board()[key(5, 1)] = plug;
-    shot->m_speed = engine::Vec2(0, 1);
+    shot->setSpeed(engine::Vec2(0, 1));
     engine::Vec2 pos = screenOf(layer, 5, 4) + engine::Vec2(0, 40);
     ASSERT_TRUE(layer->Straighten_pos(layer->board().find(key(5, 0)), 5, 0, pos));
     EXPECT_EQ(shot->get_m_pos(), engine::Vec2(5, 4));
@@ -252,7 +252,7 @@ TEST_F(Shot, AShotWhoseMetBubbleHasNoFreeNeighbourTakesACellAroundItselfOrDies) 
     layer->check_by_side();
     EXPECT_FALSE(layer->shotInFlight());
     EXPECT_EQ(layer->shotQueue().size(), queued - 1);
-    EXPECT_EQ(shot->m_life, 0);
+    EXPECT_EQ(shot->life(), 0);
     EXPECT_NE(shot->getParent(), layer->boardNode());
     for (const auto& entry : layer->board()) EXPECT_NE(entry.second, shot);
 }
@@ -266,7 +266,7 @@ TEST_F(Shot, OfTwoEqualFreeCellsTheFirstInRingOrderIsTaken) {
     layer->boardNode()->addChild(met);
     layer->board()[key(0, 1)] = met;
     ::Bubble* shot = layer->shotQueue().front();
-    shot->m_speed = engine::Vec2(0, 1);
+    shot->setSpeed(engine::Vec2(0, 1));
     engine::Vec2 pos = screenOf(layer, 0, 1) + engine::Vec2(0, -10);
     ASSERT_TRUE(layer->Straighten_pos(layer->board().find(key(0, 1)), 0, 1, pos));
     EXPECT_EQ(shot->get_m_pos(), engine::Vec2(0, 2));

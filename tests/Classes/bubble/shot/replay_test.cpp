@@ -59,9 +59,9 @@ std::uint64_t boardHash(const GameLayer* layer) {
     for (const auto& entry : layer->board()) {
         mix(entry.first.first);
         mix(entry.first.second);
-        mix(entry.second->m_type);
-        mix(entry.second->m_life);
-        mix(entry.second->m_attribute);
+        mix(entry.second->type());
+        mix(entry.second->life());
+        mix(entry.second->attribute());
     }
     return h;
 }

@@ -54,7 +54,7 @@ protected:
     // meets the bubbles above the cell and settles in it.
     static ::Bubble* flyInto(GameLayer* layer, int kind, int column, int row) {
         ::Bubble* shot = layer->shotQueue().front();
-        if (shot->m_type != kind) shot->change_type(kind);
+        if (shot->type() != kind) shot->change_type(kind);
         shot->setPosition(screenOf(layer, column, row) + engine::Vec2(0, 28));
         shot->shoot(engine::Vec2(0, 1));
         layer->setShotInFlight(true);

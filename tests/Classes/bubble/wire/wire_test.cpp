@@ -54,7 +54,7 @@ protected:
     // halfway along the aim, below the top bar's buttons.
     static ::Bubble* fire(GameLayer* layer, int kind, Vec2 target) {
         ::Bubble* shot = layer->shotQueue().front();
-        if (shot->m_type != kind) shot->change_type(kind);
+        if (shot->type() != kind) shot->change_type(kind);
         layer->setShootCoolTime(1);
         const Vec2 aim = (launcher(layer) + target) * 0.5f;
         gbtest::touchDown(aim);
@@ -71,8 +71,8 @@ protected:
             const ::Bubble* b = entry.second;
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(b->getParent(), layer->boardNode()) << entry.first.first << "," << entry.first.second;
-            EXPECT_EQ(static_cast<int>(b->m_pos.x), entry.first.first);
-            EXPECT_EQ(static_cast<int>(b->m_pos.y), entry.first.second);
+            EXPECT_EQ(static_cast<int>(b->get_m_pos().x), entry.first.first);
+            EXPECT_EQ(static_cast<int>(b->get_m_pos().y), entry.first.second);
         }
     }
 
@@ -95,7 +95,7 @@ TEST_F(Wire, APopSummonsABatAtTheHitPointAndTheCutLooseRiderIsCarriedBack) {
     ASSERT_NE(control, nullptr);
     ::Bubble* rider = at(layer, 2, 2);
     ASSERT_NE(rider, nullptr);
-    ASSERT_EQ(rider->m_attribute, 2);
+    ASSERT_EQ(rider->attribute(), 2);
     ASSERT_NE(rider->getChildByName("Dragon"), nullptr);
     ASSERT_TRUE(control->hovering().empty());
     clearSounds();
@@ -121,12 +121,12 @@ TEST_F(Wire, APopSummonsABatAtTheHitPointAndTheCutLooseRiderIsCarriedBack) {
 
     // The rider's bat takes it beside a bubble that is still held up.
     gbtest::seconds(4);
-    EXPECT_FALSE(rider->m_batFlying);
+    EXPECT_FALSE(rider->batFlying());
     EXPECT_TRUE(layer->waitingRiders().empty());
-    const BubbleKey cell(static_cast<int>(rider->m_pos.x), static_cast<int>(rider->m_pos.y));
+    const BubbleKey cell(static_cast<int>(rider->get_m_pos().x), static_cast<int>(rider->get_m_pos().y));
     EXPECT_EQ(at(layer, cell.first, cell.second), rider);
     bool beside = false;
-    for (const Vec2& n : Algorithm::GetRoundPosVt(rider->m_pos))
+    for (const Vec2& n : Algorithm::GetRoundPosVt(rider->get_m_pos()))
         beside = beside || at(layer, static_cast<int>(n.x), static_cast<int>(n.y)) != nullptr;
     EXPECT_TRUE(beside);
 
@@ -200,7 +200,7 @@ TEST_F(Wire, ACutLooseBubbleFallingOnAHoveringBatScoresThroughTheBat) {
     EXPECT_EQ(label->getTag(), 25);
     EXPECT_EQ(label->getString(), "25");
     EXPECT_EQ(layer->score() - before, 25);
-    EXPECT_GE(green->m_batHits, 1);
+    EXPECT_GE(green->batHits(), 1);
     EXPECT_GT(green->getPositionY(), 170);   // above the pots still
     green->release();
 }
