@@ -116,7 +116,7 @@ void RecieveFromJava::later(float delay, void (RecieveFromJava::*step)()) {
 void RecieveFromJava::receiveFromJava(Ref* object) {
     auto* text = dynamic_cast<RefString*>(object);
     if (!text) return;
-    BubbleDataManager::getInstance()->goldPackIndex = 0;
+    BubbleDataManager::getInstance()->setGoldPackIndex(0);
     const std::string& m = text->getString();
     constexpr float kNextFrame = -1;
     if (m == "Touch_trueNow") Buy_Gold_Back_true();
@@ -190,7 +190,7 @@ SelectLevel* levelMap(const Node* self) { return sceneLayer<SelectLevel>(self, "
 void RecieveFromJava::grantGoldPack(int thousands, int packIndex) {
     BubbleDataManager* data = BubbleDataManager::getInstance();
     data->setGold(data->getGold() + thousands * 1000);
-    data->goldPackIndex = packIndex;
+    data->setGoldPackIndex(packIndex);
     auto* shop = getParent() ? getParent()->getChildByName<BuyGold*>("BuyGold") : nullptr;
     if (!shop) return;
     shop->GetGold_animation(thousands);

@@ -9,7 +9,7 @@
 using engine::Vec2;
 
 namespace {
-bool wheelMode() { return BubbleDataManager::getInstance()->levelMode == LevelMode::Wheel; }
+bool wheelMode() { return BubbleDataManager::getInstance()->getLevelMode() == LevelMode::Wheel; }
 }  // namespace
 
 float Algorithm::cellSize() { return engine::Director::getInstance()->getVisibleSize().width / 11.0f; }

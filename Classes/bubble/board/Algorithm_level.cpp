@@ -85,8 +85,7 @@ Normal_Data Algorithm::GetGameData(int level) {
             if (cell.type <= BubbleKind::LastColour && next < colours.size()) cell.type = colours[next++];
     }
 
-    data->colourCount = colourCount;
-    data->levelMode = mode;
+    data->setLevelRules(colourCount, mode);
     const int finalShots = (shots > 13 && level > 26) ? shots - 5 : shots;
     return Normal_Data(mode, finalShots, colourCount, mode == LevelMode::Wheel ? 1 : target, header[4], header[5], header[6],
                        columnOffset, rowOffset, std::move(cells));

@@ -17,7 +17,7 @@ namespace {
 
 // A draw below the level's colour count; a level without colours would divide by zero.
 int randomColour() {
-    const int count = BubbleDataManager::getInstance()->colourCount;
+    const int count = BubbleDataManager::getInstance()->getColourCount();
     return platform::random::next() % (count > 0 ? count : 1);
 }
 

@@ -104,7 +104,7 @@ void AudioManager::playMusicByID(int id) {
 
 void AudioManager::resumeMusic() {
     if (!musicOn_) return;
-    const int wanted = BubbleDataManager::getInstance()->inGame ? MusicId::Play : MusicId::Map;
+    const int wanted = BubbleDataManager::getInstance()->isInGame() ? MusicId::Play : MusicId::Map;
     if (wanted == musicId_ && musicPlaying_) return;
     musicId_ = wanted;
     startTrack(wanted);

@@ -201,8 +201,44 @@ public:
     bool getIsShowWeixin();
     void setIsShowWeixin(bool b);
 
-    // Transient values
+    // Transient values the scenes hand to one another
     bool setCurrLevel(int n) { currLevel = n; return true; }
+    int getCurrLevel() const { return currLevel; }
+    // True from the play scene's entry until the map takes over again.
+    bool isInGame() const { return inGame; }
+    void setInGame(bool b) { inGame = b; }
+    bool isLoadingDone() const { return loadingDone; }
+    void setLoadingDone(bool b) { loadingDone = b; }
+    // The rules of the level being played: its mode and how many colours it deals.
+    void setLevelRules(int colours, int mode) { colourCount = colours; levelMode = mode; }
+    int getLevelMode() const { return levelMode; }
+    int getColourCount() const { return colourCount; }
+    // One rule alone, for set-ups that need no level loaded.
+    void setLevelMode(int mode) { levelMode = mode; }
+    void setColourCount(int n) { colourCount = n; }
+    int getGoldPackIndex() const { return goldPackIndex; }
+    void setGoldPackIndex(int n) { goldPackIndex = n; }
+    // What the start popup chose for the play scene: the level, the potion and the three props.
+    void choosePlay(int level, int potion, bool prop1, bool prop2, bool prop3) {
+        playLevel = level;
+        playPotion = potion;
+        preProp1 = prop1;
+        preProp2 = prop2;
+        preProp3 = prop3;
+    }
+    int getPlayLevel() const { return playLevel; }
+    int getPlayPotion() const { return playPotion; }
+    bool getPreProp1() const { return preProp1; }
+    bool getPreProp2() const { return preProp2; }
+    bool getPreProp3() const { return preProp3; }
+    // The level the map scrolls to on its next build; the map consumes it.
+    int getReturnLevel() const { return returnLevel; }
+    void setReturnLevel(int n) { returnLevel = n; }
+    int takeReturnLevel() {
+        const int n = returnLevel;
+        returnLevel = 0;
+        return n;
+    }
     void setbubbleposPY(int n) { bubbleposPY = n; }
     int getbubbleposPY() const { return bubbleposPY; }
     void setLinemove(int n) { linemove = n; }
@@ -236,7 +272,8 @@ public:
     // The tag of the pulse of customAnimationPlay4, so a second call replaces the first.
     static constexpr int kPulseActionTag = 0x4b504c34;
 
-    // Transient members, read and written directly by the scenes
+private:
+    // Transient members, reached through the accessors above
     int currLevel = 0;
     bool inGame = false;
     bool loadingDone = false;
@@ -258,7 +295,6 @@ public:
     int winWond = 0;
     bool startAction = false;
 
-private:
     BubbleDataManager();
     ~BubbleDataManager() override;
     void pruneHolds();

@@ -71,7 +71,7 @@ bool SelectLevel::init() {
 }
 
 void SelectLevel::onEnter() {
-    BubbleDataManager::getInstance()->inGame = false;
+    BubbleDataManager::getInstance()->setInGame(false);
     Layer::onEnter();
 }
 
@@ -279,10 +279,7 @@ void SelectLevel::SelectLevelInit() {
     }
 
     int focus = currentLevel_;
-    if (data->returnLevel != 0) {
-        focus = data->returnLevel;
-        data->returnLevel = 0;
-    }
+    if (const int back = data->takeReturnLevel()) focus = back;
     initLevelBt(focus);
 
     if (scrollView_) {

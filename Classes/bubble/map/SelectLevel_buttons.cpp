@@ -252,7 +252,7 @@ void SelectLevel::Show_StartLevelByLevel(int level) {
     }
 }
 
-void SelectLevel::showBaoLevel() { Show_StartLevelByLevel(BubbleDataManager::getInstance()->currLevel); }
+void SelectLevel::showBaoLevel() { Show_StartLevelByLevel(BubbleDataManager::getInstance()->getCurrLevel()); }
 
 void SelectLevel::Show_lock(Node*) {
     BubbleDataManager* data = BubbleDataManager::getInstance();

@@ -16,7 +16,7 @@
 using namespace engine;
 
 void SelectLevel::Show_GoldFly(int) {
-    const int pack = BubbleDataManager::getInstance()->goldPackIndex;
+    const int pack = BubbleDataManager::getInstance()->getGoldPackIndex();
     // The grant empties the shop before the coins start; the shop keeps where its panels stood.
     auto* shop = dynamic_cast<BuyGold*>(getChildByName("BuyGold"));
     if (shop && pack >= 1 && pack <= BuyGold::kPackCount) {

@@ -74,7 +74,7 @@ bool StartLayer::init() {
     Director* director = Director::getInstance();
     visibleSize = director->getVisibleSize();
     visibleOrigin = director->getVisibleOrigin();
-    if (BubbleDataManager::getInstance()->loadingDone) {
+    if (BubbleDataManager::getInstance()->isLoadingDone()) {
         init_loding();
         return true;
     }
@@ -153,13 +153,13 @@ void StartLayer::init_loding() {
     }
     schedule(selector(&StartLayer::updateOnLine), 1.0f);
 
-    if (data->loadingDone) {
+    if (data->isLoadingDone()) {
         showStartButton();
         return;
     }
     if (progressBar) progressBar->setVisible(true);
     if (barBackground) barBackground->setVisible(true);
-    data->loadingDone = true;
+    data->setLoadingDone(true);
     runAction(CallFuncN::create([this](Node* n) { deley_init(n); }));
 }
 

@@ -52,17 +52,13 @@ BubbleKey keyOf(const Bubble* b) { return keyOf(b->get_m_pos()); }
 
 engine::Scene* GameLayer::scene(int level, int potion, bool prop1, bool prop2, bool prop3) {
     BubbleDataManager* data = BubbleDataManager::getInstance();
-    data->playLevel = level;
-    data->playPotion = potion;
-    data->preProp1 = prop1;
-    data->preProp2 = prop2;
-    data->preProp3 = prop3;
+    data->choosePlay(level, potion, prop1, prop2, prop3);
 
     GameLayer* layer = new GameLayer();
     if (layer->levelData().colourCount < 1) {
         // The builder refused the level file: no queue can be drawn; the caller keeps its scene.
         android::logPrint(android::LOG_ERROR, engine::kLogTag, "GameLayer: level %d cannot be played", level);
-        data->inGame = false;
+        data->setInGame(false);
         layer->release();
         return nullptr;
     }
@@ -78,12 +74,12 @@ GameLayer::GameLayer() {
     Layer::init();
     BubbleDataManager* data = BubbleDataManager::getInstance();
 
-    if (data->isFirstLogin() && data->playLevel == 1) {
+    if (data->isFirstLogin() && data->getPlayLevel() == 1) {
         m_has_guide = true;
         Umeng_Level(1, 2);
         data->setFirstLogin(false);
     }
-    if (data->playLevel == 4 || data->playLevel == 11 || data->playLevel == 21) m_has_guide = true;
+    if (data->getPlayLevel() == 4 || data->getPlayLevel() == 11 || data->getPlayLevel() == 21) m_has_guide = true;
 
     m_lineNode = lineNode::create();
     addChild(m_lineNode, 1, "LineNode");
@@ -108,7 +104,7 @@ GameLayer::GameLayer() {
         addChild(m_black_bottom, 0);
     }
 
-    data->inGame = true;
+    data->setInGame(true);
     m_visibleSize = engine::Director::getInstance()->getVisibleSize();
     m_visibleWidth = m_visibleSize.width;
     m_visibleHeight = m_visibleSize.height;
@@ -146,13 +142,13 @@ void GameLayer::GameLayerInit() {
     m_shoot_lizi->setVisible(false);
 
     BubbleDataManager* data = BubbleDataManager::getInstance();
-    m_level = data->playLevel;
-    m_potion_seeThree = data->playPotion == 1;
-    m_potion_2 = data->playPotion == 2;
-    m_potion_3 = data->playPotion == 3;
-    m_prop_addTen = data->preProp1;
-    m_prop_lava = data->preProp2;
-    m_prop_butterfly = data->preProp3;
+    m_level = data->getPlayLevel();
+    m_potion_seeThree = data->getPlayPotion() == 1;
+    m_potion_2 = data->getPlayPotion() == 2;
+    m_potion_3 = data->getPlayPotion() == 3;
+    m_prop_addTen = data->getPreProp1();
+    m_prop_lava = data->getPreProp2();
+    m_prop_butterfly = data->getPreProp3();
 
     m_hit_dist = m_visibleWidth / 22 * 1.45f;
 
@@ -171,7 +167,7 @@ void GameLayer::GameLayerInit() {
     m_level_data = Algorithm::GetGameData(m_level);
     if (m_level_data.colourCount < 1) return;   // refused; the scene entry gives up
 
-    data->returnLevel = m_level;
+    data->setReturnLevel(m_level);
     data->addLimitPackge();
 
     init_Witch_cat();

@@ -128,7 +128,7 @@ struct RingMaker {
 
     RingMaker() {
         BubbleDataManager* data = BubbleDataManager::getInstance();
-        wheel = data->levelMode == LevelMode::Wheel;
+        wheel = data->getLevelMode() == LevelMode::Wheel;
         shortParity = data->getbubbleposPY() == 1 ? 1 : 0;
     }
     // Algorithm::Check_is_outWorld of a whole cell.
@@ -172,7 +172,7 @@ void GameLayer::Check_Side_Vt() {
     // search reads): its open face stands, and only the list is made anew, as others add to it
     // between searches.
     BubbleDataManager* data = BubbleDataManager::getInstance();
-    const int seed[3] = {seedRow, data->getbubbleposPY(), data->levelMode};
+    const int seed[3] = {seedRow, data->getbubbleposPY(), data->getLevelMode()};
     const std::vector<const BubbleMap::value_type*>& entries = boardEntries(m_bubble_map);
     bool same = m_side_board_valid && m_side_board.size() == entries.size() &&
                 std::equal(seed, seed + 3, m_side_board_seed);

@@ -122,7 +122,7 @@ bool GameOver::init(BubbleNum counts) {
     if (!LayerColor::init()) return false;
     m_counts = counts;
     BubbleDataManager* data = BubbleDataManager::getInstance();
-    const int level = data->currLevel;
+    const int level = data->getCurrLevel();
 
     jzelto::jsbHelper::getInstance()->callCFunc("startLevel", std::to_string(level));
     GameLogic::one()->gameCount(level, false);
@@ -209,7 +209,7 @@ void GameOver::leave(bool retry) {
     BubbleDataManager* data = BubbleDataManager::getInstance();
     if (retry) {
         data->setShowStart(true);
-        data->setCurrLevel(data->currLevel);
+        data->setCurrLevel(data->getCurrLevel());
     }
     editor::LegacyAnimations::getInstance()->stop(kLayout, kTimeline);
     engine::Scene* map = bubble::dispatch::newMapScene();

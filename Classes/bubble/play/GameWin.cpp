@@ -46,7 +46,7 @@ GameWin* GameWin::createWin(int score, int stars, BubbleNum counts) {
 bool GameWin::init(int score, int stars, BubbleNum counts) {
     if (!LayerColor::init()) return false;
     BubbleDataManager* data = BubbleDataManager::getInstance();
-    m_level = data->currLevel;
+    m_level = data->getCurrLevel();
     m_score = score;
     m_stars = std::clamp(stars, 0, 3);
     m_counts = counts;

@@ -162,7 +162,7 @@ void BuyGold::stopGoldUpdate() {
 }
 
 void BuyGold::GetGold_animation(int thousands) {
-    if (BubbleDataManager::getInstance()->inGame) return;
+    if (BubbleDataManager::getInstance()->isInGame()) return;
     Node* parent = getParent();
     if (!parent) return;
     if (GetProps* prize = GetProps::CreateProps(GetProps::kGold, thousands)) parent->addChild(prize, kPrizeZOrder);

@@ -75,7 +75,7 @@ void GetProps::delete_self(Node*) {
 
 void GetProps::GoldremoveProps(Node*) {
     RefGuard guard(this);
-    if (!BubbleDataManager::getInstance()->inGame)
+    if (!BubbleDataManager::getInstance()->isInGame())
         if (auto* map = dynamic_cast<MapHost*>(getParent())) map->Show_GoldFly(m_count);
     removeFromParentAndCleanup(true);
 }

@@ -67,7 +67,7 @@ void turnLight(Node* layout, const char* name) {
 void scaleByWidth(Node* offer) { offer->setScale(Director::getInstance()->getVisibleSize().width / 720); }
 
 void showGoldPrize(Node* offer, int thousands) {
-    if (BubbleDataManager::getInstance()->inGame) return;
+    if (BubbleDataManager::getInstance()->isInGame()) return;
     Node* parent = offer->getParent();
     if (!parent) return;
     if (GetProps* prize = GetProps::CreateProps(GetProps::kGold, thousands)) parent->addChild(prize, kPrizeZOrder);

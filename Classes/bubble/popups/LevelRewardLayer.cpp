@@ -67,7 +67,7 @@ bool LevelRewardLayer::init(int argument) {
         light->runAction(RepeatForever::create(RotateBy::create(13, 360)));
 
     m_argument = argument;
-    const int level = data->currLevel;
+    const int level = data->getCurrLevel();
     {
         BUBBLESaveManage::Batch batch;   // both marks of the reward, in one flush
         data->setHasShowLevel(level);

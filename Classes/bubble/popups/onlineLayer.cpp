@@ -250,7 +250,7 @@ void onlineLayer::getProps() {
             }
             // The last step's second prize comes from the screen beneath, 2.1 s later.
             if (step == 4) {
-                if (data->inGame) {
+                if (data->isInGame()) {
                     if (auto* game = dynamic_cast<PlayHost*>(parent)) game->online_geprops();
                 } else if (auto* map = dynamic_cast<MapHost*>(parent)) {
                     map->online_geprops();

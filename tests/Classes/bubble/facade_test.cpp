@@ -74,7 +74,7 @@ TEST_F(Facade, RewardedVideoRunsTheMatchingCallbackOnceOnTheMainThread) {
     startAds();
     device.assets.write("music/Game_TongYong.mp3", "ID3");
     BubbleDataManager::getInstance()->setVoiceFlag(true);
-    BubbleDataManager::getInstance()->inGame = true;
+    BubbleDataManager::getInstance()->setInGame(true);
     AudioManager::GetInstance()->init();
     AudioManager::GetInstance()->playMusicByID(MusicId::Play);
     ASSERT_TRUE(engine::AudioEngine::getInstance()->isBackgroundMusicPlaying());

@@ -21,7 +21,7 @@ class Grid : public Bubble {
 protected:
     void set(int parity, int mode = 0) {
         BubbleDataManager::getInstance()->setbubbleposPY(parity);
-        BubbleDataManager::getInstance()->levelMode = mode;
+        BubbleDataManager::getInstance()->setLevelMode(mode);
     }
 };
 

@@ -78,7 +78,7 @@ TEST_F(Level, ShotsTargetParityAndOffsets) {
     EXPECT_EQ(d.shots, 9);
     EXPECT_EQ(d.target, 6);
     EXPECT_EQ(BubbleDataManager::getInstance()->getbubbleposPY(), 1);
-    EXPECT_EQ(BubbleDataManager::getInstance()->colourCount, 3);
+    EXPECT_EQ(BubbleDataManager::getInstance()->getColourCount(), 3);
     platform::testing::scriptRandom({0});
     EXPECT_EQ(build("plain.csv", 26).shots, 14);
 
@@ -87,7 +87,7 @@ TEST_F(Level, ShotsTargetParityAndOffsets) {
     EXPECT_EQ(d.shots, 13);
     EXPECT_EQ(d.target, 1);
     EXPECT_EQ(d.mode, 2);
-    EXPECT_EQ(BubbleDataManager::getInstance()->levelMode, 2);
+    EXPECT_EQ(BubbleDataManager::getInstance()->getLevelMode(), 2);
     EXPECT_EQ(BubbleDataManager::getInstance()->getbubbleposPY(), 0);
     ASSERT_EQ(d.cells.size(), 2u);
     EXPECT_EQ(d.cells[0].column, 2);

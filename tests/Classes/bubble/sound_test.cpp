@@ -75,7 +75,7 @@ TEST_F(Sound, EffectsPlayByTagOnlyWhileSwitchedOn) {
 TEST_F(Sound, MusicStartsOnceAndComesBackAfterTheSwitch) {
     BubbleDataManager::getInstance()->setVoiceFlag(true);
     am()->init();
-    BubbleDataManager::getInstance()->inGame = true;
+    BubbleDataManager::getInstance()->setInGame(true);
     am()->playMusicByID(MusicId::Play);
     am()->playMusicByID(MusicId::Play);
     EXPECT_EQ(count("playBackgroundMusic music/Game_TongYong.mp3"), 1);

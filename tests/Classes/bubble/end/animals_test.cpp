@@ -129,7 +129,7 @@ TEST_F(End, GroupOfAnotherSizeIsCagedAndFreedLikeOneCell) {
     std::string csv = endtest::levelFile("save.csv");
     csv += "53,0,6,0\n53,1,6,0\n1,0,5,0\n1,0,4,0\n";   // a two-cell group hanging on its own column
     installLevel(31, csv);
-    data()->currLevel = 31;
+    data()->setCurrLevel(31);
     GameLayer* layer = open(31);
     ASSERT_NE(layer, nullptr);
     layer->stopAllActions();

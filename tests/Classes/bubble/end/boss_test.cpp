@@ -38,7 +38,7 @@ TEST_F(Boss, OnlyGroupsOfSevenBecomeShields) {
     std::string csv = endtest::levelFile("hit.csv");
     csv += "53,0,6,0\n53,1,6,0\n53,2,6,0\n53,0,7,0\n53,1,7,0\n53,1,8,0\n";   // six cells
     installLevel(31, csv);
-    data()->currLevel = 31;
+    data()->setCurrLevel(31);
     GameLayer* layer = open(31);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->bossGroups().size(), 2u);

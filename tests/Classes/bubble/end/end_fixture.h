@@ -81,7 +81,7 @@ protected:
     // The level of this folder's file opened as level n and put in play, its opening left out.
     GameLayer* openPlaying(const std::string& file, int n = 30) {
         installLevel(n, levelFile(file));
-        data()->currLevel = n;
+        data()->setCurrLevel(n);
         GameLayer* layer = open(n);
         if (layer) {
             layer->stopAllActions();   // no opening scroll and cut-scene

@@ -46,7 +46,7 @@ TEST_F(End, WinBooksTheResultAtCreation) {
         data()->setLevelStar(k.level, k.savedStars);
         data()->setLife(k.lives);
         data()->setLastTime(100);
-        data()->currLevel = k.level;
+        data()->setCurrLevel(k.level);
         GameWin* page = GameWin::createWin(k.score, k.stars, someCounts());
         ASSERT_NE(page, nullptr);
         engine::RefGuard keep(page);
@@ -66,7 +66,7 @@ TEST_F(End, WinCountsTheScoreUpFromOneAndAHalfSeconds) {
     // A score below 15 still counts up, one point a step.
     for (const Case& k : {Case{3000, 200, 15}, Case{3007, 200, 16}, Case{10, 1, 10}, Case{0, 1, 0}}) {
         SCOPED_TRACE(k.score);
-        data()->currLevel = 3;
+        data()->setCurrLevel(3);
         GameWin* page = host(GameWin::createWin(k.score, 1, someCounts()));
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(page->scoreStep(), k.step);
@@ -93,7 +93,7 @@ TEST_F(End, WinCountsTheScoreUpFromOneAndAHalfSeconds) {
 TEST_F(End, WinShowsTheEarnedStarsWithAFlowerEach) {
     for (int stars = 0; stars <= 3; ++stars) {
         SCOPED_TRACE(stars);
-        data()->currLevel = 3;
+        data()->setCurrLevel(3);
         const int flowersBefore = soundCalls(57);
         GameWin* page = host(GameWin::createWin(100, stars, someCounts()));
         ASSERT_NE(page, nullptr);
@@ -109,7 +109,7 @@ TEST_F(End, WinShowsTheEarnedStarsWithAFlowerEach) {
 }
 
 TEST_F(End, ResultPagesFillTheColourPanelAndTheLevel) {
-    data()->currLevel = 17;
+    data()->setCurrLevel(17);
     GameWin* win = host(GameWin::createWin(100, 1, someCounts()));
     GameOver* over = GameOver::createOver(someCounts(), 1);
     ASSERT_TRUE(win && over);
@@ -135,7 +135,7 @@ TEST_F(End, WinNextOpensTheFollowingLevelOnTheMap) {
     for (int level : {12, 250}) {
         SCOPED_TRACE(level);
         data()->setLevelLock(250);
-        data()->currLevel = level;
+        data()->setCurrLevel(level);
         data()->setShowStart(false);
         data()->setWinWond(0);
         GameWin* page = host(GameWin::createWin(100, 1, someCounts()));
@@ -144,7 +144,7 @@ TEST_F(End, WinNextOpensTheFollowingLevelOnTheMap) {
         ASSERT_TRUE(tapOn(widget(page->layout(), "Button_start")));
         gbtest::frames(2);
         EXPECT_TRUE(runningMap());
-        EXPECT_EQ(data()->currLevel, level == 250 ? 250 : level + 1);
+        EXPECT_EQ(data()->getCurrLevel(), level == 250 ? 250 : level + 1);
         EXPECT_EQ(data()->getWinWond(), 1);
         gbtest::seconds(1);
         EXPECT_TRUE(gbtest::findNode("StartLevel") != nullptr || data()->getShowStart())
@@ -154,7 +154,7 @@ TEST_F(End, WinNextOpensTheFollowingLevelOnTheMap) {
 
 TEST_F(End, RankingPagerTurnsThreePagesAndTheSwitchHidesIt) {
     data()->setIsShowWard(true);
-    data()->currLevel = 3;
+    data()->setCurrLevel(3);
     GameWin* page = host(GameWin::createWin(100, 1, someCounts()));
     ASSERT_NE(page, nullptr);
     const RankingPager& pager = page->pager();
@@ -206,7 +206,7 @@ TEST_F(End, LossPageOpensItsAdsAndClosesTheNativeAdByEitherButton) {
         for (int abandoned : {0, 1}) {
             SCOPED_TRACE(std::string(button) + (abandoned ? " after giving up" : " after a loss"));
             gbtest::clearJournal();
-            data()->currLevel = 9;
+            data()->setCurrLevel(9);
             data()->setShowStart(false);
             GameOver* page = host(GameOver::createOver(someCounts(), abandoned));
             ASSERT_NE(page, nullptr);
@@ -229,7 +229,7 @@ TEST_F(End, LossPageOpensItsAdsAndClosesTheNativeAdByEitherButton) {
             host::settleDevice();
             EXPECT_TRUE(runningMap());
             EXPECT_TRUE(log.contains("closeAd yuans"));
-            EXPECT_EQ(data()->currLevel, 9) << "retry keeps the level";
+            EXPECT_EQ(data()->getCurrLevel(), 9) << "retry keeps the level";
             gbtest::seconds(1);
             // The map re-opens the level's dialog for a retry (the dialog takes the flag back).
             EXPECT_EQ(gbtest::findNode("StartLevel") != nullptr || data()->getShowStart(),
@@ -241,7 +241,7 @@ TEST_F(End, LossPageOpensItsAdsAndClosesTheNativeAdByEitherButton) {
 TEST_F(End, WinReportsAndOpensItsInterstitial) {
     startAds();
     gbtest::clearJournal();
-    data()->currLevel = 14;
+    data()->setCurrLevel(14);
     GameWin* page = host(GameWin::createWin(100, 1, someCounts()));
     ASSERT_NE(page, nullptr);
     host::settleDevice();

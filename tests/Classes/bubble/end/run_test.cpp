@@ -127,7 +127,7 @@ using endtest::End;
 // twelve shots left fired into the pots, and the win page.
 TEST_F(End, LevelPlayedByTouchEndsOnTheWinPage) {
     installLevel(30, endtest::levelFile("one-colour.csv"));
-    data()->currLevel = 30;
+    data()->setCurrLevel(30);
     GameLayer* layer = open(30);
     ASSERT_NE(layer, nullptr);
     int frames = 0;

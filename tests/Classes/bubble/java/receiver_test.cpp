@@ -114,7 +114,7 @@ TEST_F(Receiver, EachProductCodeGrantsItsPlayerData) {
         EXPECT_TRUE(read() == before) << c.code << ": granted before 0.2 s";
         gbtest::seconds(0.1);
         EXPECT_TRUE(read() == c.after) << c.code << " " << c.lives;
-        EXPECT_EQ(data()->goldPackIndex, c.packIndex) << c.code;
+        EXPECT_EQ(data()->getGoldPackIndex(), c.packIndex) << c.code;
         const bool lifeCode = std::string(c.code).find("Heart") != std::string::npos;
         EXPECT_EQ(data()->getLastLifeTime(), lifeCode ? javatest::kNow : 0) << c.code;
     }
@@ -131,9 +131,9 @@ TEST_F(Receiver, EachProductCodeGrantsItsPlayerData) {
 TEST_F(Receiver, TheGoldPackIndexLastsUntilTheNextMessage) {
     fromJava("Buy_Gold_Back24000");
     gbtest::seconds(2);
-    EXPECT_EQ(data()->goldPackIndex, 3);
+    EXPECT_EQ(data()->getGoldPackIndex(), 3);
     post("wx_true");
-    EXPECT_EQ(data()->goldPackIndex, 0);
+    EXPECT_EQ(data()->getGoldPackIndex(), 0);
 }
 
 TEST_F(Receiver, SwitchesChangeOnTheNextFrame) {

@@ -149,7 +149,7 @@ TEST_F(Buttons, ALevelOpensOnlyOnceItsArrivalWasShown) {
     engine::Node* dialog = map->getChildByName("StartLevel");
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(dynamic_cast<StartLevel*>(dialog), nullptr);
-    EXPECT_EQ(data()->currLevel, 3);
+    EXPECT_EQ(data()->getCurrLevel(), 3);
 }
 
 TEST_F(Buttons, OncePotionsAreOpenEveryLevelOpensThePotionDialog) {

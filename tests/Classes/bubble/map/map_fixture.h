@@ -58,7 +58,7 @@ protected:
         readTables();
         data()->setLevelLock(L);
         data()->setShowMapLevel(S);
-        data()->returnLevel = focus;
+        data()->setReturnLevel(focus);
         engine::Scene* scene = SelectLevel::scene();
         gbtest::enterScene(scene);
         map = dynamic_cast<SelectLevel*>(scene->getChildByName("SelectLevel"));

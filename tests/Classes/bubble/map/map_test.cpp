@@ -19,7 +19,7 @@ TEST_F(MapBuild, InnerContainerAndTheScrollToTheFocusButton) {
     for (const Case c : {Case{100, 5, 5}, Case{100, 0, 100}, Case{1, 0, 1}}) {
         SCOPED_TRACE(c.focus);
         ASSERT_NE(enterMap(c.L, c.L, c.focus), nullptr);
-        EXPECT_EQ(data()->returnLevel, 0) << "the last played level is consumed";
+        EXPECT_EQ(data()->getReturnLevel(), 0) << "the last played level is consumed";
         const engine::Size inner = map->scrollView()->getInnerContainerSize();
         EXPECT_FLOAT_EQ(inner.width, 720);
         EXPECT_FLOAT_EQ(inner.height, 10400);

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(Start, BarStepsPerArmatureFileAndTheMapIsWarmedOnceAtTheTwentyFifth) {
     writeTables(26);
-    data()->returnLevel = 7;   // a map built in full consumes it
+    data()->setReturnLevel(7);   // a map built in full consumes it
     ASSERT_NE(enterStart(), nullptr);
     ASSERT_NE(screen->startButton, nullptr);
     EXPECT_FALSE(screen->startButton->isVisible());
@@ -73,10 +73,10 @@ TEST_F(Start, BarStepsPerArmatureFileAndTheMapIsWarmedOnceAtTheTwentyFifth) {
         if (steps.empty() || steps.back() != screen->progressBar->getPercent()) {
             if (screen->effectsLoaded > 0) steps.push_back(screen->progressBar->getPercent());
             if (screen->effectsLoaded == 24) {
-                EXPECT_EQ(data()->returnLevel, 7) << "no map before the 25th file";
+                EXPECT_EQ(data()->getReturnLevel(), 7) << "no map before the 25th file";
             }
             if (screen->effectsLoaded == 25) {
-                EXPECT_EQ(data()->returnLevel, 0) << "the map was built at the 25th";
+                EXPECT_EQ(data()->getReturnLevel(), 0) << "the map was built at the 25th";
             }
             if (screen->effectsLoaded < 26) {
                 EXPECT_FALSE(screen->startButton->isVisible());
@@ -99,20 +99,20 @@ TEST_F(Start, BarStepsPerArmatureFileAndTheMapIsWarmedOnceAtTheTwentyFifth) {
         EXPECT_EQ(a->getFrames().size(), 1u) << name;
     }
     EXPECT_TRUE(engine::ArmatureData::getInstance()->hasFile("fx/fx25.ExportJson"));
-    EXPECT_TRUE(data()->loadingDone);
+    EXPECT_TRUE(data()->isLoadingDone());
 }
 
 TEST_F(Start, WithFewerThanTwentyFiveFilesNoMapIsBuiltAndTheButtonStillShows) {
     for (int effects : {24, 0}) {
         SCOPED_TRACE(effects);
-        data()->loadingDone = false;
+        data()->setLoadingDone(false);
         writeTables(effects);
-        data()->returnLevel = 7;
+        data()->setReturnLevel(7);
         ASSERT_NE(enterStart(), nullptr);
         // An empty table has nothing to wait for: the button shows once the tables are read.
         EXPECT_GE(runUntilButton(), 0);
         EXPECT_EQ(screen->effectsLoaded, effects);
-        EXPECT_EQ(data()->returnLevel, 7);
+        EXPECT_EQ(data()->getReturnLevel(), 7);
         EXPECT_FALSE(screen->progressBar->isVisible());
     }
 }

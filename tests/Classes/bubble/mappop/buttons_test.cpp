@@ -235,7 +235,7 @@ TEST_F(SideButtons, BoughtPackCoinsLeaveFromItsPanel) {
     tapOn(shop->packButton(1));
     gbtest::seconds(0.2);
     gbtest::frames(3);
-    EXPECT_EQ(data()->goldPackIndex, 2);
+    EXPECT_EQ(data()->getGoldPackIndex(), 2);
     EXPECT_FLOAT_EQ(map->coinStartX(), x);
     EXPECT_FLOAT_EQ(map->coinStartY(), y);
     gbtest::seconds(0.1);

@@ -46,7 +46,7 @@ protected:
             pop.push_back(frames->getSpriteFrameByName("BallDie_" + std::to_string(i) + ".png"));
         engine::AnimationCache::getInstance()->addAnimation(engine::Animation::createWithSpriteFrames(pop, 0.1f),
                                                             "BallDie");
-        BubbleDataManager::getInstance()->colourCount = 5;
+        BubbleDataManager::getInstance()->setColourCount(5);
         BubbleDataManager::getInstance()->setbubbleposPY(1);
         scene = gbtest::enterScene(engine::Scene::create());
         parent = Node::create();

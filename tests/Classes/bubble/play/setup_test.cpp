@@ -26,9 +26,9 @@ TEST_F(Play, LevelSevenBuildsTheLayerWithAnchorsAndTheTwoShotLayout) {
     EXPECT_EQ(layer->getName(), "GameLayer");
     EXPECT_EQ(layer->getTag(), 10);
     EXPECT_EQ(layer->getLocalZOrder(), 0);
-    EXPECT_TRUE(BubbleDataManager::getInstance()->inGame);
-    EXPECT_EQ(BubbleDataManager::getInstance()->playLevel, 7);
-    EXPECT_EQ(BubbleDataManager::getInstance()->returnLevel, 7);
+    EXPECT_TRUE(BubbleDataManager::getInstance()->isInGame());
+    EXPECT_EQ(BubbleDataManager::getInstance()->getPlayLevel(), 7);
+    EXPECT_EQ(BubbleDataManager::getInstance()->getReturnLevel(), 7);
 
     int anchors = 0;
     for (int column = -1; column <= 11; ++column) {
@@ -184,7 +184,7 @@ TEST_F(Play, ARefusedLevelGivesNoSceneAndLeavesNothingBehind) {
     gbtest::LogCapture log;
     EXPECT_EQ(GameLayer::scene(7, 0, false, false, false), nullptr);
     EXPECT_TRUE(log.contains("level 7 cannot be played"));
-    EXPECT_FALSE(BubbleDataManager::getInstance()->inGame);
+    EXPECT_FALSE(BubbleDataManager::getInstance()->isInGame());
     gbtest::frames(2);
     EXPECT_EQ(engine::ledger::count<GameLayer>(), 0u);
     EXPECT_EQ(engine::ledger::count<::Bubble>(), 0u);

@@ -48,7 +48,7 @@ TEST_F(Popups, PrizeFlashGrowsShrinksAndGoesAfterOneAndAHalfSeconds) {
 }
 
 TEST_F(Popups, GoldPrizeInPlayGoesOnTheNextFrameWithoutACoinFlight) {
-    data()->inGame = true;
+    data()->setInGame(true);
     GetProps* gold = GetProps::CreateProps(7, 15);
     ASSERT_NE(gold, nullptr);
     EXPECT_EQ(gold->getCount(), 15);

@@ -27,7 +27,7 @@ TEST_F(MapPrize, GoldPrizeStartsTheCoinFlightUnlessInPlay) {
     SelectLevel* map = enterMap();
     ASSERT_NE(map, nullptr);
     for (bool inPlay : {false, true}) {
-        data()->inGame = inPlay;
+        data()->setInGame(inPlay);
         map->resetCoinCount();
         GetProps* gold = GetProps::CreateProps(7, 15);
         ASSERT_NE(gold, nullptr);

@@ -23,7 +23,7 @@ TEST_F(Popups, LastOnlineStepInPlayShowsTheSecondPrizeFromThePlayLayer) {
     gbtest::enterScene(playScene);
     auto* game = dynamic_cast<GameLayer*>(playScene->getChildByTag(10));
     ASSERT_NE(game, nullptr);
-    ASSERT_TRUE(data()->inGame);
+    ASSERT_TRUE(data()->isInGame());
 
     onlineLayer* gift = onlineLayer::create();
     ASSERT_NE(gift, nullptr);

@@ -124,7 +124,7 @@ TEST_F(SignIn, PrizeTypesOfTheDays) {
 
 // Each popup that holds the popup-open flag, left by each way off the stage.
 TEST_F(SignIn, PopupsReleaseTheOpenFlagHoweverTheyLeave) {
-    data()->currLevel = 12;
+    data()->setCurrLevel(12);
     const struct {
         const char* what;
         std::function<engine::Node*()> make;
@@ -177,7 +177,7 @@ TEST_F(SignIn, MilestoneBandsAndTheRewardOfTheLevelPlayed) {
     };
     for (const auto& c : cases) {
         data()->setLevelLock(c.highest);
-        data()->currLevel = 37;
+        data()->setCurrLevel(37);
         LevelRewardLayer* popup = LevelRewardLayer::CreateReward(1);
         ASSERT_NE(popup, nullptr);
         scene->addChild(popup, 10);

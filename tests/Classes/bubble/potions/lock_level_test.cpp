@@ -97,7 +97,7 @@ TEST_F(PotionDialog, ChoosingAnotherPotionLeavesOnlyThatOneAndATapUnchooses) {
     EXPECT_EQ(look(slot(1)), kBg1);
     tapOn(find<engine::ui::Widget>(dialog, "star_button"));
     gbtest::frames(2);
-    EXPECT_EQ(data()->playPotion, 0);
+    EXPECT_EQ(data()->getPlayPotion(), 0);
     EXPECT_EQ(data()->getMagic1(), 1);
     EXPECT_EQ(data()->getMagic2(), 2);
 }

@@ -108,9 +108,9 @@ TEST_F(PotionClock, ARedBrewRunsOverTheClockAndEndsInOnePotionTheDialogTakes) {
     ASSERT_EQ(explain->getParent(), nullptr);
     tapOn(find<engine::ui::Widget>(dialog, "star_button"));
     gbtest::frames(2);
-    EXPECT_EQ(data()->playPotion, 1);
+    EXPECT_EQ(data()->getPlayPotion(), 1);
     EXPECT_EQ(data()->getMagic1(), 0);
-    EXPECT_EQ(data()->playLevel, 3);
+    EXPECT_EQ(data()->getPlayLevel(), 3);
 }
 
 TEST_F(PotionClock, ABlueBrewOneSecondInReadsOneTwentyNineFiftyNine) {
@@ -236,8 +236,8 @@ TEST_F(PotionClock, SchoolsFirstCloseAtLevel35ReopensTheDialogOnce) {
     ASSERT_TRUE(startFrom->chosenPotion[1]);
     tapOn(find<engine::ui::Widget>(startFrom, "star_button"));
     gbtest::frames(2);
-    EXPECT_EQ(data()->playPotion, 2);
-    EXPECT_EQ(data()->playLevel, 35);
+    EXPECT_EQ(data()->getPlayPotion(), 2);
+    EXPECT_EQ(data()->getPlayLevel(), 35);
     EXPECT_EQ(data()->getMagic2(), 1);
 }
 

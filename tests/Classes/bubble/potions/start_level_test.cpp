@@ -202,11 +202,11 @@ TEST_F(StartDialog, StartSpendsALifeStampsTheClockTakesStockedPropsAndEntersPlay
     EXPECT_EQ(data()->getTenBallNum(), 1);
     EXPECT_EQ(data()->getLavaNum(), 0);
     EXPECT_EQ(data()->getGold(), 500);
-    EXPECT_EQ(data()->playLevel, 3);
-    EXPECT_EQ(data()->playPotion, 0);
-    EXPECT_TRUE(data()->preProp1);
-    EXPECT_TRUE(data()->preProp2);
-    EXPECT_FALSE(data()->preProp3);
+    EXPECT_EQ(data()->getPlayLevel(), 3);
+    EXPECT_EQ(data()->getPlayPotion(), 0);
+    EXPECT_TRUE(data()->getPreProp1());
+    EXPECT_TRUE(data()->getPreProp2());
+    EXPECT_FALSE(data()->getPreProp3());
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     ASSERT_NE(running, nullptr);
     EXPECT_NE(running->getChildByTag(10), nullptr);

@@ -150,7 +150,7 @@ TEST_F(Shop, BigGiftHidesTheOpenLevelDialogsAndShowsThemAgain) {
 TEST_F(Shop, BigGiftGrantAddsGoldClosesTheGiftAndShowsThePrizeOnlyOffThePlayLayer) {
     for (bool inPlay : {false, true}) {
         Layer* host = enterHost(inPlay ? "GameLayer" : "SelectLevel");
-        data()->inGame = inPlay;
+        data()->setInGame(inPlay);
         BigGift* gift = BigGift::createBuy();
         host->addChild(gift, 20);
         gbtest::frames(1);

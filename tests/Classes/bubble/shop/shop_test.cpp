@@ -44,7 +44,7 @@ TEST_F(Shop, PackTwoIsGrantedBesideTheShopWhichEmptiesButKeepsItsPanelPositions)
     // The grant runs 0.2 s later; the prize popup is there on that frame.
     for (int i = 0; i < 30 && shop->getChildrenCount() > 0; ++i) gbtest::frames(1);
     EXPECT_EQ(data()->getGold(), 25000);
-    EXPECT_EQ(data()->goldPackIndex, 3);
+    EXPECT_EQ(data()->getGoldPackIndex(), 3);
     EXPECT_EQ(shop->getParent(), map);          // the emptied shop stays
     EXPECT_EQ(shop->getChildrenCount(), 0u);
     GetProps* prize = prizeOn(map);
@@ -81,7 +81,7 @@ TEST_F(Shop, OnTheMapTheCoinsOfAGrantLeaveFromTheBoughtPacksPanel) {
 
 TEST_F(Shop, InPlayTheGrantShowsNoPrize) {
     Layer* play = enterHost("GameLayer");
-    data()->inGame = true;
+    data()->setInGame(true);
     BuyGold* shop = BuyGold::createBuy(true);
     play->addChild(shop);
     gbtest::frames(1);
