@@ -8,6 +8,8 @@
 #include "Classes/bubble/data/LevelData.h"
 #include "platform/engine/Types.h"
 
+class Bubble;
+
 namespace engine {
 class Node;
 class ParticleSystem;
@@ -77,6 +79,9 @@ public:
     static std::vector<Vec2> GetRoundPosSecondVt(const Vec2& cell);
     static std::vector<Vec2> GetRoundPosThirdVt(const Vec2& cell);
     static bool Check_is_round(const Vec2& a, const Vec2& b);
+    // The group's cell with the greatest row and, among those, the greatest column (null when empty):
+    // where a trapped animal or a boss shield is drawn.
+    static Bubble* lowestRightCell(const std::vector<Bubble*>& group);
     static Vec2 EnterAngle(float angle, const Vec2& cell);
     static float turnToZF(float angle);
     static float turnToZ(float angle);

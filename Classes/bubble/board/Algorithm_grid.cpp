@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "Classes/bubble/board/Algorithm.h"
+#include "Classes/bubble/board/Bubble.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Node.h"
@@ -169,3 +170,17 @@ bool Algorithm::Check_is_can_see_bubble(const Vec2& cell, int row) { return cell
 bool Algorithm::Check_threeeye_can_see(const Vec2& cell, int row) { return cell.y > row - 8; }
 bool Algorithm::Check_is_can_see(const Vec2& cell, int row) { return cell.y > row - 9; }
 bool Algorithm::Check_is_guide(int level) { return level == 1 || level == 4 || level == 11 || level == 21; }
+
+Bubble* Algorithm::lowestRightCell(const std::vector<Bubble*>& group) {
+    Bubble* best = nullptr;
+    for (Bubble* b : group) {
+        if (!best) {
+            best = b;
+            continue;
+        }
+        const Vec2 p = b->get_m_pos();
+        const Vec2 q = best->get_m_pos();
+        if (p.y > q.y || (p.y == q.y && p.x > q.x)) best = b;
+    }
+    return best;
+}

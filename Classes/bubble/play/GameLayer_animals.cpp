@@ -47,21 +47,6 @@ const AnimalLook& lookOf(std::size_t cells) {
     return kOneCell;
 }
 
-// The group's cell with the greatest row and, among those, the greatest column.
-Bubble* referenceCell(const std::vector<Bubble*>& group) {
-    Bubble* best = nullptr;
-    for (Bubble* b : group) {
-        if (!best) {
-            best = b;
-            continue;
-        }
-        const Vec2 p = b->get_m_pos();
-        const Vec2 q = best->get_m_pos();
-        if (p.y > q.y || (p.y == q.y && p.x > q.x)) best = b;
-    }
-    return best;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- building the cages
@@ -82,7 +67,7 @@ void GameLayer::init_animal() {
     const float c = m_visibleWidth / 11;
     for (const auto& group : m_animal_group_vt) {
         const AnimalLook& look = lookOf(group.size());
-        Bubble* ref = referenceCell(group);
+        Bubble* ref = Algorithm::lowestRightCell(group);
         engine::Sprite* cage = lookSprite(look.cage);
         // The cage list stays in step with the groups, so a missing picture gets an empty holder.
         if (!cage) cage = engine::Sprite::create();

@@ -69,16 +69,7 @@ void GameLayer::init_Boss() {
 
     const float c = m_visibleWidth / 11;
     for (const auto& group : m_boss_group_vt) {
-        Bubble* ref = nullptr;
-        for (Bubble* b : group) {
-            if (!ref) {
-                ref = b;
-                continue;
-            }
-            const Vec2 p = b->get_m_pos();
-            const Vec2 q = ref->get_m_pos();
-            if (p.y > q.y || (p.y == q.y && p.x > q.x)) ref = b;
-        }
+        Bubble* ref = Algorithm::lowestRightCell(group);
         engine::Sprite* shield = lookSprite("hitModeShieldBack.png");
         if (!shield) shield = engine::Sprite::create();   // keeps the list in step with the groups
         shield->setPosition(ref->getPosition() + Vec2(-c / 2, c / 2 + 30));
