@@ -33,12 +33,19 @@ build: setup configure
 test: build
 	cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure --no-tests=error
 
-# The build's chatter goes to a log, so the trace is the first thing a newcomer reads; a failed
-# build shows the log's end. The run ends with a picture of its last frame (the start screen) in
+# The build's chatter, the configure step's too, goes to a log, so the trace is the first thing a
+# newcomer reads; a failed build shows the log's end. Only what the run needs is built: the runner,
+# the library it loads, the Java side's jar and class-data archive, the sample archives (not the
+# tests and benchmarks). The run ends with a picture of its last frame (the start screen) in
 # $(BUILD_DIR)/shots/start.png.
-run: setup configure
+RUN_TARGETS = gamebox_runner gamebox_archives gamebox_jsa
+run: setup
+	@mkdir -p $(BUILD_DIR)
 	@echo "make run: building in $(BUILD_DIR) (output in $(BUILD_DIR)/build.log)"
-	@cmake --build $(BUILD_DIR) -j $(JOBS) > $(BUILD_DIR)/build.log 2>&1 || \
+	@{ test -f $(BUILD_DIR)/CMakeCache.txt || \
+	     cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DGAMEBOX_SANITIZE=$(SANITIZE) $(CMAKE_ARGS); } \
+	   > $(BUILD_DIR)/build.log 2>&1 && \
+	  cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS) >> $(BUILD_DIR)/build.log 2>&1 || \
 	  { tail -n 40 $(BUILD_DIR)/build.log; echo "make run: the build failed, see $(BUILD_DIR)/build.log"; exit 1; }
 	@$(BUILD_DIR)/bin/gamebox --assets assets --shots $(BUILD_DIR)/shots --shot-at-end start.png $(RUN_ARGS)
 
@@ -55,8 +62,12 @@ MONKEY_SEEDS ?= 1 2 3
 # The games a player reaches: the main game, the box's entries (the lobby, a mini-game) and the
 # registered mini-game types. The other flags of the list start no scene in this build.
 MONKEY_ARGS  ?= --monkey-games bubo,plim,quboxxx,0,1,2,3,4
-monkey: setup configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target gamebox_runner > $(BUILD_DIR)/build.log 2>&1 || \
+monkey: setup
+	@mkdir -p $(BUILD_DIR)
+	@{ test -f $(BUILD_DIR)/CMakeCache.txt || \
+	     cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DGAMEBOX_SANITIZE=$(SANITIZE) $(CMAKE_ARGS); } \
+	   > $(BUILD_DIR)/build.log 2>&1 && \
+	  cmake --build $(BUILD_DIR) -j $(JOBS) --target $(RUN_TARGETS) >> $(BUILD_DIR)/build.log 2>&1 || \
 	  { tail -n 40 $(BUILD_DIR)/build.log; echo "make monkey: the build failed, see $(BUILD_DIR)/build.log"; exit 1; }
 	@mkdir -p $(BUILD_DIR)/monkey
 	@for s in $(MONKEY_SEEDS); do \
