@@ -253,3 +253,22 @@ TEST_F(EditcheckTest, ExitStatusOverSeveralFilesAndUsage) {
     EXPECT_EQ(r.status, 0);
     expectLines(r, {"usage: editcheck"});
 }
+
+// A folder named with --assets and no file: every editor file under it is checked, a table of the
+// game's own in .json is not taken for one, and a damaged .json is.
+TEST_F(EditcheckTest, FolderAloneChecksEveryEditorFileUnderIt) {
+    dir.write("deep/er/broken.csb", R"({"kind": "node", "root": {"tpye": "Node"}})");
+    dir.write("levels/headers.json", R"({"levels": [1, 2, 3]})");
+    dir.write("spine/hero.json", R"({"kind": "skeleton", "animations": [{"name": "idle", "duration": 1}]})");
+    dir.write("spine/torn.json", R"({"kind": "skeleton", )");
+    ToolRun r = editcheck({"--assets", dir.path()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    expectLines(r, {"nest.csb: node", "arm.ExportJson: armature", "hero.json: skeleton",
+                    "broken.csb:1: root.tpye: unknown member", "torn.json:1: not JSON"});
+    EXPECT_EQ(r.output.find("headers.json"), std::string::npos) << r.output;
+
+    gbtest::TempDir clean{"editcheck-clean"};
+    clean.write("a.csb", R"({"kind": "node", "root": {"type": "Node"}})");
+    EXPECT_EQ(editcheck({"--assets", clean.path()}).status, 0);
+    EXPECT_EQ(editcheck({"--assets", clean.path() + "/missing"}).status, 2);
+}

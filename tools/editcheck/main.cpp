@@ -1,8 +1,9 @@
-// editcheck [--assets DIR]... [--size WxH] FILE...: checks editor files (node files, legacy
+// editcheck [--assets DIR]... [--size WxH] [FILE...]: checks editor files (node files, legacy
 // layouts, armatures, skeletons) written by hand against docs/asset-formats.md and prints what they
 // hold: the node tree with kinds, names, file positions and laid-out positions, animations,
-// armatures and movements. Each problem is printed as "FILE:LINE: PATH: message" on stderr; the
-// exit status is 1 when any file has one, 2 on a usage error.
+// armatures and movements. Without FILE it checks every editor file under the asset folders.
+// Each problem is printed as "FILE:LINE: PATH: message" on stderr; the exit status is 1 when any
+// file has one, 2 on a usage error.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +29,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kUsage =
-    "usage: editcheck [--assets DIR]... [--size WxH] FILE...\n"
-    "  Checks editor files and prints their content.\n"
+    "usage: editcheck [--assets DIR]... [--size WxH] [FILE...]\n"
+    "  Checks editor files and prints their content; without FILE, every editor file under the\n"
+    "  --assets folders (.csb, .ExportJson, and .json files that name an editor kind).\n"
     "  --assets DIR  folder that file references resolve against (repeatable; default: the\n"
     "                current folder), as the engine's search paths\n"
     "  --size WxH    give the root of a node file this content size before the layout pass,\n"
@@ -37,6 +39,7 @@ const char* const kUsage =
 
 struct Options {
     std::vector<std::string> roots;
+    std::vector<std::string> givenRoots;  // as typed, so a folder's files print as the user names them
     bool resize = false;
     engine::Size size{720, 1280};
     std::vector<std::string> files;
@@ -205,6 +208,28 @@ private:
     std::vector<editcheck::Finding> problems_;
 };
 
+// The editor files under a folder, in name order. A .json file may be a table or a reply of the
+// game's own; it counts when it names an editor kind, or when it is not JSON at all (a damaged
+// editor file must not pass unseen).
+std::vector<std::string> editorFilesUnder(const std::string& root) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string ext = it->path().extension().string();
+        const std::string path = it->path().string();
+        if (ext == ".csb" || ext == ".ExportJson") {
+            found.push_back(path);
+        } else if (ext == ".json") {
+            std::string text, why;
+            if (!readFile(path, text)) continue;
+            if (!fileKind(text, &why).empty() || why.rfind("kind:", 0) != 0) found.push_back(path);
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 bool parseSize(const std::string& s, engine::Size& out) {
     float w = 0, h = 0;
     char x = 0, rest = 0;
@@ -224,7 +249,8 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         } else if (a == "--assets" && i + 1 < argc) {
-            o.roots.push_back(fs::absolute(argv[++i]).string());
+            o.givenRoots.push_back(argv[++i]);
+            o.roots.push_back(fs::absolute(o.givenRoots.back()).string());
         } else if (a == "--size" && i + 1 < argc) {
             if (!parseSize(argv[++i], o.size)) {
                 std::fprintf(stderr, "editcheck: --size wants WxH, e.g. 720x1280\n");
@@ -239,8 +265,21 @@ int main(int argc, char** argv) {
         }
     }
     if (o.files.empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
+        if (o.roots.empty()) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        for (const auto& root : o.givenRoots) {
+            if (!fs::is_directory(root)) {
+                std::fprintf(stderr, "editcheck: %s is not a folder\n", root.c_str());
+                return 2;
+            }
+            for (auto& f : editorFilesUnder(root)) o.files.push_back(std::move(f));
+        }
+        if (o.files.empty()) {
+            std::fprintf(stderr, "editcheck: no editor files under the asset folders\n");
+            return 1;
+        }
     }
     if (o.roots.empty()) o.roots.push_back(fs::current_path().string());
     // The engine's own warnings (a missing image again) only when asked for with GAMEBOX_LOG.
