@@ -13,6 +13,9 @@
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/editor/NodeLoader.h"
+#include "platform/engine/ui/Layout.h"
+#include "platform/engine/ui/Widgets.h"
 
 namespace {
 std::map<int, GameScene::Factory>& factories() {
@@ -29,11 +32,28 @@ std::map<unsigned long, GameScene*>& hosts() {
 }
 unsigned long g_nextId = 1;
 
-// Where the falling game's three next pieces sit, the next one first.
-const engine::Vec2 kPreviewSlots[3] = {{560, 1010}, {560, 940}, {560, 870}};
+// Where the falling game's three next pieces sit, the next one first: at the layout's place and
+// below it (the same points when the layout is missing).
+const engine::Vec2 kPreviewFirst = {560, 1010};
+constexpr float kPreviewStep = 70;
 constexpr float kPreviewScale = 0.4f;
 constexpr float kEndDelay = 0.5f;
 constexpr int kStartBoard = 102;   // the tap-to-pop game's ranking board
+
+// A restart begins the game anew: the saved game its new manager would resume is dropped first
+// (the candy levels start from their map and keep none).
+void dropSavedGame(int type) {
+    GameData* data = GameData::getInstance();
+    switch (type) {
+        case GameData::kFalling: data->tetrisData.hasSave = 0; break;
+        case GameData::kOnezero: data->onezeroData.hasSave = 0; break;
+        case GameData::kStart: data->startData.hasGame = 0; break;
+        case GameData::kAngle: data->angleData.hasSave = 0; break;
+        case GameData::kFillUp: data->fillupData.hasSave = 0; break;
+        default: return;
+    }
+    data->dataSave();
+}
 }  // namespace
 
 void GameScene::registerFactory(int gameType, Factory factory) { factories()[gameType] = std::move(factory); }
@@ -82,8 +102,56 @@ bool GameScene::init() {
     id_ = g_nextId++;
     hosts()[id_] = this;
     setTag(kTag);
+    loadLayout();
     startGame();
     return true;
+}
+
+void GameScene::loadLayout() {
+    layout_ = engine::editor::NodeLoader::createNode(kLayoutFile);
+    if (!layout_) {
+        engine::log("GameScene: no layout %s", kLayoutFile);
+        return;
+    }
+    layout_->setContentSize(engine::Director::getInstance()->getVisibleSize());
+    engine::ui::Helper::doLayout(layout_);
+    layout_->setPosition(engine::Director::getInstance()->getVisibleOrigin());
+    addChild(layout_, kLayoutZ, "hostcsb");
+    levelLabel_ = kt::digitsOf(layout_, "level_di", "num");
+    targetLabel_ = kt::digitsOf(layout_, "mubiao_di", "num");
+    scoreLabel_ = kt::digitsOf(layout_, "fenshu", "num");
+    pauseButton_ = kt::FW(layout_, "Button_pause", [this] { pauseGame(); });
+    // Only the 11x13 game has hint pages to turn; elsewhere the button is not shown.
+    if (auto* rotate = kt::FW(layout_, "Button_rotate", [this] { onRotate(); }))
+        rotate->setVisible(GameData::getInstance()->gameType == GameData::kFalling);
+    showValues();
+}
+
+// Called every tick: a display is set only when its value changed.
+void GameScene::showValues() {
+    const auto show = [](engine::ui::TextAtlas* label, int value) {
+        if (!label) return;
+        std::string text = std::to_string(value);
+        if (label->getString() != text) label->setString(text);
+    };
+    show(levelLabel_, shownLevel_);
+    show(targetLabel_, shownTarget_);
+    show(scoreLabel_, shownScore_);
+}
+
+// The layout lies over the game: while no pause may open (a guide, a page of the game's own, a
+// busy or ended game) the button takes no touch, so whatever of the game lies under it gets it.
+void GameScene::armPauseButton() {
+    if (!pauseButton_) return;
+    BaseManage* game = manage();
+    pauseButton_->setTouchEnabled(game && game->gameState == BaseManage::RUNNING && pageMayOpen());
+}
+
+engine::Vec2 GameScene::previewSlot(int index) const {
+    engine::Vec2 first = kPreviewFirst;
+    if (engine::Node* place = layout_ ? engine::ui::Helper::seekNodeByName(layout_, "Node_next") : nullptr)
+        first = convertToNodeSpace(place->getParent()->convertToWorldSpace(place->getPosition()));
+    return engine::Vec2(first.x, first.y - kPreviewStep * static_cast<float>(index));
 }
 
 void GameScene::onEnter() {
@@ -101,15 +169,10 @@ void GameScene::startGame() {
         engine::log("GameScene: no game for type %d", type);
         return;
     }
-    addChild(game, 4, "manage");
+    addChild(game, kManageZ, "manage");
     game->run();
     lastStep_ = 0;
-    wireHostButtons();
-}
-
-void GameScene::wireHostButtons() {
-    kt::FW(this, "Button_rotate", [this] { onRotate(); });
-    kt::FW(this, "Button_pause", [this] { pauseGame(); });
+    armPauseButton();
 }
 
 void GameScene::onRotate() {
@@ -124,11 +187,13 @@ bool GameScene::pageMayOpen() const {
 }
 
 void GameScene::dateUpdate(float dt) {
+    armPauseButton();
     BaseManage* game = manage();
     if (!game || !polling_) return;
     shownScore_ = game->mScore;
     shownTarget_ = game->mTarget;
     shownLevel_ = GameData::getInstance()->gameType == GameData::kTgLevel ? tgLevelManager::getInstance()->currentLevel : game->mLevel;
+    showValues();
     if (GameData::getInstance()->gameType == GameData::kFalling && game->mStep != lastStep_) {
         if (game->mStep == 1) buildPreview(game->nextKinds);
         else if (game->mStep > 1) slidePreview(game->nextKinds[2]);
@@ -158,8 +223,8 @@ void GameScene::buildPreview(const int kinds[3]) {
         BoxNode* piece = BoxNode::create(kinds[i], 1, "cube.png");
         if (!piece) continue;
         piece->setScale(kPreviewScale);
-        piece->setPosition(piece->getCenterAnPoint(kPreviewSlots[i]));
-        addChild(piece, 5);
+        piece->setPosition(piece->getCenterAnPoint(previewSlot(i)));
+        addChild(piece, kPreviewZ);
         preview_.push_back(piece);
     }
 }
@@ -172,13 +237,14 @@ void GameScene::slidePreview(int newLast) {
     for (std::size_t i = 0; i < preview_.size() && i < 3; ++i) {
         BoxNode* piece = preview_[i];
         piece->stopAllActions();
-        piece->runAction(engine::MoveTo::create(0.2f, piece->getCenterAnPoint(kPreviewSlots[i])));
+        const engine::Vec2 slot = previewSlot(static_cast<int>(i));
+        piece->runAction(engine::MoveTo::create(0.2f, piece->getCenterAnPoint(slot)));
     }
     if (preview_.size() < 3) {
         if (BoxNode* piece = BoxNode::create(newLast, 1, "cube.png")) {
             piece->setScale(kPreviewScale);
-            piece->setPosition(piece->getCenterAnPoint(kPreviewSlots[preview_.size()]));
-            addChild(piece, 5);
+            piece->setPosition(piece->getCenterAnPoint(previewSlot(static_cast<int>(preview_.size()))));
+            addChild(piece, kPreviewZ);
             preview_.push_back(piece);
         }
     }
@@ -186,12 +252,14 @@ void GameScene::slidePreview(int newLast) {
 
 void GameScene::restart() {
     removeChildByName("manage");
+    dropSavedGame(GameData::getInstance()->gameType);
     for (BoxNode* piece : preview_) piece->removeFromParent();
     preview_.clear();
     GameData::getInstance()->skipLevelAd = true;
     polling_ = true;
     endWait_ = 0.f;
     shownScore_ = shownTarget_ = shownLevel_ = 0;
+    showValues();
     startGame();
 }
 

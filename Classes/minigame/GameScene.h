@@ -1,6 +1,8 @@
 // The host layer of the board games: runs the manager of GameData::gameType as its child
-// "manage", polls it every frame (score, target, level, the falling game's preview) and opens the
-// pause, fail, settle and win pages. The layer is the running scene's child "mainlayer", tag 99.
+// "manage", polls it every frame (score, target, level, the falling game's preview) and shows them
+// on its layout "hostcsb" above the game, whose buttons pause the game and turn the 11x13 game's
+// hint page; it opens the pause, fail, settle and win pages. The layer is the running scene's child
+// "mainlayer", tag 99.
 #pragma once
 #include <functional>
 #include <string>
@@ -10,6 +12,10 @@
 
 class BaseManage;
 class BoxNode;
+namespace engine::ui {
+class Button;
+class TextAtlas;
+}  // namespace engine::ui
 
 class GameScene : public engine::Layer {
 public:
@@ -18,6 +24,12 @@ public:
     static constexpr int kPauseTag = 100;
     static constexpr int kRevivePrice = 10;     // diamonds for a continue on the fail page
     static constexpr int kReviveClickKey = 20;  // "challenge_relive"
+    // The host's own layout: level, target and score ("num" under "level_di", "mubiao_di",
+    // "fenshu"), "Button_pause", "Button_rotate" and the next-piece place "Node_next".
+    static constexpr const char* kLayoutFile = "animation/background_host.csb";
+    static constexpr int kManageZ = 4;
+    static constexpr int kLayoutZ = 5;    // above the game, so its buttons take their touches first
+    static constexpr int kPreviewZ = 6;
 
     // Makes the manager of a game type; games register theirs. Null for a type with no factory.
     using Factory = std::function<BaseManage*()>;
@@ -68,7 +80,10 @@ private:
     void continueGame();
     void reviveByVideo();
     void reviveByDiamonds();
-    void wireHostButtons();
+    void loadLayout();
+    void showValues();
+    void armPauseButton();
+    engine::Vec2 previewSlot(int index) const;
     void buildPreview(const int kinds[3]);
     void slidePreview(int newLast);
     engine::Node* popupRoot() const;
@@ -80,6 +95,11 @@ private:
     bool polling_ = true;
     float endWait_ = 0.f;
     std::vector<BoxNode*> preview_;   // children of this layer
+    engine::Node* layout_ = nullptr;  // child "hostcsb"; null when the file is missing
+    engine::ui::TextAtlas* levelLabel_ = nullptr;
+    engine::ui::TextAtlas* targetLabel_ = nullptr;
+    engine::ui::TextAtlas* scoreLabel_ = nullptr;
+    engine::ui::Button* pauseButton_ = nullptr;
     unsigned long id_ = 0;            // names this host to late ad answers
     unsigned long failSerial_ = 0;    // names the fail page open now (0: none)
 public:

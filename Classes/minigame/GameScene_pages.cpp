@@ -36,7 +36,9 @@ Node* openPage(Node* root, const std::string& name, int z, int alpha, const std:
     page->addChild(dimmer, 2);
     Node* content = engine::editor::NodeLoader::createNode(layout);
     if (content) {
-        content->setContentSize(v);
+        // Centred at its own size: the pause layout is a panel, the others fill the design screen.
+        content->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        content->setPosition(engine::Vec2(v.width / 2, v.height / 2));
         dimmer->addChild(content, 5);
     } else {
         engine::log("GameScene: no layout %s", layout.c_str());

@@ -57,6 +57,11 @@ engine::Vec2 kt::posChange(const engine::Vec2& point) {
     return engine::Vec2(point.x, point.y + visible.height - 1136 - GameData::getInstance()->topInset);
 }
 
+engine::ui::TextAtlas* kt::digitsOf(Node* layout, const std::string& holder, const std::string& child) {
+    Node* box = layout ? ui::Helper::seekNodeByName(layout, holder) : nullptr;
+    return box ? dynamic_cast<ui::TextAtlas*>(box->getChildByName(child)) : nullptr;
+}
+
 void kt::backToMain() {
     engine::Scene* scene = MainScene::createScene();
     if (scene) Director::getInstance()->replaceScene(scene);

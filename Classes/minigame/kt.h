@@ -14,7 +14,8 @@ class Layer;
 class Node;
 namespace ui {
 class Button;
-}
+class TextAtlas;
+}  // namespace ui
 }  // namespace engine
 
 class kt {
@@ -35,6 +36,8 @@ public:
     // ---- the rest (kt.cpp)
     static engine::ui::Button* FW(engine::Node* parent, const std::string& name, Action action);
     static engine::Vec2 posChange(const engine::Vec2& point);
+    // The digit label `child` of the node `holder` somewhere under `layout`, or null.
+    static engine::ui::TextAtlas* digitsOf(engine::Node* layout, const std::string& holder, const std::string& child);
     static void backToMain();
     static void winAdCb();
 

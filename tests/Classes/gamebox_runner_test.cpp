@@ -318,7 +318,7 @@ TEST(Runner, NumberOptionsRefuseWhatIsNoNumberAndTheDateSetsTheClock) {
 
 // The timed tap game as a new player meets it: the tutorial's pair and its end, the game, the
 // game-over page, the continue by the rewarded video (which starts the clock and its saves again),
-// the second game over, home.
+// the second game over, home; a new game paused, continued, restarted and left by the pause page.
 TEST(Runner, FillUpPlayRunsTheTutorialAGameAContinueAndGoesHome) {
     gbtest::LoopbackServer server;
     const PlayRun run = play(server, "fillup.play");
@@ -326,12 +326,16 @@ TEST(Runner, FillUpPlayRunsTheTutorialAGameAContinueAndGoesHome) {
                             "[file] record.txt", "[cmd] touch 192 600", "[file] savadata.dat", "[cmd] wait 60",
                             "Layer \"faildlayer\"", "(faildlayer/Layer/Button_mffh)", "openAd(type=video",
                             "[file] savadata.dat", "(faildlayer/Layer/cha)", "(settlelayer/Layer/Button_fhzy)",
-                            "MainScene"});
+                            "MainScene", "[minigame] gameType 4",
+                            "(mainlayer/hostcsb/Panel_top/Button_pause)", "Layer \"pauselayer\" tag=100",
+                            "(pauselayer/Layer/Button_jx)", "(pauselayer/Layer/Button_cx)", "Node \"hostcsb\"",
+                            "(pauselayer/Layer/Button_home)", "MainScene \"mainlayer\""});
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
 }
 
 // The tap-to-pop game's first run: the tutorial's steps, its end and restart, a normal round
-// tapped to a lost verdict, the fail and settle pages and home.
+// tapped to a lost verdict, the fail and settle pages, play again, and the host's pause page:
+// continue, restart, home.
 TEST(Runner, TapPopPlayRunsTheTutorialARoundToItsFailPageAndGoesHome) {
     gbtest::LoopbackServer server;
     const PlayRun run = play(server, "tappop.play");
@@ -339,12 +343,16 @@ TEST(Runner, TapPopPlayRunsTheTutorialARoundToItsFailPageAndGoesHome) {
                             "(mainlayer/manage/prop1)", "Layer \"paintpicker\"", "(mainlayer/manage/prop3)",
                             "(mainlayer/manage/prop4)", "[file] savadata.dat", "DataTJManagerNative.startLevel(1_plim)",
                             "StartManage \"manage\"", "Layer \"faildlayer\"", "(faildlayer/Layer/cha)",
-                            "(settlelayer/Layer/Button_fhzy)", "MainScene \"mainlayer\""});
+                            "(settlelayer/Layer/Button_zlyc)",
+                            "(mainlayer/hostcsb/Panel_top/Button_pause)", "Layer \"pauselayer\" tag=100",
+                            "(pauselayer/Layer/Button_jx)", "(pauselayer/Layer/Button_cx)", "Node \"hostcsb\"",
+                            "(pauselayer/Layer/Button_home)", "MainScene \"mainlayer\""});
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
 }
 
 // The candy level game from its flag: the list with level 1 turning, level 1 cleared in two taps,
-// the win page, the lobby, and the list over it with level 2 turning; its close leaves the lobby.
+// the win page, the lobby, and the list over it with level 2 turning; its close leaves the lobby;
+// level 1 once more, paused, continued, restarted and left by the host's pause page.
 TEST(Runner, CandyPlayClearsLevelOneAndComesBackToTheListWithLevelTwoTurning) {
     gbtest::LoopbackServer server;
     const PlayRun run = play(server, "candy.play");
@@ -353,7 +361,11 @@ TEST(Runner, CandyPlayClearsLevelOneAndComesBackToTheListWithLevelTwoTurning) {
                             "TgLevelScene \"manage\"", "[cmd] touch 19.2 598.8", "Layer \"winlayer\"",
                             "(winlayer/Layer/Button_fhzy)", "MainScene", "(mainlayer/csb/Button_sorb)",
                             "SkeletonNode \"fanpai\" tag=-1 pos=(225,75)", "(Layer/Button_cha)",
-                            "MainScene \"mainlayer\""});
+                            "MainScene \"mainlayer\"", "(Layer/node/ListView/Item/node_1)",
+                            "[scene] Scene#6 GameScene",
+                            "(mainlayer/hostcsb/Panel_top/Button_pause)", "Layer \"pauselayer\" tag=100",
+                            "(pauselayer/Layer/Button_jx)", "(pauselayer/Layer/Button_cx)", "Node \"hostcsb\"",
+                            "(pauselayer/Layer/Button_home)", "MainScene \"mainlayer\""});
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
 }
 
@@ -461,24 +473,32 @@ TEST(Runner, ServiceRepliesThatCannotBeServedStopTheRunner) {
 
 // The 8x8 puzzle as a new player meets it: the two guided drops, the level-up, the red packet
 // claimed after its three minutes (the congratulation at tag 100), a loss, the continue paid with
-// the packet's diamonds, home.
+// the packet's diamonds, and the host's pause page: continue, restart, home.
 TEST(Runner, Block8PlayRunsTheGuideALevelUpTheRedPacketALossAndAContinue) {
     gbtest::LoopbackServer server;
     const PlayRun run = play(server, "block8.play");
     expectInOrder(run.out, {"[cmd] enter quboxxx", "GameManage \"manage\"", "finishLevel(1_quboxxx",
                             "startLevel(2_quboxxx", "event(ButtonClick, tuodong_qhb)", "LayerColor \"gxhd\" tag=100",
                             "Layer \"faildlayer\"", "(faildlayer/Layer/Button_jxtg)", "challenge_relive",
-                            "[file] savadata.dat", "[lobby] entered"});
+                            "[file] savadata.dat",
+                            "(mainlayer/hostcsb/Panel_top/Button_pause)", "Layer \"pauselayer\" tag=100",
+                            "(pauselayer/Layer/Button_jx)", "(pauselayer/Layer/Button_cx)", "Node \"hostcsb\"",
+                            "(pauselayer/Layer/Button_home)", "MainScene \"mainlayer\""});
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
 }
 
 // The hex puzzle as a new player meets it: the three guided drops under the overlay, the refresh
-// with no diamonds (the free-diamond offer, closed), moves on to a loss and its fail page.
+// with no diamonds (the free-diamond offer, closed), moves on to a loss and its fail page, play
+// again, and the host's pause page: continue, restart, home.
 TEST(Runner, HexPlayRunsTheGuideTheRefreshOfferAndALoss) {
     gbtest::LoopbackServer server;
     const PlayRun run = play(server, "hex.play");
     expectInOrder(run.out, {"[minigame] gameType 3", "AngleManage \"manage\"", "Layer \"bclayer\"",
-                            "event(ButtonClick, tap_mfzs)", "(secondlayer/Layer/cha)", "Layer \"faildlayer\""});
+                            "event(ButtonClick, tap_mfzs)", "(secondlayer/Layer/cha)", "Layer \"faildlayer\"",
+                            "(settlelayer/Layer/Button_zlyc)",
+                            "(mainlayer/hostcsb/Panel_top/Button_pause)", "Layer \"pauselayer\" tag=100",
+                            "(pauselayer/Layer/Button_jx)", "(pauselayer/Layer/Button_cx)", "Node \"hostcsb\"",
+                            "(pauselayer/Layer/Button_home)", "MainScene \"mainlayer\""});
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
 }
 
@@ -500,13 +520,20 @@ TEST(Runner, Fall10PlayRunsTheButtonsThePauseALossTheSettlePageAndPlayAgain) {
 
 // The 11x13 game as a new player meets it with landing hints: the guide's two overlays left by taps
 // on their spots (the second clears two rows), taps on the next pieces' outlines, the level-up page
-// closed, and the pieces landing by themselves until the host's fail page.
+// closed, and the pieces landing by themselves until the host's fail page; play again, the hint
+// page turned by the host's button, and the host's pause page: continue, restart, home.
 TEST(Runner, Fall11PlayRunsTheGuideTheHintsAndALossOnTheHostsFailPage) {
     gbtest::LoopbackServer server;
     const PlayRun run = play(server, "fall11.play");
     expectInOrder(run.out, {"[minigame] gameType 0 controlMode 2", "Layer \"bclayer\"", "spriteShow zan.png",
                             "SceneManage \"manage\"", "Layer \"pointtiplayer\"", "BoxLine",
-                            "(levelWinLayer/Layer/Button_gb)", "failLevel(2_quboxxx", "Layer \"faildlayer\" tag=100"});
+                            "(levelWinLayer/Layer/Button_gb)", "failLevel(2_quboxxx", "Layer \"faildlayer\" tag=100",
+                            "(settlelayer/Layer/Button_zlyc)", "Layer \"pointtiplayer\"",
+                            "BoxLine \"\" tag=-1 pos=(30,251)", "(mainlayer/hostcsb/Button_rotate)",
+                            "Layer \"pointtiplayer\"", "BoxLine \"\" tag=-1 pos=(88,135)",
+                            "(mainlayer/hostcsb/Panel_top/Button_pause)", "Layer \"pauselayer\" tag=100",
+                            "(pauselayer/Layer/Button_jx)", "(pauselayer/Layer/Button_cx)", "Node \"hostcsb\"",
+                            "(pauselayer/Layer/Button_home)", "MainScene \"mainlayer\""});
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
 }
 

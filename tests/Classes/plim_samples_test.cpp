@@ -88,6 +88,8 @@ TEST(PlimSamples, EveryEditorFilePassesEditcheckAndLayoutsHoldTheWidgetsLookedUp
         {"animation/background_tetris_Z.csb",
          {"Node_next", "NextOne", "level_di", "mubiao_di", "fenshu", "\"num\"", "Button_pause", "Button_left",
           "Button_right", "Button_down", "Button_downdown", "Button_flush"}},
+        {"animation/background_host.csb",
+         {"level_di", "mubiao_di", "fenshu", "\"num\"", "Button_pause", "Button_rotate", "Node_next"}},
         {"animation/faildpage.csb", {"Button_jxtg", "Button_mffh", "\"cha\""}},
         {"animation/faildpage_zim.csb", {"Button_jxtg", "Button_mfjs", "Button_cxks", "Button_zan", "\"cha\""}},
         {"animation/settlelayer.csb", {"\"cp\"", "\"cha\"", "Button_fhzy", "Button_zlyc"}},

@@ -37,7 +37,7 @@ using boardkit::stopEffects;
 
 engine::Scene* running() { return boardkit::runningScene(); }
 
-engine::ui::TextAtlas* digitsOf(Node* layout, const std::string& holder) { return boardkit::digitsOf(layout, holder, "fnt"); }
+engine::ui::TextAtlas* digitsOf(Node* layout, const std::string& holder) { return kt::digitsOf(layout, holder, "fnt"); }
 
 enum PauseButton { PauseContinue = 1, PauseRestart = 2, PauseClose = 3, PauseHelp = 4, PauseHome = 5 };
 

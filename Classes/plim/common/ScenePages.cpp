@@ -39,11 +39,6 @@ void stopEffects() {
     if (GameData::getInstance()->soundOn) engine::AudioEngine::getInstance()->stopAllEffects();
 }
 
-engine::ui::TextAtlas* digitsOf(Node* layout, const std::string& holder, const std::string& child) {
-    Node* box = layout ? engine::ui::Helper::seekNodeByName(layout, holder) : nullptr;
-    return box ? dynamic_cast<engine::ui::TextAtlas*>(box->getChildByName(child)) : nullptr;
-}
-
 namespace {
 
 engine::ui::Widget* widget(Node* layout, const std::string& name) {

@@ -54,8 +54,6 @@ engine::Scene* runningScene();
 void removePage(const std::string& name);
 // Stops the sound effects when sound is on.
 void stopEffects();
-// The digit label `child` of the node `holder` somewhere under `layout`, or null.
-engine::ui::TextAtlas* digitsOf(engine::Node* layout, const std::string& holder, const std::string& child);
 
 // Rolls `label` from `from` up to `to` over at most 60 frames, one value a frame (steps of
 // (to - from) / 60 when the gap is 60 or more, the last one landing on `to`). A drop shows `to` at

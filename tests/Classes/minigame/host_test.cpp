@@ -1,12 +1,15 @@
-// The host over a scripted manager: when its pages open, what they do with diamonds, videos and
-// restarts, the falling game's preview, the candy game's win page and each game's best score.
+// The host over a scripted manager: its layout's displays and buttons, when its pages open, what
+// they do with diamonds, videos, restarts and the way home, the falling game's preview, the candy
+// game's win page and each game's best score.
 #include "script/QDUserDefault.h"
+#include "Classes/lobby/MainScene.h"
 #include "Classes/minigame/BoxNode.h"
 #include "Classes/minigame/tgLevelManager.h"
 #include "Classes/rank/RankScene.h"
 #include "ad/ADManager.h"
 #include "core/KitSettings.h"
 #include "platform/engine/Settings.h"
+#include "platform/engine/ui/Widgets.h"
 #include "tests/Classes/minigame/minigame_fixture.h"
 #include "tests/support/engine_steps.h"
 #include "tests/support/harness.h"
@@ -23,6 +26,12 @@ protected:
         manage->gameState = BaseManage::FAILED;
         gbtest::frames(frames);
     }
+    // The text of a display of the host's layout ("level_di", "mubiao_di", "fenshu").
+    static std::string shown(const std::string& holder) {
+        engine::ui::TextAtlas* digits = kt::digitsOf(host(), holder, "num");
+        return digits ? digits->getString() : "<none>";
+    }
+    static bool press(const std::string& button) { return tapButton(host(), button); }
 };
 
 TEST_F(Host, RunsTheManagerOfTheTypeAsItsChild) {
@@ -35,13 +44,29 @@ TEST_F(Host, RunsTheManagerOfTheTypeAsItsChild) {
     EXPECT_EQ(h->manage(), manage);
     EXPECT_EQ(manage->getLocalZOrder(), 4);
     EXPECT_EQ(manage->runs, 1);
-    manage->mScore = 40;
-    manage->mTarget = 100;
-    manage->mLevel = 3;
-    gbtest::frames(1);
-    EXPECT_EQ(h->shownScore(), 40);
-    EXPECT_EQ(h->shownTarget(), 100);
-    EXPECT_EQ(h->shownLevel(), 3);
+}
+
+// Every tick the layout shows the manager's score, target and level (the candy game: the level
+// being played), and follows each change.
+TEST_F(Host, DisplaysFollowTheManagerEveryTick) {
+    for (int type : {0, 1, 2, 3, 4, 7}) {
+        tgLevelManager::getInstance()->currentLevel = 12;
+        GameScene* h = enterHost(type);
+        manage->mScore = 40;
+        manage->mTarget = 100;
+        manage->mLevel = 3;
+        gbtest::frames(1);
+        const std::string level = type == 7 ? "12" : "3";
+        EXPECT_EQ(shown("fenshu"), "40") << type;
+        EXPECT_EQ(shown("mubiao_di"), "100") << type;
+        EXPECT_EQ(shown("level_di"), level) << type;
+        EXPECT_EQ(h->shownLevel(), std::stoi(level)) << type;
+        manage->mScore = 65;
+        manage->mTarget = 250;
+        gbtest::frames(1);
+        EXPECT_EQ(shown("fenshu"), "65") << type;
+        EXPECT_EQ(shown("mubiao_di"), "250") << type;
+    }
 }
 
 TEST_F(Host, FailPageOpensHalfASecondAfterTheLoss) {
@@ -160,37 +185,126 @@ TEST_F(HostVideo, AnAnswerAfterItsPageOrGameHasGoneRevivesNothing) {
     }
 }
 
-TEST_F(Host, RestartAndPausePage) {
+TEST_F(Host, PauseButtonPausesAndThePagesButtonsContinueOrRestart) {
     GameScene* h = enterHost(1);
     GameData::getInstance()->skipLevelAd = false;
     ScriptedManage* first = manage;
     first->retain();   // so a new manager cannot take its address
-    manage->gameState = BaseManage::RUNNING;
-    h->pauseGame();
+    ASSERT_TRUE(press("Button_pause"));
     engine::Node* pause = page("pauselayer");
     ASSERT_NE(pause, nullptr);
     EXPECT_EQ(pause->getTag(), 100);
     EXPECT_EQ(first->pauses, 1);
-    // A second pause while the page is up opens nothing more.
-    h->pauseGame();
+    // The page lies over the button: a second press opens nothing more.
+    ASSERT_TRUE(press("Button_pause"));
     EXPECT_EQ(first->pauses, 1);
     ASSERT_TRUE(tapButton(pause, "Button_jx"));
     EXPECT_EQ(page("pauselayer"), nullptr);
     EXPECT_EQ(first->starts, 1);
+    EXPECT_EQ(first->gameState, BaseManage::RUNNING);
 
-    h->pauseGame();
+    ASSERT_TRUE(press("Button_pause"));
+    ASSERT_TRUE(tapButton(page("pauselayer"), "cha"));   // the cross continues as well
+    EXPECT_EQ(page("pauselayer"), nullptr);
+    EXPECT_EQ(first->starts, 2);
+
+    first->mScore = 70;
+    gbtest::frames(1);
+    ASSERT_TRUE(press("Button_pause"));
     ASSERT_TRUE(tapButton(page("pauselayer"), "Button_cx"));
+    EXPECT_EQ(page("pauselayer"), nullptr);
     EXPECT_NE(manage, first);
     EXPECT_EQ(h->manage(), manage);
     EXPECT_EQ(manage->runs, 1);
+    EXPECT_EQ(shown("fenshu"), "0");
     EXPECT_TRUE(GameData::getInstance()->skipLevelAd);
     EXPECT_TRUE(GameData::getInstance()->restartFlag);
     first->release();
+    // The new game pauses by the same button.
+    ASSERT_TRUE(press("Button_pause"));
+    EXPECT_EQ(manage->pauses, 1);
+}
 
-    // No pause page under a guide.
-    GameData::getInstance()->guideRunning = true;
-    h->pauseGame();
-    EXPECT_EQ(page("pauselayer"), nullptr);
+// A restart is a new game: the saved game the type's manager would resume is gone, in the file too.
+TEST_F(Host, RestartDropsTheSavedGameOfTheType) {
+    const struct {
+        int type;
+        int (*saved)();
+    } cases[] = {
+        {0, [] { return int(GameData::getInstance()->tetrisData.hasSave); }},
+        {1, [] { return int(GameData::getInstance()->onezeroData.hasSave); }},
+        {2, [] { return int(GameData::getInstance()->startData.hasGame); }},
+        {3, [] { return int(GameData::getInstance()->angleData.hasSave); }},
+        {4, [] { return int(GameData::getInstance()->fillupData.hasSave); }},
+    };
+    for (const auto& c : cases) {
+        GameData* data = GameData::getInstance();
+        data->tetrisData.hasSave = data->onezeroData.hasSave = data->startData.hasGame = 1;
+        data->angleData.hasSave = data->fillupData.hasSave = 1;
+        enterHost(c.type);
+        ASSERT_TRUE(press("Button_pause")) << c.type;
+        ASSERT_TRUE(tapButton(page("pauselayer"), "Button_cx")) << c.type;
+        EXPECT_EQ(c.saved(), 0) << c.type;
+        GameData::resetForTest();
+        GameData::getInstance()->dataLoad();
+        EXPECT_EQ(c.saved(), 0) << c.type << " in the file";
+    }
+}
+
+// The pause page opens only over a running game, with no popup on the scene and no guide running.
+TEST_F(Host, PauseButtonOpensNothingOverABusyGameAGuideOrAPopup) {
+    const struct {
+        const char* what;
+        int state;
+        bool guide;
+        bool popup;
+    } cases[] = {{"busy", BaseManage::BUSY, false, false}, {"failed", BaseManage::FAILED, false, false},
+                 {"guide", BaseManage::RUNNING, true, false}, {"popup", BaseManage::RUNNING, false, true}};
+    for (const auto& c : cases) {
+        enterHost(1);
+        manage->gameState = c.state;
+        GameData::getInstance()->guideRunning = c.guide;
+        if (c.popup) {
+            // A popup that does not cover the button, as the lobby's small pages do not.
+            engine::Node* popup = engine::Node::create();
+            engine::Director::getInstance()->getRunningScene()->addChild(popup, 100, 100);
+        }
+        // A button of the game's own under the pause button gets the touch instead.
+        engine::ui::Button* under = engine::ui::Button::create("cube.png");
+        ASSERT_NE(under, nullptr);
+        bool underTapped = false;
+        under->addTouchEventListener([&underTapped](engine::Ref*, engine::ui::TouchEventType type) {
+            underTapped = underTapped || type == engine::ui::TouchEventType::ENDED;
+        });
+        engine::Node* pauseButton = engine::ui::Helper::seekWidgetByName(host(), "Button_pause");
+        under->setPosition(manage->convertToNodeSpace(pauseButton->convertToWorldSpaceAR(engine::Vec2())));
+        manage->addChild(under, 10);
+        gbtest::frames(1);
+        ASSERT_TRUE(press("Button_pause")) << c.what;
+        EXPECT_EQ(page("pauselayer"), nullptr) << c.what;
+        EXPECT_EQ(manage->pauses, 0) << c.what;
+        EXPECT_TRUE(underTapped) << c.what;
+        GameData::getInstance()->guideRunning = false;
+    }
+}
+
+// Home from the pause page: the lobby, with the host, its manager and the manager's timers gone.
+TEST_F(Host, PausePageHomeLeavesForTheLobbyAndTheGameStops) {
+    enterHost(3);
+    int ticks = 0;
+    manage->schedule([&ticks](float) { ++ticks; }, 0.1f, "tick");
+    gbtest::seconds(0.5);
+    ASSERT_GT(ticks, 0);
+    ASSERT_TRUE(press("Button_pause"));
+    ASSERT_TRUE(tapButton(page("pauselayer"), "Button_home"));
+    gbtest::frames(2);
+    EXPECT_NE(dynamic_cast<MainScene*>(engine::Director::getInstance()->getRunningScene()->getChildByName("mainlayer")),
+              nullptr);
+    EXPECT_EQ(engine::ledger::count<GameScene>(), 0u);
+    EXPECT_EQ(engine::ledger::count<BaseManage>(), 0u);
+    const int before = ticks;
+    gbtest::seconds(1);
+    EXPECT_EQ(ticks, before);
 }
 
 TEST_F(Host, SettlePagePlaysAgain) {
@@ -211,10 +325,14 @@ TEST_F(Host, SettlePagePlaysAgain) {
     EXPECT_TRUE(host()->polling());
 }
 
+// The turn button is there and turns the hint page in the 11x13 game only.
 TEST_F(Host, RotateButtonTurnsOnlyTheFallingGame) {
-    for (int type : {0, 1}) {
-        GameScene* h = enterHost(type);
-        h->onRotate();
+    for (int type : {0, 1, 2, 3, 4, 7}) {
+        enterHost(type);
+        auto* button = engine::ui::Helper::seekWidgetByName(host(), "Button_rotate");
+        ASSERT_NE(button, nullptr) << type;
+        EXPECT_EQ(button->isVisible(), type == 0) << type;
+        tapOn(button);
         EXPECT_EQ(manage->rotations, type == 0 ? 1 : 0) << type;
     }
 }
@@ -229,6 +347,11 @@ TEST_F(Host, PreviewBuildsOnTheFirstStepAndSlides) {
     manage->mStep = 1;
     gbtest::frames(1);
     ASSERT_EQ(h->preview().size(), 3u);
+    // The first piece stands on the layout's place, the others below it.
+    const engine::Vec2 place = h->convertToNodeSpace(
+        engine::ui::Helper::seekNodeByName(host(), "Node_next")->convertToWorldSpace(engine::Vec2()));
+    EXPECT_EQ(h->preview()[0]->getPosition(), h->preview()[0]->getCenterAnPoint(place));
+    EXPECT_LT(h->preview()[2]->getPosition().y, h->preview()[1]->getPosition().y);
     EXPECT_EQ(h->preview()[0]->getShape(), 3);
     EXPECT_EQ(h->preview()[1]->getShape(), 5);
     EXPECT_EQ(h->preview()[2]->getShape(), 2);

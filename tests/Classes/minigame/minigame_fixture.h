@@ -1,6 +1,6 @@
 // The mini-game box's tests: the bubble shooter's device (assets, writable folder, 720 x 1280
 // window, the kit's hop through the engine's queue), a manual clock, the few layouts and texts the
-// host's pages read, and a scripted manager whose state the cases set.
+// host and its pages read, and a scripted manager whose state the cases set.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -71,12 +71,33 @@ inline std::string layoutWith(const std::vector<std::string>& buttons) {
            children + "]}}";
 }
 
+// The host's layout: the three digit displays, its two buttons and the next-piece place at (500, 900).
+inline std::string hostLayout() {
+    auto digits = [](const std::string& holder, int x) {
+        return "{\"type\":\"Node\",\"name\":\"" + holder + "\",\"position\":[" + std::to_string(x) +
+               ",80],\"children\":[{\"type\":\"TextAtlas\",\"name\":\"num\",\"text\":\"0\",\"charMap\":"
+               "{\"file\":\"ziti/sz.png\",\"itemWidth\":28,\"itemHeight\":37,\"startChar\":\"0\"}}]}";
+    };
+    auto button = [](const std::string& name, int x, int y) {
+        return "{\"type\":\"Button\",\"name\":\"" + name +
+               "\",\"image\":\"cube.png\",\"pressed\":\"cube.png\",\"disabled\":\"cube.png\",\"position\":[" +
+               std::to_string(x) + "," + std::to_string(y) + "]}";
+    };
+    return "{\"kind\":\"node\",\"root\":{\"type\":\"Node\",\"name\":\"root\",\"size\":[640,1136],\"children\":["
+           "{\"type\":\"Layout\",\"name\":\"Panel_top\",\"position\":[0,996],\"size\":[640,140],\"children\":[" +
+           digits("level_di", 150) + "," + digits("mubiao_di", 300) + "," + digits("fenshu", 450) + "," +
+           button("Button_pause", 600, 80) + ",{\"type\":\"Node\",\"name\":\"Node_next\",\"position\":[500,-96]}]}," +
+           button("Button_rotate", 580, 50) + "]}}";
+}
+
 class Mini : public bubbletest::Bubble {
 protected:
     void SetUp() override {
         platform::testing::useManualClock(kNoon);
         Bubble::SetUp();
         device.assets.write("cube.png", gbtest::pngHeader(60, 60));
+        device.assets.write("ziti/sz.png", gbtest::pngHeader(280, 37));
+        device.assets.write(GameScene::kLayoutFile, hostLayout());
         device.assets.write("animation/faildpage.csb", layoutWith({"Button_jxtg", "Button_mffh", "cha"}));
         device.assets.write("animation/settlelayer.csb", layoutWith({"cha", "Button_fhzy", "Button_zlyc"}));
         const std::string pause = layoutWith({"Button_jx", "Button_cx", "cha", "Button_help", "Button_home",

@@ -38,7 +38,7 @@ constexpr float kPreviewScale = 0.86f;
 using Live = boardkit::LiveLayers<TMainLayer>;
 using boardkit::number;
 
-engine::ui::TextAtlas* digitsOf(Node* layout, const std::string& holder) { return boardkit::digitsOf(layout, holder, "num"); }
+engine::ui::TextAtlas* digitsOf(Node* layout, const std::string& holder) { return kt::digitsOf(layout, holder, "num"); }
 
 void showButton(Node* layout, const std::string& name, bool on) {
     if (auto* b = engine::ui::Helper::seekWidgetByName(layout, name)) b->setVisible(on);

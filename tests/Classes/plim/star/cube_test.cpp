@@ -69,6 +69,7 @@ TEST_F(Cube, ACancelGrantsNothing) {
     GameData* data = GameData::getInstance();
     data->dataSave();
     candy->cubeGift();
+    gbtest::frames(1);   // as between any two taps: the host's pause button under the cross gives way
     ASSERT_TRUE(tapButton(cubePage(), "Button_Cancel"));
     EXPECT_EQ(cubePage(), nullptr);
     EXPECT_FALSE(data->guideRunning);
