@@ -54,8 +54,7 @@ void chooseProp(int n, Node* mark) {
         data->dataSave();
     } else if (Logic::getInstance()->isPayKeyReady(1)) {
         PayScene::getInstance()->payPage1();
-    } else if (Toast* t = Toast::makeText("diamondless", 0)) {
-        // Nothing was tried to pay: say what is short.
+    } else if (Toast* t = Toast::makeText("PAY_RESULT_FAIL", 0)) {
         t->show();
     }
 }

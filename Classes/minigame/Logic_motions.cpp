@@ -36,9 +36,11 @@ Vec2 visibleCentre() {
     return Vec2(o.x + v.width / 2, o.y + v.height / 2);
 }
 
+// The text node of the name anywhere under root; node files group texts under plain nodes.
 void setText(Node* root, const std::string& name, const std::string& text) {
-    if (auto* t = dynamic_cast<engine::ui::Text*>(engine::ui::Helper::seekWidgetByName(root, name))) t->setString(text);
-    else if (auto* l = dynamic_cast<engine::Label*>(root->getChildByName(name))) l->setString(text);
+    Node* found = root ? engine::ui::Helper::seekNodeByName(root, name) : nullptr;
+    if (auto* t = dynamic_cast<engine::ui::Text*>(found)) t->setString(text);
+    else if (auto* l = dynamic_cast<engine::Label*>(found)) l->setString(text);
 }
 
 }  // namespace
@@ -107,8 +109,10 @@ void Logic::levelupMotion(int level, int target, Node* node) {
     Node* banner = engine::editor::NodeLoader::createNode("animation/levelupnode.csb");
     if (!banner) return;
     setText(banner, "levelnum", std::to_string(level));
-    if (Node* goal = engine::ui::Helper::seekWidgetByName(banner, "wz_mubiao")) setText(goal, "score", std::to_string(target));
+    setText(engine::ui::Helper::seekNodeByName(banner, "wz_mubiao"), "score", std::to_string(target));
     const engine::Size v = Director::getInstance()->getVisibleSize();
+    // Centred on its point, whatever size the file gives its root, and popping in about its centre.
+    banner->setAnchorPoint(Vec2(0.5f, 0.5f));
     banner->setPosition(Vec2(v.width / 2, v.height * 0.6f));
     banner->setScale(0);
     banner->setCascadeOpacityEnabled(true);

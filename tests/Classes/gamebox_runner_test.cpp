@@ -525,7 +525,7 @@ TEST(Runner, Fall10PlayRunsTheButtonsThePauseALossTheSettlePageAndPlayAgain) {
 TEST(Runner, Fall11PlayRunsTheGuideTheHintsAndALossOnTheHostsFailPage) {
     gbtest::LoopbackServer server;
     const PlayRun run = play(server, "fall11.play");
-    expectInOrder(run.out, {"[minigame] gameType 0 controlMode 2", "Layer \"bclayer\"", "spriteShow zan.png",
+    expectInOrder(run.out, {"[minigame] gameType 0 controlMode 2", "Layer \"bclayer\"",
                             "SceneManage \"manage\"", "Layer \"pointtiplayer\"", "BoxLine",
                             "(levelWinLayer/Layer/Button_gb)", "failLevel(2_quboxxx", "Layer \"faildlayer\" tag=100",
                             "(settlelayer/Layer/Button_zlyc)", "Layer \"pointtiplayer\"",

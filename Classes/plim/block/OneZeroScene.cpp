@@ -41,6 +41,10 @@ engine::ui::TextAtlas* digitsOf(Node* layout, const std::string& holder) { retur
 
 enum PauseButton { PauseContinue = 1, PauseRestart = 2, PauseClose = 3, PauseHelp = 4, PauseHome = 5 };
 
+// The music the pause page's sound switch brings back, by the record's game type.
+constexpr const char* kTapPopMusic = "video/music2.mp3";
+constexpr const char* kFillUpMusic = "video/FillUp/bgm_fillup.mp3";
+
 }  // namespace
 
 OneZeroScene* OneZeroScene::live(unsigned long id) { return Live::find(id); }
@@ -212,10 +216,11 @@ void OneZeroScene::pausePage() {
                 ktMusic::playEffect("video/tap.mp3", false);
                 if (on) on->setVisible(true);
                 off->setVisible(false);
-                // This scene plays no background music, so there is none to bring back: the type
-                // of whichever game ran before must not pick one.
                 GameData* d = GameData::getInstance();
                 d->soundOn = true;
+                // The music goes by the game type the record holds; other types have none.
+                if (d->gameType == GameData::kStart) ktMusic::playBackgroundMusic(kTapPopMusic, true);
+                else if (d->gameType == GameData::kFillUp) ktMusic::playBackgroundMusic(kFillUpMusic, true);
                 d->dataSave();
             });
         if (data->soundOn) {

@@ -88,6 +88,16 @@ engine::Node* showSkeletonBurst(engine::Node* layer, int kind, const engine::Vec
     return node;
 }
 
+engine::Node* attachScoreTrail(engine::Node* label) {
+    if (!label) return nullptr;
+    engine::ParticleSystem* trail = engine::ParticleSystem::create(kScoreTrailFile);
+    if (!trail) return nullptr;
+    trail->setAutoRemoveOnFinish(true);
+    trail->setPosition(engine::Vec2(label->getContentSize().width / 2, 0));
+    label->addChild(trail);
+    return trail;
+}
+
 engine::Node* showHexBurst(engine::Node* layer, const engine::Vec2& at, const engine::Color4F& colour, int kind) {
     if (!layer) return nullptr;
     engine::ArmatureData* store = engine::ArmatureData::getInstance();

@@ -1,7 +1,8 @@
 // The board games' shared effects: the praise and level-passed skeletons in the middle of the
-// screen, the skeletal clear bursts and the hex puzzle's armature burst. Each effect node removes
-// itself when its animation is over; none changes what the rules read. Where an effect sits and
-// which game shows which is each game's own (its spriteShow and addParticle).
+// screen, the skeletal clear bursts, the score number's trail and the hex puzzle's armature burst.
+// Each effect node removes itself when its animation is over; none changes what the rules read.
+// Where an effect sits and which game shows which is each game's own (its spriteShow,
+// addParticle and scoreMotion).
 #pragma once
 #include <string>
 
@@ -16,6 +17,7 @@ namespace boardkit {
 constexpr const char* kSpineFolder = "animation/spine/";
 constexpr int kPraiseZ = 50;
 constexpr const char* kHexBurstFile = "lizi/deredur/xiaochu.ExportJson";
+constexpr const char* kScoreTrailFile = "lizi/fenshu/fstw.plist";
 
 // The skeleton (under kSpineFolder, without ".json"/".atlas") of a praise picture's name:
 // "great.png", "zan.png", "guoguan.png"; null for another name.
@@ -29,6 +31,10 @@ const char* burstSkeleton(int kind);
 engine::Node* showPraise(engine::Node* layer, const std::string& name, const engine::Vec2& at);
 // The skeletal burst of the kind on layer at z 11, removed when its animation completes.
 engine::Node* showSkeletonBurst(engine::Node* layer, int kind, const engine::Vec2& at, float scale = 1.0f);
+
+// The score number's trail: particles "lizi/fenshu/fstw.plist" on the label at (its width / 2, 0),
+// removed when they finish. Null when the file is missing.
+engine::Node* attachScoreTrail(engine::Node* label);
 
 // The hex puzzle's burst: armature "xiaochu" of kHexBurstFile at z 12 x 1.3, movement
 // "single_boom" for kind 2 else "lizi_boom", its two particle bones in the colour; the layer

@@ -32,9 +32,7 @@ engine::Layer* showGuide(const GuideStep& step) {
     }
     if (!step.keys.empty()) {
         if (engine::Node* text = kt::guidePerson(step.keys, boardkit::kGuideTextSize, step.hintLine)) {
-            // The text box's layout is screen-sized with its box inside: the box goes on the point.
-            engine::Node* box = text->getChildByName("Image_1");
-            text->setPosition(box ? step.textAt - box->getPosition() : step.textAt);
+            boardkit::placeGuideText(text, step.textAt);
             text->setName("guidetext");
             layer->addChild(text, kTextZ);
         }

@@ -38,6 +38,12 @@ void removeGuideOverlay() {
         running->removeChildByName(kGuideLayerName);
 }
 
+void placeGuideText(engine::Node* text, const engine::Vec2& at) {
+    if (!text) return;
+    engine::Node* box = text->getChildByName("Image_1");
+    text->setPosition(box ? at - box->getPosition() : at);
+}
+
 engine::Layer* showGuideOverlay(const GuideOverlay& step) {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* running = director->getRunningScene();
@@ -75,7 +81,7 @@ engine::Layer* showGuideOverlay(const GuideOverlay& step) {
     }
 
     if (engine::Node* text = kt::guidePerson({"liujiaoguider1", "liujiaoguider2"}, kGuideTextSize, false)) {
-        text->setPosition(engine::Vec2(v.width / 2, v.height * step.textShare));
+        placeGuideText(text, engine::Vec2(v.width / 2, v.height * step.textShare));
         text->setName("guidetext");
         layer->addChild(text, kTextZ);
     }

@@ -39,6 +39,11 @@ struct GuideOverlay {
     std::function<void()> onSkip;
 };
 
+// Places the node of kt::guidePerson so that its text box ("Image_1") stands on the point: the
+// layout is screen-sized with the box inside it, so placing the node itself would put the box off
+// to the upper right.
+void placeGuideText(engine::Node* text, const engine::Vec2& at);
+
 // Builds the overlay and adds it to the running scene as "bclayer" at z 100 (an earlier one is
 // removed first); null when no scene runs. The caller may add more nodes to it (lit cells).
 engine::Layer* showGuideOverlay(const GuideOverlay& step);

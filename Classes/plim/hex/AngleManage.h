@@ -7,8 +7,8 @@
 //
 // Cells are (q, r), r the row from the bottom, q along the row's up-left diagonal; a cell is on
 // the board when |q - r| <= 4; the cell index q*9+r is also its sprite's tag. Every delayed step is
-// an action on the layer (or a node of it), so a restart of the host stops them all. The guide,
-// red-packet and effect steps have their bodies in AngleManage_pending.cpp until those land.
+// an action on the layer (or a node of it), so a restart of the host stops them all. Each group
+// of members below names the file that holds its bodies.
 #pragma once
 #include <functional>
 #include <string>

@@ -7,7 +7,6 @@
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
-#include "platform/engine/effects/ParticleSystem.h"
 
 namespace {
 
@@ -41,11 +40,7 @@ void AngleManage::scoreMotion(int points, const Cell& cell) {
     if (!number) return;
     number->setPosition(posToposition(cell));
     addChild(number, kScoreZ);
-    if (engine::ParticleSystem* trail = engine::ParticleSystem::create("lizi/fenshu/fstw.plist")) {
-        trail->setAutoRemoveOnFinish(true);
-        trail->setPosition(engine::Vec2(number->getContentSize().width / 2, 0));
-        number->addChild(trail);
-    }
+    boardkit::attachScoreTrail(number);
     const engine::Vec2 to = engine::Director::getInstance()->getVisibleOrigin() + kt::posChange(engine::Vec2(230, 1092));
     number->runAction(engine::Sequence::create(
         engine::Spawn::create(engine::MoveTo::create(kScoreSeconds, to), engine::ScaleTo::create(kScoreSeconds, kScoreScale)),

@@ -166,8 +166,8 @@ void AngleManage::disarm() {
 }
 
 void AngleManage::propMotion(int n) {
-    // The lightning's use is reported when it strikes, not when it is armed.
-    if (n != 2) kt::consumeUMCount(n + 4);
+    // The use is reported first, whatever follows: the lightning's when it is armed.
+    kt::consumeUMCount(n + 4);
     if (n == 2) {
         if (armedProp == 2) {
             disarm();
@@ -252,7 +252,6 @@ void AngleManage::useProp2(const Cell& cell) {
         propTap(1);
         return;
     }
-    kt::consumeUMCount(6);
     charge(1);
     disarm();
     gameState = BUSY;

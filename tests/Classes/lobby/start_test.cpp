@@ -44,11 +44,11 @@ TEST_F(StartPage, BoostsChargeOnTouchDownAndRefundWhenUnchosen) {
     EXPECT_EQ(reread()->fillUpPropChosen[1], 1);
     data = GameData::getInstance();
 
-    // Prop 1 is short of 5: without a pay key, the shortage is said; nothing charged or chosen.
+    // Prop 1 is short of 5: without a pay key, the refusal is said; nothing charged or chosen.
     ASSERT_TRUE(tapOn(buy(1)));
     EXPECT_EQ(data->diamondCount, 5);
     EXPECT_FALSE(mark(1)->isVisible());
-    EXPECT_EQ(toastText(), "Not enough diamonds");
+    EXPECT_EQ(toastText(), "Payment failed");
 
     // The count on the page follows within 0.1 s.
     gbtest::seconds(0.15);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "Classes/minigame/BoxLine.h"
 #include "Classes/minigame/BoxNode.h"
@@ -13,8 +14,11 @@
 #include "ad/ADManager.h"
 #include "core/KitSettings.h"
 #include "platform/engine/AudioEngine.h"
+#include "platform/engine/Director.h"
 #include "platform/engine/editor/NodeLoader.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/ui/Layout.h"
 #include "platform/engine/ui/Widgets.h"
 #include "tests/Classes/minigame/minigame_fixture.h"
 #include "tests/support/engine_steps.h"
@@ -279,6 +283,39 @@ TEST_F(Kit, CongratulationPopupGrantsNothingAndClosesOnATouch) {
     EXPECT_EQ(GameData::getInstance()->diamondCount, 7);
     gbtest::tap(engine::Vec2(50, 50));
     EXPECT_EQ(scene->getChildByTag(100), nullptr);
+}
+
+// The banner of the sample file: the level and the target in their texts (the target's under a
+// plain node), the whole banner on screen once popped in, gone after its slide and fade.
+TEST_F(Kit, TheLevelBannerShowsLevelAndTargetOnScreenAndRemovesItself) {
+    for (const char* f : {"animation/levelupnode.csb", "animation/levelup/banner.png"}) {
+        std::ifstream in(gbtest::sourceDir() + "/assets/plim/" + f, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        ASSERT_FALSE(bytes.str().empty()) << f;
+        device.assets.write(f, bytes.str());
+    }
+    engine::Scene* scene = gbtest::enterScene(engine::Scene::create());
+    engine::Node* layer = engine::Node::create();
+    scene->addChild(layer);
+    Logic::getInstance()->levelupMotion(3, 1300, layer);
+    ASSERT_EQ(layer->getChildrenCount(), 1u);
+    engine::Node* banner = layer->getChildren().at(0);
+    auto text = [banner](const char* name) {
+        auto* t = dynamic_cast<engine::ui::Text*>(engine::ui::Helper::seekNodeByName(banner, name));
+        return t ? t->getString() : std::string("?");
+    };
+    EXPECT_EQ(text("levelnum"), "3");
+    EXPECT_EQ(text("score"), "1300");
+    gbtest::seconds(0.3);
+    const engine::Size v = engine::Director::getInstance()->getVisibleSize();
+    const engine::Rect box = banner->getBoundingBox();
+    EXPECT_GE(box.getMinX(), 0.f);
+    EXPECT_LE(box.getMaxX(), v.width);
+    EXPECT_NEAR(box.getMidX(), v.width / 2, 0.5f);
+    engine::RefGuard hold(banner);
+    gbtest::seconds(1.2);
+    EXPECT_EQ(banner->getParent(), nullptr);
 }
 
 }  // namespace

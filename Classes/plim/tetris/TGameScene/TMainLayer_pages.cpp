@@ -247,9 +247,15 @@ void TMainLayer::zimFaildPage() {
 void TMainLayer::zimFaildCb(engine::Ref* sender, engine::ui::TouchEventType type) {
     switch (boardkit::secondFailRelease(sender, type)) {
         case boardkit::FailRevive:
-            // Too few diamonds with no shop to send the player to: say so and stay, as the first
-            // page does, rather than ending the run unasked.
-            reviveForDiamonds();
+            if (GameData::getInstance()->diamondCount >= kRevivePrice || Logic::getInstance()->isPayKeyReady(1)) {
+                reviveForDiamonds();
+                break;
+            }
+            // Too few diamonds and no shop: this page ends the run, keeping its best score.
+            kt::clickUMCount(kReviveClickKey);
+            recordStartHighScore();
+            removePage("faildlayer");
+            Logic::getInstance()->backToMain();
             break;
         case boardkit::FailRestart:
             recordStartHighScore();

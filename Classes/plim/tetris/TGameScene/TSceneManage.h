@@ -30,7 +30,8 @@ class TouchListener;
 }  // namespace engine
 class BoxNode;
 
-// The guide's next overlay, program-wide: 2 at start, raised by each overlay, never reset.
+// The guide's next overlay, program-wide: raised by each overlay; each guide's board set-up
+// (guideBoard) puts it back to 2.
 extern int guidenumber;
 
 class TSceneManage;

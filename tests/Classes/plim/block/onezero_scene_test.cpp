@@ -1,9 +1,11 @@
 // The second 8x8 puzzle's scene: the best score kept current by the poll, the fail page 0.5 s after
 // a loss with the roll frozen on the final score (also after a loss under a guide), which restarts
 // record the score (and that one inside the fail delay leaves the new game alone), the diamond
-// revive's save, and a sound switch that starts no music.
+// revive's save, and a sound switch that brings back the music of the record's game type.
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -145,30 +147,44 @@ TEST_F(ZeroScene, TenDiamondsReviveAndTheSpendIsInTheFileAtOnce) {
     EXPECT_NE(page("faildlayer"), nullptr);
 }
 
-// Sound off shows only the switch-on button; switching on starts no music, whatever game type an
-// earlier game left behind.
-TEST_F(ZeroScene, SwitchingTheSoundOnStartsNoMusic) {
-    GameData::getInstance()->soundOn = false;
-    GameData::getInstance()->gameType = 2;
-    ASSERT_NE(enterScene(), nullptr);
-    ASSERT_TRUE(tapButton(scene, "pause"));
-    gbtest::seconds(0.5);
-    engine::Node* p = page("pauselayer");
-    ASSERT_NE(p, nullptr);
-    auto shown = [p](const char* name) {
-        engine::ui::Widget* w = engine::ui::Helper::seekWidgetByName(p, name);
-        return w && w->isVisible();
+// Sound off shows only the switch-on button; switching on brings back the music of the record's
+// game type: the tap-to-pop game's, the timed game's, or none for another type.
+TEST_F(ZeroScene, SwitchingTheSoundOnPlaysTheMusicOfTheRecordsGameType) {
+    struct Case {
+        int gameType;
+        const char* music;   // empty: none
     };
-    EXPECT_FALSE(shown("Button_music1"));
-    EXPECT_TRUE(shown("Button_music2"));
-    engine::AudioEngine::getInstance()->clearCalls();
-    ASSERT_TRUE(tapButton(p, "Button_music2"));
-    EXPECT_TRUE(GameData::getInstance()->soundOn);
-    EXPECT_TRUE(shown("Button_music1"));
-    EXPECT_FALSE(shown("Button_music2"));
-    for (const auto& call : engine::AudioEngine::getInstance()->calls()) EXPECT_NE(call.op, "playBackgroundMusic");
-    ASSERT_TRUE(tapButton(p, "Button_jx"));
-    EXPECT_EQ(zero->getGameState(), GAME_RUNNING);
+    for (const Case& c : {Case{GameData::kStart, "video/music2.mp3"}, Case{GameData::kFillUp, "video/FillUp/bgm_fillup.mp3"},
+                          Case{GameData::kOnezero, ""}}) {
+        SCOPED_TRACE(c.gameType);
+        GameData::getInstance()->soundOn = false;
+        GameData::getInstance()->gameType = c.gameType;
+        ASSERT_NE(enterScene(), nullptr);
+        ASSERT_TRUE(tapButton(scene, "pause"));
+        gbtest::seconds(0.5);
+        engine::Node* p = page("pauselayer");
+        ASSERT_NE(p, nullptr);
+        auto shown = [p](const char* name) {
+            engine::ui::Widget* w = engine::ui::Helper::seekWidgetByName(p, name);
+            return w && w->isVisible();
+        };
+        EXPECT_FALSE(shown("Button_music1"));
+        EXPECT_TRUE(shown("Button_music2"));
+        engine::AudioEngine::getInstance()->clearCalls();
+        ASSERT_TRUE(tapButton(p, "Button_music2"));
+        EXPECT_TRUE(GameData::getInstance()->soundOn);
+        EXPECT_TRUE(shown("Button_music1"));
+        EXPECT_FALSE(shown("Button_music2"));
+        std::vector<std::string> played;
+        for (const auto& call : engine::AudioEngine::getInstance()->calls()) {
+            if (call.op != "playBackgroundMusic") continue;
+            played.push_back(call.path);
+            EXPECT_TRUE(call.flag) << "the music loops";
+        }
+        EXPECT_EQ(played, std::string(c.music).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.music});
+        ASSERT_TRUE(tapButton(p, "Button_jx"));
+        EXPECT_EQ(zero->getGameState(), GAME_RUNNING);
+    }
 }
 
 }  // namespace

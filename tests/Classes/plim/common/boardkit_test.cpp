@@ -101,8 +101,20 @@ TEST_F(Boardkit, TheOverlayCutsItsCoverWhereTheShapesLieAndItsSkipRemovesItBefor
     EXPECT_EQ(hand->getPosition(), engine::Vec2(300, 500)) << "moved in 1.0 s";
     gbtest::seconds(0.5);
     EXPECT_EQ(hand->getPosition(), engine::Vec2(100, 200)) << "and jumps back, again and again";
-    ASSERT_NE(overlay->getChildByName("guidetext"), nullptr);
-    EXPECT_FLOAT_EQ(overlay->getChildByName("guidetext")->getPosition().y, v.height * 0.8f);
+    // The sample text box stands on its point, whole on the screen, with none of the tap games'
+    // pages drawn over the lines.
+    engine::Node* text = overlay->getChildByName("guidetext");
+    ASSERT_NE(text, nullptr);
+    engine::Node* box = text->getChildByName("Image_1");
+    ASSERT_NE(box, nullptr);
+    const engine::Rect boxRect(text->convertToWorldSpace(box->getBoundingBox().origin), box->getBoundingBox().size);
+    EXPECT_FLOAT_EQ(boxRect.getMidX(), v.width / 2);
+    EXPECT_FLOAT_EQ(boxRect.getMidY(), v.height * 0.8f);
+    EXPECT_GE(boxRect.getMinX(), 0.f);
+    EXPECT_LE(boxRect.getMaxX(), v.width);
+    ASSERT_NE(text->getChildByName("zi"), nullptr);
+    for (engine::Node* page : text->getChildByName("zi")->getChildren())
+        EXPECT_FALSE(page->isVisible()) << page->getName();
 
     // A second overlay replaces the first: one "bclayer" at a time.
     step.spotlit = {engine::Sprite::create("cube.png")};

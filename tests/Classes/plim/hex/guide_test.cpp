@@ -23,9 +23,12 @@ protected:
             if (s->getLocalZOrder() == 10) out.push_back(game->positionTopos(s->getPosition()));
         return out;
     }
+    // Where the text box (its "Image_1") stands, as a share of the visible height.
     float textShare() const {
         engine::Node* text = boardkit::guideOverlay()->getChildByName("guidetext");
-        return text ? text->getPosition().y / engine::Director::getInstance()->getVisibleSize().height : -1;
+        engine::Node* box = text ? text->getChildByName("Image_1") : nullptr;
+        const float height = engine::Director::getInstance()->getVisibleSize().height;
+        return box ? text->convertToWorldSpace(box->getPosition()).y / height : -1;
     }
     static bool propEnabled(AngleManage* g, const char* name) {
         auto* button = dynamic_cast<ktMenu*>(g->getChildByName(name));

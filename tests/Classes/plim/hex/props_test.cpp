@@ -120,7 +120,7 @@ TEST_F(Props, TheRefreshWaitsWhileAMoveRunsOrTheGameIsLost) {
     EXPECT_EQ(game->slotPiece(0)->pieceType, 9);
 }
 
-TEST_F(Props, ArmingAndDisarmingChargesAndReportsNothing) {
+TEST_F(Props, ArmingReportsTheUseOnceAndNeitherArmingNorDisarmingCharges) {
     GameData* data = GameData::getInstance();
     data->diamondCount = 50;
     save(hextest::cellsOf({{4, 4}}, 2), {1, 1, 1});
@@ -139,7 +139,7 @@ TEST_F(Props, ArmingAndDisarmingChargesAndReportsNothing) {
     EXPECT_EQ(game->propArmed(), 0);
     EXPECT_EQ(game->getChildByName("prop2")->getOpacity(), 255);
     EXPECT_EQ(data->diamondCount, 50);
-    EXPECT_EQ(uses("angle_meteor"), 0);
+    EXPECT_EQ(uses("angle_meteor"), 1);
 }
 
 TEST_F(Props, TheLightningStrikesEveryCellOfTheColourInAChainAndScoresTenEach) {
@@ -161,7 +161,7 @@ TEST_F(Props, TheLightningStrikesEveryCellOfTheColourInAChainAndScoresTenEach) {
         strikeAt({0, 0});
         EXPECT_EQ(game->mScore, 100 + 10 * c.cells);
         EXPECT_EQ(data->diamondCount, 10);
-        EXPECT_EQ(uses("angle_meteor"), 1);   // reported when it strikes
+        EXPECT_EQ(uses("angle_meteor"), 1);   // reported when armed, not again when it strikes
         EXPECT_EQ(game->gameState, BaseManage::BUSY);
         // One strike each 0.1 s, each but the last followed by a laser to the next.
         int lasers = 0;

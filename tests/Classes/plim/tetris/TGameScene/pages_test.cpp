@@ -1,6 +1,6 @@
 // The 10x20 game's fail and settle pages: the revive for diamonds and its save, the countdown to
 // the settle page with its one best-score record, strict submissions to board 101, and the second
-// fail page's reveals and its revive without diamonds.
+// fail page's reveals and its revive without diamonds, which ends the run.
 #include <gtest/gtest.h>
 
 #include "Classes/minigame/Toast.h"
@@ -158,13 +158,17 @@ TEST_F(Pages, TheSecondFailPageRevealsItsButtonsInTurn) {
     EXPECT_TRUE(shown("Button_cxks"));
     gbtest::seconds(3.0);
     EXPECT_FALSE(shown("Button_zan"));
-    // Too few diamonds and no shop: it says so and stays.
+    // Too few diamonds and no shop: the run ends here with its best score kept, back to the box.
     GameData::getInstance()->diamondCount = 3;
+    GameData::getInstance()->tetrisModelData.bestScore = 100;
+    gbtest::LogCapture log;
     ASSERT_TRUE(tapButton(p, "Button_jxtg"));
-    EXPECT_NE(page("faildlayer"), nullptr);
-    ASSERT_NE(toast(), nullptr);
-    EXPECT_EQ(toast()->text(), "Not enough diamonds");
-    EXPECT_EQ(game->gameState, BaseManage::FAILED);
+    EXPECT_EQ(page("faildlayer"), nullptr);
+    EXPECT_EQ(toast(), nullptr);
+    EXPECT_EQ(GameData::getInstance()->diamondCount, 3);
+    EXPECT_EQ(GameData::getInstance()->tetrisModelData.bestScore, 800);
+    EXPECT_EQ(RankScene::getInstance()->submitted(101), std::vector<int>{800});
+    EXPECT_TRUE(log.contains("SceneManger::backMain"));
 }
 
 }  // namespace
