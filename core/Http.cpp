@@ -44,7 +44,8 @@ Transfers& transfers() {
 bool beginTransfer() {
     auto& t = transfers();
     std::lock_guard<std::mutex> lock(t.mutex);
-    if (t.closed) return false;
+    // A process stopping its workers starts no transfer: it would only hold the exit up.
+    if (t.closed || platform::workersStopping()) return false;
     ++t.active;
     return true;
 }
@@ -65,6 +66,10 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     static_cast<Body*>(user)->header(data, size * count);
     return size * count;
 }
+
+// libcurl calls this at least once a second, also while a server sends nothing: a transfer
+// whose worker was told to stop ends there instead of at its time-out.
+int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return platform::workersStopping() ? 1 : 0; }
 
 response perform(const std::string& url, const std::string* postBody, const options& opts) {
     const std::int64_t start = platform::clock::steadyNanos();
@@ -87,6 +92,8 @@ response perform(const std::string& url, const std::string* postBody, const opti
             curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
             curl_easy_setopt(curl, CURLOPT_HEADERDATA, &body);
             curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
             // The encodings Body undoes; libcurl only asks for them.
             curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
             curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);

@@ -89,8 +89,11 @@ std::string CallHelper::fetchUserName(const std::string& lsn) {
 }
 
 int CallHelper::isUserOnline(const std::string& jid) {
-    const std::string reply =
-        fetch(KitSettings::get(KitSettings::kPresenceServer) + "/plugins/presence/status?jid=" + enc(jid) + "&type=xml");
+    return readPresence(
+        fetch(KitSettings::get(KitSettings::kPresenceServer) + "/plugins/presence/status?jid=" + enc(jid) + "&type=xml"));
+}
+
+int CallHelper::readPresence(const std::string& reply) {
     if (reply.empty()) return kOffline;
     if (contains(reply, "type=\"unavailable\"")) return kUnavailable;
     if (contains(reply, "type=\"error\"")) return kOffline;
@@ -130,8 +133,10 @@ FreeGetData CallHelper::useFreeget(const std::string& text) {
     zelto::SysConfig* sys = zelto::SysConfig::getInstance();
     const std::string chain = sys->getLsn() + "#" + sys->getImsi() + "#" + sys->getAppid() + "#" + sys->getPrjid() +
                               "#" + sys->getMmid() + "#" + text;
-    const std::string reply =
-        fetch(KitSettings::get(KitSettings::kGameService) + "/redPoint?value=" + zelto::base64_encode(chain));
+    return readFreeGet(fetch(KitSettings::get(KitSettings::kGameService) + "/redPoint?value=" + zelto::base64_encode(chain)));
+}
+
+FreeGetData CallHelper::readFreeGet(const std::string& reply) {
     FreeGetData data;
     if (reply.empty()) return data;
     struct Field {
@@ -163,7 +168,10 @@ WXShareData CallHelper::submitWXShare(int level, int score) {
     zelto::SysConfig* sys = zelto::SysConfig::getInstance();
     const std::string parameters = identityHead() + "&appid=" + enc(sys->getAppid()) + "&imei=" + enc(sys->getImei()) +
                                    "&level=" + dec(level) + "&score=" + dec(score);
-    const std::string reply = _submitGameParam("AloneShareServlet", parameters);
+    return readShare(_submitGameParam("AloneShareServlet", parameters));
+}
+
+WXShareData CallHelper::readShare(const std::string& reply) {
     WXShareData data;
     data.resultCode = _getValue(reply, "<resultCode>", "</resultCode>");
     data.resultMsg = _getValue(reply, "<resultMsg>", "</resultMsg>");
@@ -185,7 +193,11 @@ ExchangeData CallHelper::submitExchangeContact(const std::string& prizename, con
     const std::string parameters = identityHead() + "&appid=" + enc(sys->getAppid()) + "&imei=" + enc(sys->getImei()) +
                                    "&name=" + enc(name) + "&tel=" + enc(tel) + "&address=" + enc(address) +
                                    "&prizename=" + enc(prizename);
-    const std::string reply = _submitGameParam("exchange", parameters);
+    return readExchange(_submitGameParam("exchange", parameters));
+}
+
+ExchangeData CallHelper::readExchange(const std::string& reply) {
+    ExchangeData data;
     data.content = _getValue(reply, "<content>", "</content>");
     data.resultCode = _getValue(reply, "<resultCode>", "</resultCode>");
     data.resultMsg = _getValue(reply, "<resultMsg>", "</resultMsg>");

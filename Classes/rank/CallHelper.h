@@ -59,6 +59,12 @@ public:
     static std::string _submitGameParam(const std::string& servlet, const std::string& parameters);
     static std::string _getValue(const std::string& reply, const std::string& openTag, const std::string& closeTag);
 
+    // ---- reply readers: the servers' texts as the calls above read them (empty: nothing came)
+    static int readPresence(const std::string& reply);
+    static FreeGetData readFreeGet(const std::string& reply);
+    static WXShareData readShare(const std::string& reply);
+    static ExchangeData readExchange(const std::string& reply);
+
     // ---- Java openers
     static void openUserAgreement();
     static void openRank();

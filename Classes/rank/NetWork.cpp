@@ -4,7 +4,9 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <set>
 
 #include "Classes/minigame/GameData.h"
@@ -37,8 +39,13 @@ const rapidjson::Value* textMember(const rapidjson::Value& object, const char* n
 
 std::string textOf(const rapidjson::Value* v) { return v ? std::string(v->GetString(), v->GetStringLength()) : ""; }
 
-// Decimal text-to-int: leading blanks and a sign, digits up to the first other byte, else 0.
-int toInt(const std::string& text) { return std::atoi(text.c_str()); }
+// Decimal text-to-int: leading blanks and a sign, digits up to the first other byte, else 0. A
+// number past the int range stops at its end ("99999999999999999999" is INT_MAX), so a row with
+// a huge score stays a row with a high score instead of turning negative.
+int toInt(const std::string& text) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);   // saturates at the long long range
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 bool httpAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
@@ -72,13 +79,6 @@ RankReward& NetWork::reward(int type) {
         return none;
     }
     return rewards_[type - rankboard::kFirst];
-}
-
-const std::pair<int, int>* NetWork::tierFor(int type, int rank) {
-    if (!rankboard::valid(type) || rank < 1) return nullptr;
-    for (const auto& tier : rewards_[type - rankboard::kFirst]._reward_info)
-        if (rank <= tier.first) return &tier;
-    return nullptr;
 }
 
 void NetWork::getRankData(int type) {
@@ -163,9 +163,18 @@ int NetWork::parseRankData(const std::string& reply, int type) {
         Common::split(award, ",", awards);
         Common::split(awardCount, ",", counts);
         for (std::size_t i = 0; i < awards.size() && i < counts.size(); ++i) {
-            tiers.emplace_back(toInt(awards[i]), toInt(counts[i]));
-            kt::LogText("RankData::TYPR=" + std::to_string(type) + ":_reward_info==" + std::to_string(tiers.back().first) +
-                        "," + std::to_string(tiers.back().second));
+            const int tierAward = toInt(awards[i]);
+            const int tierCount = toInt(counts[i]);
+            // The claim pays a tier's count in diamonds: a count no period pays would take
+            // diamonds away or flood the balance.
+            if (tierCount < 0 || tierCount > kMaxTierCount) {
+                kt::LogText("RankData::TYPR=" + std::to_string(type) + ":_reward_info refused " +
+                            std::to_string(tierAward) + "," + std::to_string(tierCount));
+                continue;
+            }
+            tiers.emplace_back(tierAward, tierCount);
+            kt::LogText("RankData::TYPR=" + std::to_string(type) + ":_reward_info==" + std::to_string(tierAward) + "," +
+                        std::to_string(tierCount));
         }
     }
     board._reward_info = std::move(tiers);

@@ -31,10 +31,10 @@ public:
     void getUserIcon(const std::string& url, std::uint64_t rowId, int type);
     bool isConnectNet() const { return true; }
 
+    // The most diamonds one tier may pay; a reply's tier with a count outside 0 to this is refused.
+    static constexpr int kMaxTierCount = 500;
+
     RankReward& reward(int type);
-    // The tier paid to a player of this server rank: the first whose award (the last rank it
-    // covers) reaches the rank; null when none does.
-    const std::pair<int, int>* tierFor(int type, int rank);
     // The query text of a board request, before Base64.
     static std::string rankQuery(int type, int ownRank, bool english);
 

@@ -70,7 +70,7 @@ public:
     void replaceBoard(int type, std::vector<InfoData> rows);
     const std::vector<InfoData>& board(int type) const;
     // Raises the own score to the saved best (101, 102), sorts by score, highest first, equal
-    // scores in their order, and numbers the rows 1, 2, ... (an own row keeps the server's rank).
+    // scores in their order, and numbers every row by its place: 1, 2, ...
     void rankSort(int type);
     static void sortAlgorithm(std::vector<InfoData>& board, int first, int last);
     void sumbitUserScore(int score, int type);

@@ -150,10 +150,9 @@ void RankScene::rankSort(int type) {
     for (InfoData& row : rows)
         if (row.isSelf && best >= 0 && row.score < best) row.score = best;
     sortAlgorithm(rows, 0, static_cast<int>(rows.size()) - 1);
-    // Rows are numbered by place; the player's row keeps the rank the server gave it (it is sent
-    // back as "grank"), unless it has none.
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].isSelf || rows[i].rank <= 0) rows[i].rank = static_cast<int>(i) + 1;
+    // Every row, the player's own too, is numbered by its place, so the badges count 1, 2, 3 ...
+    // down the list and tied scores get places of their own.
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].rank = static_cast<int>(i) + 1;
 }
 
 bool RankScene::scoreAccepted(const std::string& resultCode) { return !resultCode.empty() && resultCode[0] != '-'; }

@@ -1,7 +1,9 @@
 // The ranking page: a modal layer over the running scene with the tabs of boards 101 and 102, the
 // countdown to the next ranking day (UTC+8), the lists built five rows a frame, the own row with
 // its claim button, the start and close buttons, and late avatars put into rows on screen.
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include "Classes/lobby/PagesKit.h"
@@ -258,10 +260,12 @@ Node* RankScene::rankList(int tab) {
                 if (static_cast<std::size_t>(k) >= rows.size()) continue;   // the board was refilled shorter
                 std::vector<bool>& bits = iconShown[b - rankboard::kFirst];
                 if (bits.size() <= static_cast<std::size_t>(k)) bits.resize(k + 1, false);
-                const InfoData& row = rows[k];
+                // A row's number, tag and position are its place in the list: after the sort
+                // that is its rank, and a board refilled since the sort (rows still carrying the
+                // server's numbers) is numbered the same way.
+                InfoData row = rows[k];
+                row.rank = k + 1;
                 Node* node = rankBanner(row, kListRow, b);
-                // Tagged and placed by its place in the list (the rank, but for the player's own
-                // row, which keeps the server's rank).
                 container->addChild(node, 1, k + 1);
                 node->setPosition(Vec2(253, (n - (k + 1) + 0.5f) * kRowPitch + 3));
                 if (row.icon) bits[k] = true;
@@ -328,13 +332,14 @@ void RankScene::claim(Node* ownRow, int type) {
     RankReward& reward = net->reward(type);
     GameData* data = GameData::getInstance();
     const int index = type - rankboard::kFirst;
-    // A period is paid once, with the tier of the player's own rank.
-    if (reward._reward) {
-        const InfoData* own = getUserData(type);
-        if (const std::pair<int, int>* tier = own ? net->tierFor(type, own->rank) : nullptr) {
-            data->diamondCount += tier->second;
-            PayScene::getInstance()->dailyClickTip(tier->second, 2, -1, -1);
-        }
+    // A period is paid once, with the count of its first tier: the server sends tiers only to
+    // the players it rewards. The reply's tiers are bounded (NetWork::kMaxTierCount); the credit
+    // still stops at the largest balance instead of wrapping.
+    if (reward._reward && !reward._reward_info.empty()) {
+        const int count = reward._reward_info.front().second;
+        data->diamondCount = static_cast<int>(
+            std::min<long long>(static_cast<long long>(data->diamondCount) + count, std::numeric_limits<int>::max()));
+        PayScene::getInstance()->dailyClickTip(count, 2, -1, -1);
     }
     ownRow->removeChildByName("liqu");
     reward._reward = false;

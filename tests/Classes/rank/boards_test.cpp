@@ -22,7 +22,7 @@ std::vector<std::string> namesOf(int type) {
     return names;
 }
 
-TEST_F(Boards, SortRaisesTheOwnScoreToTheSavedBestAndKeepsEqualsInOrder) {
+TEST_F(Boards, SortRaisesTheOwnScoreToTheSavedBestAndNumbersEveryRowByPlace) {
     RankScene* boards = RankScene::getInstance();
     GameData::getInstance()->startData.bestScore = 300;
     GameData::getInstance()->tetrisModelData.bestScore = 900;
@@ -39,14 +39,15 @@ TEST_F(Boards, SortRaisesTheOwnScoreToTheSavedBestAndKeepsEqualsInOrder) {
         const InfoData* own = boards->getUserData(c.type);
         ASSERT_NE(own, nullptr);
         EXPECT_EQ(own->score, c.sorted) << c.type << " " << c.own;
-        EXPECT_EQ(own->rank, 57);   // the server's rank stays
+        EXPECT_EQ(own->rank, own->score > 200 ? 1 : 2);   // the server's 57 gives way to the place
         EXPECT_EQ(boards->getUserData(own->score > 200 ? 1 : 2, c.type), own);
     }
     boards->cleanInfoData(103);
-    for (const auto& r : {row("A", 3), row("B", 5), row("C", 5)}) boards->addUser(r, 103);
+    // Tied scores keep their order and get places of their own, the player's row too.
+    for (const auto& r : {row("A", 3), row("B", 5), row("C", 5), row("me", 5, true, 900)}) boards->addUser(r, 103);
     boards->rankSort(103);
-    EXPECT_EQ(namesOf(103), (std::vector<std::string>{"B:1", "C:2", "A:3"}));
-    EXPECT_EQ(boards->getUserData(4, 103), nullptr);
+    EXPECT_EQ(namesOf(103), (std::vector<std::string>{"B:1", "C:2", "me:3", "A:4"}));
+    EXPECT_EQ(boards->getUserData(5, 103), nullptr);
     EXPECT_EQ(boards->getUserData(0, 103), nullptr);
 }
 

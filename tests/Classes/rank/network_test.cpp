@@ -112,6 +112,56 @@ TEST_F(Client, EachReplySetsThePeriodsTiersAndThePendingReward) {
     EXPECT_TRUE(net->reward(101)._reward_info.empty());
 }
 
+TEST_F(Client, NumbersPastTheIntRangeStopAtItsEndsAndTheRowsStay) {
+    const std::string big = "99999999999999999999";
+    const std::string reply = boardReply({{big, "2147483648", "me", kImei}},
+                                         {{"1", big, "a", "d1"},
+                                          {"2147483648", "2147483648", "b", "d2"},
+                                          {"3", "-" + big, "c", "d3"},   // below zero: no row
+                                          {"4", "12", "d", "d4"}});
+    for (int type : {101, 102}) {
+        serveBoard(type, reply);
+        std::vector<std::string> rows;
+        for (const InfoData& r : RankScene::getInstance()->board(type))
+            rows.push_back(r.name + " " + std::to_string(r.rank) + " " + std::to_string(r.score));
+        EXPECT_EQ(rows, (std::vector<std::string>{"me 2147483647 2147483647", "a 1 2147483647",
+                                                  "b 2147483647 2147483647", "d 4 12"}))
+            << type;
+    }
+}
+
+TEST_F(Client, TierCountsOutsideZeroToFiveHundredAreRefused) {
+    NetWork* net = NetWork::getInstance();
+    gbtest::LogCapture log;
+    net->parseRankData(boardReply({}, {}, "\"award\":\"1,2,3,4,5,6\",\"awardCount\":\"-1000,2147483647,"
+                                          "99999999999999999999,501,500,0\",\"topDt\":\"5\""),
+                       101);
+    EXPECT_EQ(net->reward(101)._reward_info, (std::vector<std::pair<int, int>>{{5, 500}, {6, 0}}));
+    for (const char* refused : {"1,-1000", "2,2147483647", "3,2147483647", "4,501"})
+        EXPECT_TRUE(log.contains(std::string("RankData::TYPR=101:_reward_info refused ") + refused)) << refused;
+    // Only refused tiers: nothing to claim in the new period.
+    net->parseRankData(boardReply({}, {}, "\"award\":\"1\",\"awardCount\":\"-1000\",\"topDt\":\"6\""), 102);
+    EXPECT_TRUE(net->reward(102)._reward_info.empty());
+    EXPECT_FALSE(net->reward(102)._reward);
+}
+
+TEST_F(Client, StoppingTheWorkersEndsAFetchTheServerNeverAnswers) {
+    serveBoard(101, boardReply({}, listRows(2)));
+    auto never = std::make_shared<gbtest::Latch>();   // opened by nobody: the server stays silent
+    ranking.route("/DerEdurTopServlet", [never](const Server::Request&) {
+        Server::Reply r = gbtest::reply(200, boardReply({}, listRows(5)));
+        r.heldBy = never;
+        return r;
+    });
+    const std::size_t before = ranking.requestCount();
+    NetWork::getInstance()->getInfoByType(101);
+    ASSERT_TRUE(ranking.waitForRequests(before + 1));
+    // Well inside the transfer's own 60 s time-out: the worker ends when told, as at exit.
+    EXPECT_TRUE(platform::stopWorkers(std::chrono::seconds(5)));
+    drain();
+    EXPECT_EQ(RankScene::getInstance()->board(101).size(), 2u);
+}
+
 TEST_F(Client, ARefusedReplyLeavesTheBoardShown) {
     serveBoard(102, boardReply({}, listRows(3)));
     ASSERT_EQ(RankScene::getInstance()->board(102).size(), 3u);

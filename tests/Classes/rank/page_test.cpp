@@ -2,6 +2,7 @@
 // nodes, the claim, the start button and what a closed page leaves.
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "Classes/minigame/GameScene.h"
 #include "Classes/minigame/ktMenu.h"
@@ -182,12 +183,45 @@ TEST_F(Page, RowNodesShowBadgesPrizesAndCutNames) {
     for (const auto& n : names) EXPECT_EQ(RankScene::shownName(n.name), n.shown);
 }
 
-TEST_F(Page, AClaimPaysThePlayersOwnTierOnceAndSavesThePeriod) {
+// The badge a row node shows: its number label, else the picture's file.
+std::string badgeOf(engine::Node* row) {
+    if (!row) return "(no row)";
+    if (auto* label = dynamic_cast<engine::Label*>(row->getChildByName("rank"))) return label->getString();
+    return "picture";
+}
+
+TEST_F(Page, EveryRowShowsItsPlaceThePlayersRowToo) {
+    // Six others and the player, whom the server ranks 57th, fifth on this board.
+    std::vector<InfoData> rows;
+    for (int score : {90, 80, 70, 60, 40, 30}) {
+        InfoData r;
+        r.name = "p" + std::to_string(score);
+        r.rank = 100 - score;
+        r.score = score;
+        rows.push_back(r);
+    }
+    InfoData me;
+    me.isSelf = true;
+    me.name = "me";
+    me.rank = 57;
+    me.score = 50;
+    rows.push_back(me);
+    RankScene::getInstance()->replaceBoard(101, rows);
+    RankScene::getInstance()->rankMainPage(101);
+    gbtest::frames(3);
+    std::vector<std::string> badges;
+    for (int tag = 4; tag <= 7; ++tag) badges.push_back(badgeOf(list(0)->getContainer()->getChildByTag(tag)));
+    EXPECT_EQ(badges, (std::vector<std::string>{"4", "5", "6", "7"}));
+    EXPECT_EQ(badgeOf(tab(0)->getChildByName("ziji")), "5");
+}
+
+TEST_F(Page, AClaimPaysTheFirstTierWhateverTheRankOnceAndSavesThePeriod) {
     NetWork* net = NetWork::getInstance();
     GameData* data = GameData::getInstance();
     data->diamondCount = 100;
-    ASSERT_EQ(net->parseRankData(boardReply({{"15", "50", "me", kImei}}, listRows(3),
-                                            "\"award\":\"9,20\",\"awardCount\":\"30,5\",\"topDt\":\"20261228\""),
+    // Rank 14 lies in neither "3" nor "10": the server sent the tiers, so the first one is paid.
+    ASSERT_EQ(net->parseRankData(boardReply({{"14", "50", "me", kImei}}, listRows(3),
+                                            "\"award\":\"3,10\",\"awardCount\":\"30,10\",\"topDt\":\"20261228\""),
                                  101),
               1);
     ASSERT_TRUE(net->reward(101)._reward);
@@ -198,7 +232,7 @@ TEST_F(Page, AClaimPaysThePlayersOwnTierOnceAndSavesThePeriod) {
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(tapOn(claim->item()));
     gbtest::frames(1);
-    EXPECT_EQ(data->diamondCount, 105);   // rank 15 is in the tier of ranks 10 to 20
+    EXPECT_EQ(data->diamondCount, 130);
     EXPECT_EQ(own->getChildByName("liqu"), nullptr);
     EXPECT_FALSE(net->reward(101)._reward);
     std::ifstream in(device.writable.file("savadata.dat"), std::ios::binary);
@@ -208,6 +242,18 @@ TEST_F(Page, AClaimPaysThePlayersOwnTierOnceAndSavesThePeriod) {
     // The same period again: nothing pending, nothing paid.
     net->parseRankData(boardReply({{"3", "50", "me", kImei}}, {}, "\"award\":\"9\",\"awardCount\":\"30\",\"topDt\":\"20261228\""), 101);
     EXPECT_FALSE(net->reward(101)._reward);
+}
+
+TEST_F(Page, AClaimCreditStopsAtTheLargestBalance) {
+    GameData* data = GameData::getInstance();
+    data->diamondCount = std::numeric_limits<int>::max() - 10;
+    NetWork::getInstance()->parseRankData(
+        boardReply({{"1", "50", "me", kImei}}, {}, "\"award\":\"1\",\"awardCount\":\"500\",\"topDt\":\"4\""), 101);
+    RankScene::getInstance()->rankMainPage(101);
+    auto* claim = dynamic_cast<ktMenu*>(tab(0)->getChildByName("ziji")->getChildByName("liqu"));
+    ASSERT_NE(claim, nullptr);
+    ASSERT_TRUE(tapOn(claim->item()));
+    EXPECT_EQ(data->diamondCount, std::numeric_limits<int>::max());
 }
 
 TEST_F(Page, AFirstTierClaimPaysItsCount) {
