@@ -20,6 +20,7 @@
 #include "platform/engine/GLView.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SpriteFrame.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -79,12 +80,12 @@ void preloadFrames() {
 
 void downloadButtonOrder() {
     const std::string url = buttonOrderUrl();
-    std::thread([url] {
+    platform::startWorker([url] {
         const zelto::http::response reply = zelto::http::get(url);
         const int status = reply.status;
         const std::string body = reply.body;
         zelto::Thread::runOnAppMainThread([status, body] { kt::applyButtonOrder(body, status); });
-    }).detach();
+    });
 }
 
 }  // namespace
