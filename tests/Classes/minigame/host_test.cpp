@@ -1,5 +1,6 @@
 // The host over a scripted manager: when its pages open, what they do with diamonds, videos and
 // restarts, the falling game's preview, the candy game's win page and each game's best score.
+#include "platform/android/saves.h"
 #include "script/QDUserDefault.h"
 #include "Classes/minigame/BoxNode.h"
 #include "Classes/minigame/tgLevelManager.h"
@@ -102,6 +103,7 @@ TEST_F(Host, DiamondReviveTakesTenAndSavesOrRefuses) {
         EXPECT_EQ(host()->polling(), c.revived) << c.diamonds;
         if (c.revived) {
             // Saved at once: a fresh read of the file has the new balance.
+            android::saves::settle();   // the saves on their way land first
             GameData::resetForTest();
             GameData::getInstance()->dataLoad();
             EXPECT_EQ(GameData::getInstance()->diamondCount, c.left);
