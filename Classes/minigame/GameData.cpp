@@ -460,16 +460,10 @@ void GameData::dataReset() {
 void GameData::dataSave() {
     const Block block = toBlock();
     zelto::FileUtils* files = zelto::FileUtils::getInstance();
-    const std::string dir = files->getWritablePath();
-    const std::string temp = std::string(kFileName) + ".tmp";
     const std::string data(reinterpret_cast<const char*>(block.data()), block.size());
-    // A write cut short must not leave a shorter file, which the next start would read as no
-    // record at all: write aside, then move it over the old one.
-    if (!files->writeDataToFile(data, dir + temp)) {
-        engine::log("GameData: writing %s failed, the saved record is kept", (dir + temp).c_str());
-    } else if (!files->renameFile(dir, temp, kFileName)) {
-        engine::log("GameData: replacing %s failed, the saved record is kept", kFileName);
-    }
+    // Off the frame: the file layer's writer replaces the record whole, so a write cut short never
+    // leaves a shorter file, which the next start would read as no record at all.
+    files->saveDataToFile(data, files->getWritablePath() + kFileName);
     // The store flushes its whole file: only when the two values it mirrors have changed.
     QDUserDefault* store = QDUserDefault::getInstance();
     const std::string coins = std::to_string(diamondCount);

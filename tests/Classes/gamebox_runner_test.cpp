@@ -294,6 +294,60 @@ TEST(Runner, ATapThatHitsNothingStopsTheScriptAtItsLine) {
     EXPECT_EQ(r.output.find("[cmd] dump"), std::string::npos) << r.output;
 }
 
+// A line a frame (number, CPU us, wall us, script line, command), the frames counted from the
+// launch, each with the command that ran it; the last line names the worst one.
+TEST(Runner, FrameTimesWriteALineAFrameAndNameTheWorst) {
+    gbtest::TempDir dir;
+    const std::string script = dir.write("timed.play", "wait 0.05\n# a comment\ntouch 100 200\ndrag 10 20 30 40 0.05\n");
+    const std::string times = dir.file("times.txt");
+    const gbtest::ProgramRun r = gbtest::runProgram(
+        gbtest::binaryDir() + "/bin/gamebox",
+        {"--assets", gbtest::sourceDir() + "/assets", "--script", script, "--writable", dir.path(), "--frame-times", times},
+        "ZELTO_GAME_SERVICE=http://127.0.0.1:1 ZELTO_CONFIG_SERVICE=http://127.0.0.1:1 ZELTO_DATA_SERVICE=http://127.0.0.1:1 ");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(dir.read("times.txt"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    // wait: 3 frames (plus the one after the command), touch: 1, drag: press frame, 3 moves, release frame.
+    ASSERT_EQ(lines.size(), 4u + 1u + 4u + 1u) << dir.read("times.txt");
+    struct Frame {
+        long number, cpu, wall;
+        int line;
+        std::string command;
+    };
+    std::vector<Frame> frames;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        std::istringstream in(lines[i]);
+        Frame f;
+        ASSERT_TRUE(in >> f.number >> f.cpu >> f.wall >> f.line) << lines[i];
+        in.get();
+        std::getline(in, f.command);
+        EXPECT_EQ(f.number, static_cast<long>(i) + 1) << lines[i];
+        EXPECT_GE(f.cpu, 0) << lines[i];
+        EXPECT_GE(f.wall, 0) << lines[i];
+        frames.push_back(f);
+    }
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1, "wait 0.05"}, {1, "wait 0.05"}, {1, "wait 0.05"}, {1, "wait 0.05"}, {3, "touch 100 200"},
+        {4, "drag 10 20 30 40 0.05"}, {4, "drag 10 20 30 40 0.05"}, {4, "drag 10 20 30 40 0.05"},
+        {4, "drag 10 20 30 40 0.05"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(frames[i].line, expected[i].first) << lines[i];
+        EXPECT_EQ(frames[i].command, expected[i].second) << lines[i];
+    }
+    const Frame worst = *std::max_element(frames.begin(), frames.end(),
+                                          [](const Frame& a, const Frame& b) { return a.cpu < b.cpu; });
+    EXPECT_EQ(lines.back().rfind("# worst frame " + std::to_string(worst.number) + ": " + std::to_string(worst.cpu) +
+                                     " us CPU",
+                                 0),
+              0u)
+        << lines.back();
+    EXPECT_NE(lines.back().find("line " + std::to_string(worst.line) + ": " + worst.command), std::string::npos)
+        << lines.back();
+}
+
 TEST(Runner, NumberOptionsRefuseWhatIsNoNumberAndTheDateSetsTheClock) {
     const std::string gamebox = gbtest::binaryDir() + "/bin/gamebox";
     struct Case {

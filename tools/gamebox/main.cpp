@@ -22,6 +22,7 @@
 
 #include "platform/android/log.h"
 #include "platform/android/properties.h"
+#include "platform/android/saves.h"
 #include "platform/clock.h"
 #include "platform/http_trace.h"
 #include "platform/engine/Director.h"
@@ -32,6 +33,7 @@
 #include "core/KitSettings.h"
 #include "platform/workers.h"
 #include "tools/gamebox/driver.h"
+#include "tools/gamebox/frame_times.h"
 #include "tools/gamebox/games.h"
 #include "tools/gamebox/monkey.h"
 #include "tools/gamebox/script.h"
@@ -60,6 +62,7 @@ struct Options {
     std::string monkeyLog;        // the monkey's steps as a play script
     std::string monkeyGames;      // what the monkey may switch to (default: every registered game)
     bool realServices = false;   // --services real: the configured addresses, no stand-ins
+    std::string frameTimes;      // --frame-times FILE (tools/gamebox/frame_times.h)
 };
 
 void usage() {
@@ -80,6 +83,8 @@ void usage() {
         "  --shots DIR         folder of the script's shot pictures (default: the current one)\n"
         "  --shot-at-end FILE  a picture of the last frame (PNG, under --shots when relative)\n"
         "  --shot-scale S      pictures at S times the frame size (default 1)\n"
+        "  --frame-times FILE  a line a frame: number, CPU and wall us of its update and input,\n"
+        "                      script line and command; the last line names the worst frame\n"
         "  --writable DIR      the app's writable folder (default: a fresh temporary folder)\n"
         "  --log LEVEL         V, D, I, W, E or F: log lines shown in the trace (default I)\n"
         "  --prop NAME=VALUE   a system property of the device\n"
@@ -140,6 +145,7 @@ std::int64_t utcSeconds(const std::string& text) {
 // Before the exit handlers: the stand-ins stop (a transfer to them ends at once), then the kit's
 // workers are told to stop and waited for, so none touches freed statics during exit.
 bool stopBackgroundWork() {
+    android::saves::settle();   // the saves on their way land first, as at the app's exit
     platform::setHttpObserver({});   // the trace has ended: a transfer let go now is not in it
     host::stopLoopbackServers();
     const auto bound = std::chrono::seconds(30);
@@ -166,6 +172,9 @@ public:
             std::printf("[java] %s\n", call.line().c_str());
             ++seen_;
         }
+        // What the step handed the save writer lands first, so a [file] line comes at the same
+        // step on any machine.
+        android::saves::settle();
         auto files = snapshot(writable_);
         for (auto& f : files) {
             auto it = files_.find(f.first);
@@ -219,6 +228,7 @@ int main(int argc, char** argv) {
             }
         }
         else if (a == "--shots") o.shotsDir = value("--shots");
+        else if (a == "--frame-times") o.frameTimes = value("--frame-times");
         else if (a == "--shot-at-end") o.shotAtEnd = value("--shot-at-end");
         else if (a == "--shot-scale") {
             const std::string v = value("--shot-scale");
@@ -463,13 +473,20 @@ int main(int argc, char** argv) {
         }
     };
 
+    runner::FrameTimes frameTimes;
+    if (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes)) {
+        std::fprintf(stderr, "gamebox: cannot write the frame times to %s\n", o.frameTimes.c_str());
+        return 2;
+    }
     const float dt = 1.0f / 60.0f;
     double longestFrameMs = 0;   // a figure for the monkey's report, not a check
     auto runFrames = [&](long n) {
         for (long i = 0; i < n && !driver->ended(); ++i) {
             auto t0 = std::chrono::steady_clock::now();   // pacing and the figure: real time on purpose
             advanceOneFrame();
+            frameTimes.frameStarts();
             driver->frame(dt);
+            frameTimes.frameEnds(framesRun);
             if (!o.realTime) settleFrame();
             longestFrameMs = std::max(longestFrameMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             trace.step(*driver);
@@ -482,6 +499,7 @@ int main(int argc, char** argv) {
         std::printf("[cmd] %s", c.verb.c_str());
         for (auto& a : c.args) std::printf(" %s", a.c_str());
         std::printf("\n");
+        frameTimes.command(c.line, c.verb, runner::commandText(c));
         if (c.verb == "shot") {   // no frame runs for a picture
             shoot(c.args[0], c.line);
             return -1;
@@ -558,9 +576,11 @@ int main(int argc, char** argv) {
             std::printf("[touch] press %g %g\n", x1, y1);
             for (const auto& p : path) {
                 runFrames(1);
+                frameTimes.frameStarts();   // the move's dispatch counts with the next frame
                 driver->move(p.x, p.y);
                 std::printf("[touch] move %g %g\n", p.x, p.y);
             }
+            frameTimes.frameStarts();
             driver->release(path.back().x, path.back().y);
             std::printf("[touch] release %g %g\n", path.back().x, path.back().y);
         }

@@ -11,6 +11,7 @@
 #include "Classes/lobby/PayScene.h"
 #include "Classes/minigame/Toast.h"
 #include "core/KitSettings.h"
+#include "platform/android/saves.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/Layout.h"
@@ -96,6 +97,7 @@ protected:
     }
     // The record as a fresh process would read it.
     static GameData* reread() {
+        android::saves::settle();   // the saves on their way land first
         GameData::resetForTest();
         GameData::getInstance()->dataLoad();
         return GameData::getInstance();

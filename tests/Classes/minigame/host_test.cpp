@@ -1,6 +1,7 @@
 // The host over a scripted manager: its layout's displays and buttons, when its pages open, what
 // they do with diamonds, videos, restarts and the way home, the falling game's preview, the candy
 // game's win page and each game's best score.
+#include "platform/android/saves.h"
 #include "script/QDUserDefault.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/minigame/BoxNode.h"
@@ -127,6 +128,7 @@ TEST_F(Host, DiamondReviveTakesTenAndSavesOrRefuses) {
         EXPECT_EQ(host()->polling(), c.revived) << c.diamonds;
         if (c.revived) {
             // Saved at once: a fresh read of the file has the new balance.
+            android::saves::settle();   // the saves on their way land first
             GameData::resetForTest();
             GameData::getInstance()->dataLoad();
             EXPECT_EQ(GameData::getInstance()->diamondCount, c.left);

@@ -5,6 +5,7 @@
 #include "Classes/minigame/Toast.h"
 #include "Classes/minigame/payResultCallback.h"
 #include "pay/PayParams.h"
+#include "platform/android/saves.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Ref.h"
 #include "tests/Classes/minigame/minigame_fixture.h"
@@ -58,6 +59,7 @@ TEST_F(Pay, ResultsGrantOnlyOnSuccessAndSaveAtOnce) {
         EXPECT_EQ(toastText(), c.toast) << c.id << "/" << c.code;
         EXPECT_EQ(data->newbieOffer, c.newbieLeft) << c.id << "/" << c.code;
         EXPECT_EQ(scene->getChildByName("xinshou") != nullptr, c.newbieLeft) << c.id << "/" << c.code;
+        android::saves::settle();   // the saves on their way land first
         GameData::resetForTest();
         GameData::getInstance()->dataLoad();
         EXPECT_EQ(GameData::getInstance()->diamondCount, c.diamonds) << "on file, " << c.id << "/" << c.code;
@@ -85,6 +87,7 @@ TEST_F(Pay, DiamondFlightCreditsAndSaves) {
     GameData::getInstance()->diamondCount = 3;
     PayScene::getInstance()->turnAddDiamond(scene, 10, engine::Vec2(100, 100));
     EXPECT_EQ(GameData::getInstance()->diamondCount, 13);
+    android::saves::settle();   // the saves on their way land first
     GameData::resetForTest();
     GameData::getInstance()->dataLoad();
     EXPECT_EQ(GameData::getInstance()->diamondCount, 13);

@@ -4,6 +4,7 @@
 
 #include "core/KitSettings.h"
 #include "core/SysConfig.h"
+#include "platform/android/saves.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/SpriteFrame.h"
@@ -95,6 +96,7 @@ TEST_F(PreLoad, DailyCountersAndSignInOverDays) {
         drainDownloads();
     }
     // What the new day set is on file.
+    android::saves::settle();   // the saves on their way land first
     GameData::resetForTest();
     GameData::getInstance()->dataLoad();
     EXPECT_EQ(GameData::getInstance()->wheelDay, kDay + 3);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/android/saves.h"
 #include "script/QDUserDefault.h"
 #include "tests/Classes/minigame/minigame_fixture.h"
 #include "tests/support/harness.h"
@@ -11,7 +12,9 @@ namespace {
 
 using minitest::Mini;
 
+// The file once the saves on their way have landed.
 std::string fileBytes(const std::string& path) {
+    android::saves::settle();
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
@@ -203,7 +206,12 @@ TEST_F(Record, ASaveThatCannotFinishKeepsTheOldFileWhole) {
     data->diamondCount = 99;
     data->dataSave();
     EXPECT_EQ(fileBytes(savePath()), before);
-    EXPECT_TRUE(log.contains("saved record is kept"));
+    EXPECT_TRUE(log.contains("could not write " + savePath(), "Saves"));
+    // The next save, once the way is clear, writes the newest record.
+    std::filesystem::remove(savePath() + ".tmp");
+    data->diamondCount = 100;
+    data->dataSave();
+    EXPECT_EQ(intAt(fileBytes(savePath()), 3336), 100);
 }
 
 }  // namespace

@@ -235,8 +235,7 @@ TEST_F(Page, AClaimPaysTheFirstTierWhateverTheRankOnceAndSavesThePeriod) {
     EXPECT_EQ(data->diamondCount, 130);
     EXPECT_EQ(own->getChildByName("liqu"), nullptr);
     EXPECT_FALSE(net->reward(101)._reward);
-    std::ifstream in(device.writable.file("savadata.dat"), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = device.writable.read("savadata.dat");
     ASSERT_EQ(bytes.size(), GameData::kBlockSize);
     EXPECT_EQ(bytes.substr(3424, 4), std::string("\x6C\x29\x35\x01", 4));   // 20261228, little-endian
     // The same period again: nothing pending, nothing paid.

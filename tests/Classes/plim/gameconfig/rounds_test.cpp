@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Classes/minigame/GameScene.h"
+#include "platform/android/saves.h"
 #include "tests/Classes/plim/gameconfig/fall_fixture.h"
 #include "tests/support/harness.h"
 
@@ -258,6 +259,7 @@ TEST_F(Rounds, TheRedPacketPaysOnlyWhenReady) {
     EXPECT_EQ(data->tetrisData.hongbaoTime, 480);
     EXPECT_EQ(game->getChildByName("hbhand"), nullptr);
     EXPECT_EQ(game->gameState, BaseManage::PAUSED);
+    android::saves::settle();   // the saves on their way land first
     GameData::resetForTest();
     GameData::getInstance()->dataLoad();
     EXPECT_EQ(GameData::getInstance()->diamondCount, 15);

@@ -1,5 +1,6 @@
 // The candy game's gift cube: what it shows is what a claim grants (saved at the claim, before
 // the flights land), a cancel grants nothing, and the page's place with and without the banner.
+#include "platform/android/saves.h"
 #include "platform/engine/Sprite.h"
 #include "platform/random.h"
 #include "tests/Classes/plim/star/star_fixture.h"
@@ -54,6 +55,7 @@ TEST_F(Cube, AClaimGrantsExactlyWhatThePageShowsAndSavesItAtOnce) {
         // Before the flights land the grant is in the record and in the file.
         EXPECT_EQ(data->diamondCount - before, c.diamonds);
         EXPECT_EQ(data->getLimitPropNum(c.prop), 1);
+        android::saves::settle();   // the saves on their way land first
         GameData::resetForTest();
         GameData::getInstance()->dataLoad();
         EXPECT_EQ(GameData::getInstance()->diamondCount - before, c.diamonds) << "saved";

@@ -2,6 +2,7 @@
 // do nothing, the page's picks, the fixed then drawn rewards saved with the new countdown, the
 // tutorial's packet, and the stage the mini-games share.
 #include "Classes/plim/common/Hongbao.h"
+#include "platform/android/saves.h"
 #include "platform/engine/Label.h"
 #include "platform/random.h"
 #include "tests/Classes/plim/star/star_fixture.h"
@@ -135,6 +136,7 @@ TEST_F(Packet, AFreshRecordGetsTheScheduleThenDrawsAndEachGrantIsSavedWithItsCou
         for (int i = 0; i < 4; ++i) EXPECT_EQ(data->propCounts[i] - props[i], c.prop == i + 1 ? 1 : 0) << i;
         EXPECT_EQ(data->startData.hongbaoCountdown, c.countdown);
         // The file holds the grant with the countdown that follows it.
+        android::saves::settle();   // the saves on their way land first
         GameData::resetForTest();
         GameData::getInstance()->dataLoad();
         data = GameData::getInstance();
