@@ -60,7 +60,7 @@ void BM_DataSave(benchmark::State& state) {
     data->dataReset();
     data->dataSave();
     for (auto _ : state) {
-        if (coins) ++data->diamondCount;
+        if (coins) data->creditDiamonds(1);
         else ++data->angleData.savedScore;   // a board game saving its move
         data->dataSave();
     }
@@ -71,13 +71,13 @@ void BM_DataLoad(benchmark::State& state) {
     setUp();
     GameData* data = GameData::getInstance();
     data->dataReset();
-    data->diamondCount = 120;
+    data->creditDiamonds(120);   // a reset record holds none
     data->dataSave();
     for (auto _ : state) {
         data->dataLoad();
-        benchmark::DoNotOptimize(data->diamondCount);
+        benchmark::DoNotOptimize(data->diamonds());
     }
-    if (data->diamondCount != 120) state.SkipWithError("the record did not read back");
+    if (data->diamonds() != 120) state.SkipWithError("the record did not read back");
 }
 BENCHMARK(BM_DataLoad)->Unit(benchmark::kMicrosecond);
 

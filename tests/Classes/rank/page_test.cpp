@@ -10,6 +10,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/ext/TableView.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/rank/rank_fixture.h"
 
 namespace ranktest {
@@ -185,7 +186,7 @@ TEST_F(Page, RowNodesShowBadgesPrizesAndCutNames) {
 TEST_F(Page, AClaimPaysThePlayersOwnTierOnceAndSavesThePeriod) {
     NetWork* net = NetWork::getInstance();
     GameData* data = GameData::getInstance();
-    data->diamondCount = 100;
+    recordsetup::setDiamonds(data, 100);
     ASSERT_EQ(net->parseRankData(boardReply({{"15", "50", "me", kImei}}, listRows(3),
                                             "\"award\":\"9,20\",\"awardCount\":\"30,5\",\"topDt\":\"20261228\""),
                                  101),
@@ -198,7 +199,7 @@ TEST_F(Page, AClaimPaysThePlayersOwnTierOnceAndSavesThePeriod) {
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(tapOn(claim->item()));
     gbtest::frames(1);
-    EXPECT_EQ(data->diamondCount, 105);   // rank 15 is in the tier of ranks 10 to 20
+    EXPECT_EQ(data->diamonds(), 105);   // rank 15 is in the tier of ranks 10 to 20
     EXPECT_EQ(own->getChildByName("liqu"), nullptr);
     EXPECT_FALSE(net->reward(101)._reward);
     std::ifstream in(device.writable.file("savadata.dat"), std::ios::binary);
@@ -212,14 +213,14 @@ TEST_F(Page, AClaimPaysThePlayersOwnTierOnceAndSavesThePeriod) {
 
 TEST_F(Page, AFirstTierClaimPaysItsCount) {
     GameData* data = GameData::getInstance();
-    data->diamondCount = 1;
+    recordsetup::setDiamonds(data, 1);
     NetWork::getInstance()->parseRankData(
         boardReply({{"4", "50", "me", kImei}}, {}, "\"award\":\"9\",\"awardCount\":\"30\",\"topDt\":\"3\""), 101);
     RankScene::getInstance()->rankMainPage(101);
     auto* claim = dynamic_cast<ktMenu*>(tab(0)->getChildByName("ziji")->getChildByName("liqu"));
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(tapOn(claim->item()));
-    EXPECT_EQ(data->diamondCount, 31);
+    EXPECT_EQ(data->diamonds(), 31);
     EXPECT_EQ(data->rankRewardTopDt[0], 3);
 }
 
