@@ -155,7 +155,7 @@ void BM_LightningFrame(benchmark::State& state) {
             state.PauseTiming();
             frames(2);
             game->chessFill(4, colour);   // refills what the last strike took
-            GameData::getInstance()->diamondCount = 1000;
+            if (GameData::getInstance()->diamonds() < 1000) GameData::getInstance()->creditDiamonds(1000);
             game->propTap(1);
             game->useProp2(colour.front());
             ++strikes;

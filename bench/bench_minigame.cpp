@@ -68,7 +68,7 @@ void BM_DataSave(benchmark::State& state) {
     android::saves::settle();
     bench::FrameTimer timer;
     for (auto _ : state) {
-        if (coins) ++data->diamondCount;
+        if (coins) data->creditDiamonds(1);
         else ++data->angleData.savedScore;   // a board game saving its move
         timer.begin();
         data->dataSave();
@@ -90,14 +90,14 @@ void BM_DataLoad(benchmark::State& state) {
     setUp();
     GameData* data = GameData::getInstance();
     data->dataReset();
-    data->diamondCount = 120;
+    data->creditDiamonds(120);   // a reset record holds none
     data->dataSave();
     android::saves::settle();
     for (auto _ : state) {
         data->dataLoad();
-        benchmark::DoNotOptimize(data->diamondCount);
+        benchmark::DoNotOptimize(data->diamonds());
     }
-    if (data->diamondCount != 120) state.SkipWithError("the record did not read back");
+    if (data->diamonds() != 120) state.SkipWithError("the record did not read back");
 }
 BENCHMARK(BM_DataLoad)->Unit(benchmark::kMicrosecond);
 

@@ -197,7 +197,7 @@ void BM_LightningFrame(benchmark::State& state) {
             // Columns 0 and 1 pink (20 cells), the rest blue and green in a checker.
             for (int key = 0; key < StartManage::kCells; ++key)
                 s.board[key] = key < 20 ? 3 : 1 + (key / 10 + key % 10) % 2;
-            data->propCounts[StartManage::PROP_LIGHTNING - 1] = 1;
+            if (data->propCount(StartManage::PROP_LIGHTNING - 1) < 1) data->creditProps(StartManage::PROP_LIGHTNING - 1, 1);
             game = onScene(scene);
             game->propMotion(StartManage::PROP_LIGHTNING);
             press(game, game->cellCentre(StartManage::Cell{0, 0}));

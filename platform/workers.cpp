@@ -90,13 +90,13 @@ void onAwake() {
 
 }  // namespace
 
-void startWorker(std::function<void()> work) {
+void startWorker(std::function<void()> work, WorkerTurns turns) {
     Workers& w = workers();
     Settled* settled = nullptr;
     {
         std::lock_guard<std::mutex> lock(w.mutex);
         ++w.running;
-        if (w.settle && !w.stopping) {
+        if (w.settle && !w.stopping && turns == WorkerTurns::Take) {
             settled = new Settled;
             w.settled[w.nextOrder++] = settled;
         }

@@ -9,9 +9,14 @@
 
 namespace platform {
 
+// Whether a worker takes turns when a scripted run settles (below). The save writer does not: it
+// hands nothing back to the main thread, and the main thread waits for it in the middle of a
+// frame (going to the background, a reload), where no turn could be given.
+enum class WorkerTurns { Take, Never };
+
 // Runs work on a thread of its own that nobody joins. Throws std::system_error, like std::thread,
 // when no thread can be had.
-void startWorker(std::function<void()> work);
+void startWorker(std::function<void()> work, WorkerTurns turns = WorkerTurns::Take);
 
 // True once stopWorkers was called: loops return at their next look, and the clock's sleeps end
 // at once (platform/clock.h).

@@ -50,24 +50,6 @@ void setUpScreen(GameData* data) {
     data->topInset = 0;
 }
 
-void newDay(GameData* data) {
-    bool changed = false;
-    if (data->today != data->wheelDay) {
-        data->wheelSpinCount = 0;
-        data->lobbyVideoCount = 0;
-        data->dailyLevelUps = 0;
-        data->dailyLevelGifts = 0;
-        data->wheelDay = data->today;
-        data->wheelNewDay = true;
-        changed = true;
-    }
-    if (data->today != data->signDay && (data->today - data->signDay != 1 || data->signCount == 7)) {
-        if (data->signCount != 0) changed = true;
-        data->signCount = 0;
-    }
-    if (changed) data->dataSave();
-}
-
 void preloadFrames() {
     static const char* const kColours[] = {"red", "yellow", "blue", "green", "purple"};
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
@@ -123,7 +105,7 @@ void kt::preLoad() {
     ktTTFLabel::getStringByKey("");   // reads the dictionary now, not at the first page
     data->today = static_cast<int>(platform::clock::wallSeconds() / 86400);
     data->gameStartTime = platform::clock::wallSeconds();
-    newDay(data);
+    if (data->rollOverDay()) data->dataSave();
     data->buttonOrder = {1, 2, 3, 4, 5};
     downloadButtonOrder();
     data->skipLevelAd = true;

@@ -102,7 +102,7 @@ bool ensureRunning(Writer& w) {
     if (w.running) return true;
     if (platform::workersStopping()) return false;
     try {
-        platform::startWorker(&run);
+        platform::startWorker(&run, platform::WorkerTurns::Never);
     } catch (const std::system_error&) {
         return false;
     }

@@ -96,7 +96,7 @@ std::map<std::string, long long> readBalances() {
         out["bubble.lives"] = bubble->getLife();
     }
     GameData* box = GameData::getInstance();
-    if (box->isLoaded()) out["box.diamonds"] = box->diamondCount;
+    if (box->isLoaded()) out["box.diamonds"] = box->diamonds();
     return out;
 }
 

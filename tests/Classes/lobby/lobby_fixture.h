@@ -33,7 +33,7 @@ protected:
         GameData* data = GameData::getInstance();
         data->lobbyEntries = 0;
         data->today = static_cast<int>(minitest::kDay);
-        data->signDay = data->today - 1;
+        data->setUpSignInForTest(data->today - 1, data->signCount());
     }
     void TearDown() override {
         MainScene::setLevelListFactory(nullptr);

@@ -11,6 +11,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/ext/TableView.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/rank/rank_fixture.h"
 
 namespace ranktest {
@@ -218,7 +219,7 @@ TEST_F(Page, EveryRowShowsItsPlaceThePlayersRowToo) {
 TEST_F(Page, AClaimPaysTheFirstTierWhateverTheRankOnceAndSavesThePeriod) {
     NetWork* net = NetWork::getInstance();
     GameData* data = GameData::getInstance();
-    data->diamondCount = 100;
+    recordsetup::setDiamonds(data, 100);
     // Rank 14 lies in neither "3" nor "10": the server sent the tiers, so the first one is paid.
     ASSERT_EQ(net->parseRankData(boardReply({{"14", "50", "me", kImei}}, listRows(3),
                                             "\"award\":\"3,10\",\"awardCount\":\"30,10\",\"topDt\":\"20261228\""),
@@ -232,7 +233,7 @@ TEST_F(Page, AClaimPaysTheFirstTierWhateverTheRankOnceAndSavesThePeriod) {
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(tapOn(claim->item()));
     gbtest::frames(1);
-    EXPECT_EQ(data->diamondCount, 130);
+    EXPECT_EQ(data->diamonds(), 130);
     EXPECT_EQ(own->getChildByName("liqu"), nullptr);
     EXPECT_FALSE(net->reward(101)._reward);
     const std::string bytes = device.writable.read("savadata.dat");
@@ -257,14 +258,14 @@ TEST_F(Page, AClaimCreditStopsAtTheLargestBalance) {
 
 TEST_F(Page, AFirstTierClaimPaysItsCount) {
     GameData* data = GameData::getInstance();
-    data->diamondCount = 1;
+    recordsetup::setDiamonds(data, 1);
     NetWork::getInstance()->parseRankData(
         boardReply({{"4", "50", "me", kImei}}, {}, "\"award\":\"9\",\"awardCount\":\"30\",\"topDt\":\"3\""), 101);
     RankScene::getInstance()->rankMainPage(101);
     auto* claim = dynamic_cast<ktMenu*>(tab(0)->getChildByName("ziji")->getChildByName("liqu"));
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(tapOn(claim->item()));
-    EXPECT_EQ(data->diamondCount, 31);
+    EXPECT_EQ(data->diamonds(), 31);
     EXPECT_EQ(data->rankRewardTopDt[0], 3);
 }
 

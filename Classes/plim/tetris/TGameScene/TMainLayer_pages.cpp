@@ -161,8 +161,7 @@ void TMainLayer::reviveNow() {
 bool TMainLayer::reviveForDiamonds() {
     kt::clickUMCount(kReviveClickKey);
     GameData* data = GameData::getInstance();
-    if (data->diamondCount >= kRevivePrice) {
-        data->diamondCount -= kRevivePrice;
+    if (data->trySpendDiamonds(kRevivePrice)) {
         data->dataSave();   // the spend is kept even if the game dies before its own save
         reviveNow();
         return true;
