@@ -218,7 +218,7 @@ TEST_F(Record, ASaveThatCannotFinishKeepsTheOldFileWhole) {
     EXPECT_TRUE(log.contains("could not write " + savePath(), "Saves"));
     // The next save, once the way is clear, writes the newest record.
     std::filesystem::remove(savePath() + ".tmp");
-    data->diamondCount = 100;
+    recordsetup::setDiamonds(data, 100);
     data->dataSave();
     EXPECT_EQ(intAt(fileBytes(savePath()), 3336), 100);
 }

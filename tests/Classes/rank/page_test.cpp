@@ -246,14 +246,14 @@ TEST_F(Page, AClaimPaysTheFirstTierWhateverTheRankOnceAndSavesThePeriod) {
 
 TEST_F(Page, AClaimCreditStopsAtTheLargestBalance) {
     GameData* data = GameData::getInstance();
-    data->diamondCount = std::numeric_limits<int>::max() - 10;
+    recordsetup::setDiamonds(data, std::numeric_limits<int>::max() - 10);
     NetWork::getInstance()->parseRankData(
         boardReply({{"1", "50", "me", kImei}}, {}, "\"award\":\"1\",\"awardCount\":\"500\",\"topDt\":\"4\""), 101);
     RankScene::getInstance()->rankMainPage(101);
     auto* claim = dynamic_cast<ktMenu*>(tab(0)->getChildByName("ziji")->getChildByName("liqu"));
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(tapOn(claim->item()));
-    EXPECT_EQ(data->diamondCount, std::numeric_limits<int>::max());
+    EXPECT_EQ(data->diamonds(), std::numeric_limits<int>::max());
 }
 
 TEST_F(Page, AFirstTierClaimPaysItsCount) {

@@ -246,7 +246,7 @@ void TMainLayer::zimFaildPage() {
 void TMainLayer::zimFaildCb(engine::Ref* sender, engine::ui::TouchEventType type) {
     switch (boardkit::secondFailRelease(sender, type)) {
         case boardkit::FailRevive:
-            if (GameData::getInstance()->diamondCount >= kRevivePrice || Logic::getInstance()->isPayKeyReady(1)) {
+            if (GameData::getInstance()->diamonds() >= kRevivePrice || Logic::getInstance()->isPayKeyReady(1)) {
                 reviveForDiamonds();
                 break;
             }

@@ -166,7 +166,7 @@ TEST_F(Pages, TheSecondFailPageRevealsItsButtonsInTurn) {
     ASSERT_TRUE(tapButton(p, "Button_jxtg"));
     EXPECT_EQ(page("faildlayer"), nullptr);
     EXPECT_EQ(toast(), nullptr);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 3);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 3);
     EXPECT_EQ(GameData::getInstance()->tetrisModelData.bestScore, 800);
     EXPECT_EQ(RankScene::getInstance()->submitted(101), std::vector<int>{800});
     EXPECT_TRUE(log.contains("SceneManger::backMain"));
