@@ -8,6 +8,7 @@
 
 #include "script/QDUserDefault.h"
 #include "core/FileUtils.h"
+#include "platform/android/saves.h"
 #include "platform/engine/Log.h"
 
 namespace {
@@ -266,6 +267,8 @@ void GameData::clampLoaded() {
 
 void GameData::dataLoad() {
     loaded_ = true;
+    // A save handed to the writer and not on disk yet is the record's latest: read after it.
+    android::saves::settle();
     zelto::FileUtils* files = zelto::FileUtils::getInstance();
     const std::string dir = files->getWritablePath();
     const std::string path = dir + kFileName;
