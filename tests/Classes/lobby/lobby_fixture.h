@@ -51,7 +51,8 @@ protected:
         zelto::ad::ADManager::init();
         ASSERT_TRUE(waitFor([] {
             return zelto::ad::ADManager::isAdReady("home_mfzs", "video") &&
-                   zelto::ad::ADManager::isAdReady("level_win_mfzs", "video");
+                   zelto::ad::ADManager::isAdReady("level_win_mfzs", "video") &&
+                   zelto::ad::ADManager::isAdReady("game_in", "plaque");
         }));
     }
     template <class F>
