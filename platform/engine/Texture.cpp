@@ -1,5 +1,7 @@
 #include "platform/engine/Texture.h"
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/android/log.h"
@@ -58,6 +60,24 @@ bool jpegSize(const unsigned char* d, std::size_t n, int* w, int* h) {
     return false;
 }
 
+// Image headers read so far, by full path. A texture dropped by removeUnusedTextures comes back when
+// the next screen shows the picture again; reading its whole file once more for the size cost
+// most of the frame that opened a popup. Packaged files do not change while the game runs; files
+// of the writable folder (downloads) and names an archive answers (a later mount may shadow them)
+// are read every time.
+struct Header {
+    int width = 0, height = 0;
+    Image::Format format = Image::Format::UNKNOWN;
+};
+std::mutex headerMutex;
+std::map<std::string, Header> headers;
+
+bool keepsHeader(const std::string& full) {
+    if (full.empty() || full[0] != '/') return false;
+    const std::string writable = FileUtils::getInstance()->getWritablePath();
+    return full.compare(0, writable.size(), writable) != 0;
+}
+
 TextureCache*& slot() {
     static TextureCache* c = nullptr;
     return c;
@@ -94,6 +114,18 @@ bool Image::initWithImageFile(const std::string& path) {
     FileUtils* fu = FileUtils::getInstance();
     const std::string full = fu->fullPathForFilename(path);
     if (full.empty()) return false;
+    const bool keep = keepsHeader(full);
+    if (keep) {
+        std::lock_guard<std::mutex> lock(headerMutex);
+        auto it = headers.find(full);
+        if (it != headers.end()) {
+            width_ = it->second.width;
+            height_ = it->second.height;
+            format_ = it->second.format;
+            filePath_ = full;
+            return true;
+        }
+    }
     std::string bytes;
     if (!fu->getContents(path, &bytes)) return false;
     if (!initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
@@ -101,6 +133,10 @@ bool Image::initWithImageFile(const std::string& path) {
         return false;
     }
     filePath_ = full;
+    if (keep) {
+        std::lock_guard<std::mutex> lock(headerMutex);
+        headers[full] = Header{width_, height_, format_};
+    }
     return true;
 }
 

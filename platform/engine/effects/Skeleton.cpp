@@ -1,6 +1,9 @@
 #include "platform/engine/effects/Skeleton.h"
 
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/engine/FileUtils.h"
@@ -8,8 +11,21 @@
 
 namespace engine {
 
-SkeletonNode* SkeletonNode::createWithJsonFile(const std::string& json, const std::string& atlas, float scale) {
-    std::string text, atlasText;
+namespace {
+// Skeleton files read so far, by name, as node files are (files do not change while the game
+// runs): an effect that starts a skeleton on every clear read and parsed its file each time, which
+// cost most of the clear's frame. Failures are not kept, so they are read and logged again.
+std::mutex skeletonMutex;
+std::map<std::string, std::shared_ptr<const editor::SkeletonFileDesc>> skeletonFiles;
+std::set<std::string> goodAtlases;
+
+std::shared_ptr<const editor::SkeletonFileDesc> skeletonFile(const std::string& json) {
+    {
+        std::lock_guard<std::mutex> lock(skeletonMutex);
+        auto it = skeletonFiles.find(json);
+        if (it != skeletonFiles.end()) return it->second;
+    }
+    std::string text;
     if (!FileUtils::getInstance()->getContents(json, &text)) {
         log("skeleton: cannot read \"%s\"", json.c_str());
         return nullptr;
@@ -20,15 +36,42 @@ SkeletonNode* SkeletonNode::createWithJsonFile(const std::string& json, const st
         log("skeleton: \"%s\": %s", json.c_str(), why.c_str());
         return nullptr;
     }
-    if (!FileUtils::getInstance()->getContents(atlas, &atlasText) || editor::atlasPages(atlasText).empty()) {
+    std::lock_guard<std::mutex> lock(skeletonMutex);
+    skeletonFiles[json] = desc;
+    return desc;
+}
+
+bool atlasUsable(const std::string& atlas) {
+    {
+        std::lock_guard<std::mutex> lock(skeletonMutex);
+        if (goodAtlases.count(atlas)) return true;
+    }
+    std::string atlasText;
+    if (!FileUtils::getInstance()->getContents(atlas, &atlasText) || editor::atlasPages(atlasText).empty()) return false;
+    std::lock_guard<std::mutex> lock(skeletonMutex);
+    goodAtlases.insert(atlas);
+    return true;
+}
+}  // namespace
+
+SkeletonNode* SkeletonNode::createWithJsonFile(const std::string& json, const std::string& atlas, float scale) {
+    std::shared_ptr<const editor::SkeletonFileDesc> read = skeletonFile(json);
+    if (!read) return nullptr;
+    if (!atlasUsable(atlas)) {
         log("skeleton: atlas \"%s\" missing or without pages", atlas.c_str());
         return nullptr;
+    }
+    std::shared_ptr<const editor::SkeletonFileDesc> desc = read;
+    if (scale != 1) {
+        // The kept description stays at the file's scale; this node gets its own scaled copy.
+        auto scaled = std::make_shared<editor::SkeletonFileDesc>(*read);
+        scaled->size = scaled->size * scale;
+        for (auto& b : scaled->bones) b.position = b.position * scale;
+        desc = scaled;
     }
     SkeletonNode* s = initAutoreleased(new SkeletonNode());
     s->json_ = json;
     s->atlas_ = atlas;
-    desc->size = desc->size * scale;
-    for (auto& b : desc->bones) b.position = b.position * scale;
     s->desc_ = desc;
     s->setContentSize(desc->size);
     s->setAnchorPoint(Vec2(0.5f, 0.5f));

@@ -123,4 +123,33 @@ TEST(Images, TexturesAndTheCache) {
     EXPECT_EQ(cache->getTextureCount(), 0u);
 }
 
+TEST(Images, ADroppedTextureComesBackAndADownloadIsReadAnew) {
+    gbtest::TempDir assets;
+    assets.write("pic.png", fixture("w37h21.png"));
+    engine::FileUtils* fu = engine::FileUtils::getInstance();
+    fu->setAssetRoot(assets.path());
+    TextureCache* cache = TextureCache::getInstance();
+
+    // A packaged picture dropped as unused is made again with its size (not re-read: the same file).
+    ASSERT_NE(cache->addImage("pic.png"), nullptr);
+    cache->removeUnusedTextures();
+    Texture* again = cache->addImage("pic.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getContentSize(), engine::Size(37, 21));
+
+    // A picture of the writable folder may be downloaded anew under the same name: its new header
+    // counts, and a damaged one fails.
+    const std::string download = fu->getWritablePath() + "avatar.png";
+    const std::vector<std::pair<std::string, int>> versions = {
+        {fixture("w37h21.png"), 37}, {fixture("w45h30.jpg"), 45}, {"not a picture", 0}};
+    for (auto& v : versions) {
+        SCOPED_TRACE(v.second);
+        ASSERT_TRUE(fu->writeDataToFile(v.first, download));
+        Image* image = new Image();
+        EXPECT_EQ(image->initWithImageFile(download), v.second != 0);
+        EXPECT_EQ(image->getWidth(), v.second);
+        image->release();
+    }
+}
+
 }  // namespace

@@ -929,6 +929,23 @@ TEST_F(UiTest, SkeletonTracksHandOverAndComplete) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(UiTest, SkeletonFilesReadOnceEachNodeAtItsOwnScale) {
+    const std::string json = dir.file("late.json");
+    const std::string atlas = dir.write("late.atlas", "late.png\n");
+    // A file missing at first is looked for again once it is there.
+    EXPECT_EQ(SkeletonNode::createWithJsonFile(json, atlas, 1), nullptr);
+    dir.write("late.json", R"({"kind": "skeleton", "size": [10, 20], "bones": [{"name": "b", "position": [3, 4]}],
+        "animations": [{"name": "01", "duration": 0.5}]})");
+    // Nodes of one kept file at different scales do not scale one another.
+    for (float scale : {2.0f, 1.0f, 3.0f, 1.0f}) {
+        SCOPED_TRACE(scale);
+        SkeletonNode* s = SkeletonNode::createWithJsonFile(json, atlas, scale);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getContentSize(), Size(10 * scale, 20 * scale));
+        EXPECT_TRUE(s->hasAnimation("01"));
+    }
+}
+
 TEST_F(UiTest, SkeletonQueueDelayReplacementAndClear) {
     std::string json = dir.write("t.json", R"({"kind": "skeleton", "animations": [
         {"name": "cx", "duration": 0.5}, {"name": "stand", "duration": 0.25}]})");
