@@ -324,7 +324,7 @@ void MainScene::btCb(int tag) {
         case 12: pages->turnTable(); break;
         case 13: pages->openVideo(); break;
         case 14: zelto::UserAgreement::open(); break;
-        case 16: RankScene::getInstance()->rankMainPage(101); break;
+        case 16: RankScene::getInstance()->rankMainPage(rankboard::kTetris); break;
         case 18: zelto::activity::open(); break;
         case 20: pages->aboutus(); break;
         case 21:

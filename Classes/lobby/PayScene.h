@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/minigame/GameData.h"
 #include "platform/engine/Types.h"
 
 namespace engine {
@@ -22,8 +23,9 @@ class TextBMFont;
 class PayScene {
 public:
     static constexpr int kPopupTag = 100;
-    // The sign-in cycle: kind (9 diamonds, 1..4 a prop) and count of days 1..7.
-    static constexpr int kSignKinds[7] = {9, 2, 3, 1, 9, 4, 9};
+    // The sign-in cycle: kind (RewardKind::kSignInDiamonds, 1..4 a prop) and count of days 1..7.
+    static constexpr int kSignKinds[7] = {RewardKind::kSignInDiamonds, 2, 3, 1, RewardKind::kSignInDiamonds, 4,
+                                          RewardKind::kSignInDiamonds};
     static constexpr int kSignCounts[7] = {10, 1, 1, 1, 20, 1, 30};
     static constexpr int kVideoDiamonds = 10;
 
@@ -37,7 +39,8 @@ public:
     // Mode 2: the "hb3" text tip with the number `value`; else grants (kind < 0 or count < 1 from
     // the tables at day `value`) and saves, then the congratulation popup.
     void dailyClickTip(int value, int mode, int kind, int count);
-    // Shows a granted item (kind 5 diamonds, 1..4 a prop); grants nothing. Closes itself at 2.0 s.
+    // Shows a granted item (RewardKind::kShownDiamonds, 1..4 a prop); grants nothing. Closes itself
+    // at 2.0 s.
     void getReward(int kind, int count);
 
     // Help, about and small pages. The lobby's free-diamond video opens one video at a time and
@@ -105,7 +108,7 @@ public:
     void turnTipReward();
     void levelWinGift(std::function<void(float)> onDone);
     void getLevelWinReward();
-    // The reward of a draw r (0..99): kind 1..4 a prop, 5 diamonds; and its count.
+    // The reward of a draw r (0..99): kind 1..4 a prop, RewardKind::kShownDiamonds; and its count.
     static void levelWinRewardOf(int r, int* kind, int* count);
     void prefFreeDiamond();
     void cubeGift();

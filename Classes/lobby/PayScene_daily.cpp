@@ -145,9 +145,9 @@ void PayScene::dailyClickTip(int day, int mode, int kind, int count) {
     const int c = count >= 1 ? count : kSignCounts[day - 1];
     GameData* data = GameData::getInstance();
     int shown = k;
-    if (k == 9 || k == 0) {
+    if (k == RewardKind::kSignInDiamonds || k == RewardKind::kDiamonds) {
         data->creditDiamonds(c);
-        shown = 0;
+        shown = RewardKind::kDiamonds;
     } else if (k >= 1 && k <= 4) {
         data->creditProps(k - 1, c);
     } else {
@@ -172,7 +172,7 @@ void PayScene::getReward(int kind, int count) {
     dimmer->addChild(item, 1);
     if (engine::Sprite* ring = engine::Sprite::create("animation/Libao/ui_tb.png")) item->addChild(ring);
     char picture[48];
-    if (kind == 5) std::snprintf(picture, sizeof picture, "animation/Shop/3.png");
+    if (kind == RewardKind::kShownDiamonds) std::snprintf(picture, sizeof picture, "animation/Shop/3.png");
     else std::snprintf(picture, sizeof picture, "animation/Start/prop%d.png", kind);
     if (engine::Sprite* icon = engine::Sprite::create(picture)) item->addChild(icon);
     if (engine::Label* text = ktTTFLabel::createWithString(ktTTFLabel::getNameByInt("X %d", count), 30, "Arial")) {

@@ -29,7 +29,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kBoard = 103;
+constexpr int kBoard = rankboard::kFalling;
 constexpr int kPropCosts[3] = {10, 20, 30};
 
 std::string numbered(const char* pattern, int n) {

@@ -169,7 +169,7 @@ void PayScene::levelWinRewardOf(int r, int* kind, int* count) {
     else if (r <= 65) *kind = 3;
     else if (r <= 77) *kind = 4;
     else {
-        *kind = 5;
+        *kind = RewardKind::kShownDiamonds;
         *count = kVideoDiamonds;
     }
 }
@@ -178,7 +178,7 @@ void PayScene::getLevelWinReward() {
     int kind = 0, count = 0;
     levelWinRewardOf(platform::random::next() % 100, &kind, &count);
     GameData* data = GameData::getInstance();
-    if (kind == 5) data->creditDiamonds(count);
+    if (kind == RewardKind::kShownDiamonds) data->creditDiamonds(count);
     else data->creditProps(kind - 1, count);
     getReward(kind, count);
     data->dataSave();
@@ -242,7 +242,7 @@ void PayScene::cubeGift() {
     const Vec2 o = pages::visibleOrigin();
     engine::LayerColor* page = engine::LayerColor::create(engine::Color4B(0, 0, 0, 204));
     page->setName("cubegift");
-    const std::string file = data->languageMode == 2 ? "animation/hugift_Y.csb" : "animation/hugift_Z.csb";
+    const std::string file = data->languageMode == kLanguageEnglish ? "animation/hugift_Y.csb" : "animation/hugift_Z.csb";
     Node* layout = engine::editor::NodeLoader::createNode(file);
     Node* bg = nullptr;
     if (layout) {
@@ -288,7 +288,7 @@ void PayScene::cubeGift() {
     }
     Node* line = bg ? bg->getChildByName("xx_line2_2") : nullptr;
     if (auto* text = dynamic_cast<engine::ui::Text*>(pages::seek(line, "Text_1"))) {
-        if (data->languageMode == 2) {
+        if (data->languageMode == kLanguageEnglish) {
             text->setString(ktTTFLabel::getNameByInt("you have get %d", amount));
             text->setScale(1.5f);
             if (engine::Sprite* diamond = engine::Sprite::create("animation/Start/image9.png")) {

@@ -82,7 +82,7 @@ void PayScene::rankRoot() {
         GameData* data = GameData::getInstance();
         data->rankPromptDone = true;
         data->dataSave();
-        RankScene::getInstance()->rankMainPage(101);
+        RankScene::getInstance()->rankMainPage(rankboard::kTetris);
     });
     pages::onRelease(layout, "cancel", [dimmer] { dimmer->removeFromParent(); });
     pages::onRelease(layout, "cha", [dimmer] { dimmer->removeFromParent(); });
@@ -149,7 +149,7 @@ void PayScene::openVideo() {
             data->creditDiamonds(kVideoDiamonds);
             ++data->lobbyVideoCount;
             data->dataSave();
-            Logic::getInstance()->gxhdMotion(0, kVideoDiamonds, 1);
+            Logic::getInstance()->gxhdMotion(RewardKind::kDiamonds, kVideoDiamonds, 1);
         },
         nullptr);
 }

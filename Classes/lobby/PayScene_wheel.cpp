@@ -119,7 +119,7 @@ void PayScene::wheelButtons(Node* page, Node* csb) {
 
 void PayScene::turnTable() {
     GameData* data = GameData::getInstance();
-    const std::string file = data->languageMode == 2 ? "animation/Truntable_ios_Y.csb" : "animation/Truntable.csb";
+    const std::string file = data->languageMode == kLanguageEnglish ? "animation/Truntable_ios_Y.csb" : "animation/Truntable.csb";
     kt::clickUMCount(1);
     Logic::getInstance()->openAd("rotary_banner", nullptr, nullptr);
 

@@ -36,6 +36,12 @@ bool BoxNode::keepsCells(_SHAPE_INDEX shape) {
     return shape == 2 || shape == 8 || shape == 11 || (shape >= 15 && shape <= 17);
 }
 
+int BoxNode::distinctTurns(_SHAPE_INDEX shape) {
+    if (shape == 2 || shape == 8) return 1;
+    if (shape == 5 || shape == 6 || shape == 7 || shape == 9) return 2;
+    return 4;
+}
+
 BoxNode::Cells BoxNode::getBoxFillByData(_SHAPE_INDEX shape, _ANGLE_INDEX angle) {
     if (shape < 0 || shape >= kShapeCount || angle < 0 || angle > 3) return {};
     Cells cells = kShapes[shape];

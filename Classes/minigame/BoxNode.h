@@ -26,6 +26,9 @@ public:
     // turn clockwise maps (dx, dy) to (dy, -dx); shapes 2, 8, 11 and 15-17 keep their cells.
     static Cells getBoxFillByData(_SHAPE_INDEX shape, _ANGLE_INDEX angle);
     static bool keepsCells(_SHAPE_INDEX shape);
+    // How many quarter turns of a dealt shape (0..9) give different outlines: 1 for the square
+    // and the single, 2 for the straight four, the straight three and the skews, 4 for the others.
+    static int distinctTurns(_SHAPE_INDEX shape);
     Cells getBoxFill() const { return getBoxFillByData(shape_, angle_); }
     _ANGLE_INDEX getAngle() const { return angle_; }
     _SHAPE_INDEX getShape() const { return shape_; }

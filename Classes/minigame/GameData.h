@@ -134,6 +134,20 @@ inline bool resumeBoundsHold(int level, int score, int target) {
     return level >= 1 && level <= kMaxResumeLevel && score >= 0 && target >= 0;
 }
 
+// GameData::languageMode: the box's language, set from the country at start-up. Chinese picks the
+// "_Z" pictures, sounds and texts; English the others.
+constexpr int kLanguageChinese = 1;
+constexpr int kLanguageEnglish = 2;
+
+// The reward kind that means diamonds, by the table that names it: props are kinds 1..4 in all of
+// them, diamonds are numbered apart in each (the lucky wheel's sector file has its own scheme,
+// named where it is read).
+namespace RewardKind {
+constexpr int kDiamonds = 0;         // the red packets and the congratulation popup (Logic::gxhdMotion)
+constexpr int kSignInDiamonds = 9;   // the sign-in cycle (PayScene::kSignKinds)
+constexpr int kShownDiamonds = 5;    // the reward page (PayScene::getReward) and the level-win draw
+}  // namespace RewardKind
+
 class GameData {
 public:
     // The games of gameType.
@@ -217,7 +231,7 @@ public:
     int lobbyEntries = 0;
     int today = 0;
     bool restartFlag = false;     // restartedFromFail
-    int languageMode = 2;
+    int languageMode = kLanguageEnglish;
     int pieceRowY = 0;            // the board bottom
     int topInset = 0;
     engine::Vec2 tetrisOrigin;

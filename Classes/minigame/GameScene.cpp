@@ -38,7 +38,6 @@ const engine::Vec2 kPreviewFirst = {560, 1010};
 constexpr float kPreviewStep = 70;
 constexpr float kPreviewScale = 0.4f;
 constexpr float kEndDelay = 0.5f;
-constexpr int kStartBoard = 102;   // the tap-to-pop game's ranking board
 
 // A restart begins the game anew: the saved game its new manager would resume is dropped first
 // (the candy levels start from their map and keep none).
@@ -273,7 +272,7 @@ void GameScene::recordStartHighScore() {
     GameData* data = GameData::getInstance();
     if (shownScore_ <= data->startData.bestScore) return;
     data->startData.bestScore = shownScore_;
-    RankScene::getInstance()->sumbitUserScore(shownScore_, kStartBoard);
+    RankScene::getInstance()->sumbitUserScore(shownScore_, rankboard::kStart);
     data->dataSave();
 }
 

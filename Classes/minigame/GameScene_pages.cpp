@@ -62,7 +62,7 @@ void GameScene::pauseGame() {
     game->pause();
     Logic::getInstance()->openAd("pause_banner", nullptr, nullptr);
     GameData* data = GameData::getInstance();
-    const std::string file = data->languageMode == 2 ? "animation/PausePage_Y.csb" : "animation/PausePage_Z.csb";
+    const std::string file = data->languageMode == kLanguageEnglish ? "animation/PausePage_Y.csb" : "animation/PausePage_Z.csb";
     Node* layout = nullptr;
     openPage(root, "pauselayer", 10, 204, file, &layout);
     if (!layout) return;

@@ -92,17 +92,12 @@ void Logic::backToMain() {
     jzelto::SceneManger::getInstance()->backMain();
 }
 
-namespace {
-constexpr int kOnezeroBoard = 102;   // ranking boards of the best scores
-constexpr int kFallingBoard = 103;
-}  // namespace
-
 int Logic::getOnezeroHighScore() { return QDUserDefault::getInstance()->getIntegerForKey("1010_hightscore", 0); }
 
 void Logic::setOnezeroHightScore(int score) {
     if (score <= getOnezeroHighScore()) return;
     QDUserDefault::getInstance()->setIntegerForKey("1010_hightscore", score);
-    RankScene::getInstance()->sumbitUserScore(score, kOnezeroBoard);
+    RankScene::getInstance()->sumbitUserScore(score, rankboard::kStart);
     QDUserDefault::getInstance()->save();
 }
 
@@ -111,7 +106,7 @@ int Logic::getTetrisHighScore() { return QDUserDefault::getInstance()->getIntege
 void Logic::setTetrisHighScore(int score) {
     if (score <= getTetrisHighScore()) return;
     QDUserDefault::getInstance()->setIntegerForKey("tetris_hightscore", score);
-    RankScene::getInstance()->sumbitUserScore(score, kFallingBoard);
+    RankScene::getInstance()->sumbitUserScore(score, rankboard::kFalling);
     QDUserDefault::getInstance()->save();
 }
 

@@ -2,6 +2,7 @@
 // level banner. Missing art leaves the effect out, never the page.
 #include <cstdio>
 
+#include "Classes/minigame/GameData.h"
 #include "Classes/minigame/Logic.h"
 #include "Classes/minigame/ktTTFLabel.h"
 #include "platform/engine/Actions.h"
@@ -81,7 +82,7 @@ void Logic::gxhdMotion(int kind, int count, int) {
         dimmer->addChild(light, 1);
     }
     char picture[64];
-    if (kind == 0) std::snprintf(picture, sizeof picture, "animation/Shop/3.png");
+    if (kind == RewardKind::kDiamonds) std::snprintf(picture, sizeof picture, "animation/Shop/3.png");
     else std::snprintf(picture, sizeof picture, "animation/Start/prop%d.png", kind);
     if (engine::Sprite* item = engine::Sprite::create(picture)) {
         item->setPosition(visibleCentre());

@@ -36,7 +36,7 @@ std::string ktTTFLabel::getNameByInt(const std::string& format, int n) {
 std::string ktTTFLabel::getNameByIntL(const std::string& format, int n) { return getNameByInt(format, n); }
 
 std::string ktTTFLabel::dictionaryFile() {
-    return GameData::getInstance()->languageMode == 2 ? "config/hanzi_config.xml" : "config/hanzi_config_Z.xml";
+    return GameData::getInstance()->languageMode == kLanguageEnglish ? "config/hanzi_config.xml" : "config/hanzi_config_Z.xml";
 }
 
 std::string ktTTFLabel::getStringByKey(const std::string& key) {

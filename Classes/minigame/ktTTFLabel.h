@@ -1,4 +1,4 @@
-// Text labels and the localised texts of the box ("config/hanzi_config.xml" for languageMode 2,
+// Text labels and the localised texts of the box ("config/hanzi_config.xml" for kLanguageEnglish,
 // "config/hanzi_config_Z.xml" otherwise; read on first use of each).
 #pragma once
 #include <string>

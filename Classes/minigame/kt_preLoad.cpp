@@ -101,7 +101,7 @@ void kt::preLoad() {
     if (!data->isLoaded()) data->dataLoad();
     data->configInit();
     data->InitLimitGift();
-    data->languageMode = zelto::SysConfig::getInstance()->getCountry() == "CN" ? 1 : 2;
+    data->languageMode = zelto::SysConfig::getInstance()->getCountry() == "CN" ? kLanguageChinese : kLanguageEnglish;
     ktTTFLabel::getStringByKey("");   // reads the dictionary now, not at the first page
     data->today = static_cast<int>(platform::clock::wallSeconds() / 86400);
     data->gameStartTime = platform::clock::wallSeconds();

@@ -95,7 +95,7 @@ void NetWork::getInfoByType(int type) {
     if (type == rankboard::kFalling || !rankboard::valid(type)) return;
     const InfoData* own = RankScene::getInstance()->getUserData(type);
     const int ownRank = own ? own->rank : 0;
-    const bool english = GameData::getInstance()->languageMode == 2;
+    const bool english = GameData::getInstance()->languageMode == kLanguageEnglish;
     const std::uint64_t serial = ++requested_[type - rankboard::kFirst];
     platform::startWorker([this, type, ownRank, english, serial] { sendRankData(type, ownRank, english, serial); });
 }

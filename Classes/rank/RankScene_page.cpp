@@ -123,7 +123,7 @@ void RankScene::rankMainPage(int type) {
     page->setPosition(pages::visibleOrigin());
     running->addChild(page, 100, kPageTag);
     page->setName("ranklay");
-    const char* file = GameData::getInstance()->languageMode == 2 ? "animation/RankPage_Y.csb" : "animation/RankPage_Z.csb";
+    const char* file = GameData::getInstance()->languageMode == kLanguageEnglish ? "animation/RankPage_Y.csb" : "animation/RankPage_Z.csb";
     Node* layout = engine::editor::NodeLoader::createNode(file);
     if (layout) {
         layout->setContentSize(v);

@@ -60,7 +60,7 @@ struct Layering {
 
 // The first fenced block after the "## Layers and folders" heading: one folder line per rank,
 // lowest first; the folders of one line are siblings; an indented folder line is a folder inside
-// the last unindented one.
+// the first folder of the last line with less indent (two spaces a level).
 std::vector<std::vector<std::string>> diagramRanks(const std::string& design, std::vector<std::string>& problems,
                                                    std::vector<bool>* mutual = nullptr) {
     std::vector<std::vector<std::string>> ranks;
@@ -72,10 +72,13 @@ std::vector<std::vector<std::string>> diagramRanks(const std::string& design, st
         return ranks;
     }
     std::istringstream lines(design.substr(open + 3, close - open - 3));
-    std::string line, parent;
+    std::string line;
+    std::vector<std::string> parents;   // parents[level]: the first folder of the last line at that level
     while (std::getline(lines, line)) {
         const size_t indent = line.find_first_not_of(' ');
         if (indent == std::string::npos || indent >= 8) continue;   // blank, or a description's next line
+        const size_t level = std::min(indent / 2, parents.size());
+        const std::string parent = level == 0 ? std::string() : parents[level - 1] + "/";
         std::istringstream words(line.substr(indent));
         std::vector<std::string> folders;
         std::string word;
@@ -86,10 +89,11 @@ std::vector<std::vector<std::string>> diagramRanks(const std::string& design, st
                 continue;
             }
             word.pop_back();
-            folders.push_back(indent == 0 ? word : parent + "/" + word);
+            folders.push_back(parent + word);
         }
         if (folders.empty()) continue;
-        if (indent == 0) parent = folders.front();
+        parents.resize(level);
+        parents.push_back(folders.front());
         ranks.push_back(folders);
         if (mutual) mutual->push_back(joined);
     }
@@ -155,6 +159,19 @@ Layering readOrder(const fs::path& root, const std::string& design) {
             }
             for (const std::string& unit : expanded)
                 order.units[unit] = Place{unit, static_cast<int>(r), 0, mutual[r]};
+        }
+    }
+    // A folder whose inner folders the diagram lists: an inner folder with code left off the list
+    // would pass for its parent's files unchecked.
+    for (const auto& [unit, place] : order.units) {
+        const std::string inner = unit + "/";
+        const bool listsInner = std::any_of(order.units.begin(), order.units.end(),
+                                            [&](const auto& u) { return u.first.rfind(inner, 0) == 0; });
+        if (!listsInner || !fs::is_directory(root / unit)) continue;
+        for (const auto& e : fs::directory_iterator(root / unit)) {
+            const std::string name = inner + e.path().filename().string();
+            if (e.is_directory() && !order.units.count(name) && hasSources(e.path()))
+                order.problems.push_back(name + "/ is in no line of the folder diagram");
         }
     }
     // A game's folder with a README order: its listed folders become units of their own.
@@ -231,6 +248,8 @@ TEST(Layering, ReportsUpwardSidewaysAndUnplacedFolders) {
         "# Design\n\n## Layers and folders\n\n```\n"
         "base/                  the lowest\n"
         "  sub/                 a folder inside base\n"
+        "    deep/ side/        two folders inside base/sub, above its files\n"
+        "  top/                 inside base again, above base/sub\n"
         "left/ right/\n"
         "                       two siblings\n"
         "host/ + pages/         one layer that calls itself\n"
@@ -240,6 +259,10 @@ TEST(Layering, ReportsUpwardSidewaysAndUnplacedFolders) {
     tree.write("base/a.h", "#pragma once\n");
     tree.write("base/sub/b.h", "#include \"base/a.h\"\n");
     tree.write("base/low.h", "#include \"base/sub/b.h\"\n");                         // upward: base below base/sub
+    tree.write("base/sub/deep/d.h", "#include \"base/sub/b.h\"\n#include \"base/sub/side/s.h\"\n");   // sideways
+    tree.write("base/sub/up.h", "#include \"base/sub/deep/d.h\"\n");                 // upward: its own inner folder
+    tree.write("base/top/t.h", "#include \"base/sub/deep/d.h\"\n");                  // fine: below
+    tree.write("base/odd/o.cpp", "\n");                                                // inner, unlisted
     tree.write("left/l.cpp", "#include \"base/sub/b.h\"\n#include <right/r.h>\n");   // fine: below, or not ours
     tree.write("right/r.cpp", "#include \"left/l.h\"\n");                            // sideways
     tree.write("games/one/README.md", "Folders, lowest first: `data/` → `play/` → `app/`. Nothing else.\n");
@@ -260,6 +283,10 @@ TEST(Layering, ReportsUpwardSidewaysAndUnplacedFolders) {
     std::sort(problems.begin(), problems.end());
     const std::vector<std::string> expected = {
         "base/low.h:1 includes base/sub/b.h: base/ may use only folders below it, not base/sub/",
+        "base/odd/ is in no line of the folder diagram",
+        "base/sub/deep/d.h:2 includes base/sub/side/s.h: base/sub/deep/ may use only folders below it, not "
+        "base/sub/side/",
+        "base/sub/up.h:1 includes base/sub/deep/d.h: base/sub/ may use only folders below it, not base/sub/deep/",
         "games/common/c.cpp:2 includes games/two/x.h: games/common/ may use only folders below it, not games/two/",
         "games/one/app/d.cpp:2 includes games/two/x.h: games/one/app/ may use only folders below it, not "
         "games/two/",
@@ -287,6 +314,10 @@ TEST(Layering, TheTreeFollowsTheDesignAndEachGamesOrder) {
     EXPECT_LT(order.units.at("channel").rank, order.units.at("ad").rank);
     ASSERT_TRUE(order.units.count("Classes/bubble/app") && order.units.count("Classes/bubble/map"));
     EXPECT_LT(order.units.at("Classes/bubble/map").subRank, order.units.at("Classes/bubble/app").subRank);
+    // The engine's folders are placed one by one, above the engine's own files.
+    ASSERT_TRUE(order.units.count("platform/engine/format") && order.units.count("platform/engine/editor"));
+    EXPECT_LT(order.units.at("platform/engine").rank, order.units.at("platform/engine/format").rank);
+    EXPECT_LT(order.units.at("platform/engine/format").rank, order.units.at("platform/engine/editor").rank);
 
     std::ostringstream all;
     for (const std::string& p : checkLayering(root, design)) all << "\n  " << p;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/editor/EditorFormat.h"
+#include "platform/engine/format/EditorFormat.h"
 
 namespace editcheck {
 

@@ -18,7 +18,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/GLView.h"
-#include "platform/engine/editor/EditorFormat.h"
+#include "platform/engine/format/EditorFormat.h"
 #include "platform/engine/editor/NodeLoader.h"
 #include "platform/engine/ui/Layout.h"
 #include "tools/editcheck/checks.h"

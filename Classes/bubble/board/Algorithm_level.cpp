@@ -67,11 +67,11 @@ Normal_Data Algorithm::GetGameData(int level) {
         }
         if (type == BubbleKind::Bat) {
             type = platform::random::next() % colourCount;
-            attribute = 2;
+            attribute = BubbleAttribute::Bat;
         }
         if (type == BubbleKind::Changing) {
             type = platform::random::next() % colourCount;
-            attribute = 4;
+            attribute = BubbleAttribute::Changing;
         }
         if (type <= BubbleKind::LastColour) colours.push_back(type);
         cells.emplace_back(type, attribute, column - dc, cellRow - dr);

@@ -50,11 +50,11 @@ Bubble::Bubble(const Ball_Data& cell) {
     m_stepCount = stepCountFor(m_visibleWidth, m_type);
 
     m_attribute = cell.attribute;
-    if (m_attribute == 2 || m_attribute == 4) m_type = randomColour();
+    if (m_attribute == BubbleAttribute::Bat || m_attribute == BubbleAttribute::Changing) m_type = randomColour();
 
     const float cellSize = m_visibleWidth / 11;
     if (cell.type == BubbleKind::Cloud) {
-        m_attribute = 1;
+        m_attribute = BubbleAttribute::Cloud;
         if (engine::Sprite* cloud = frameSprite("bubbleCloud.png")) {
             cloud->setScale(0.8f);
             cloud->setPosition(cellSize / 2, cellSize / 2);
@@ -79,8 +79,8 @@ Bubble::Bubble(const Ball_Data& cell) {
         Black_hole_Effect();
     if (m_type == BubbleKind::ThreeEye) Three_Effect();
     if (m_type == BubbleKind::Magic) Maigc_Effect();
-    if (m_attribute == 2) Bat_Effect();
-    if (m_attribute == 4) {
+    if (m_attribute == BubbleAttribute::Bat) Bat_Effect();
+    if (m_attribute == BubbleAttribute::Changing) {
         setLocalZOrder(getLocalZOrder() + 1);
         DiscolorByType();
     }
@@ -165,7 +165,7 @@ bool Bubble::showFrame(const std::string& frameName) {
 bool Bubble::applyPicture() {
     const std::string name = Enter_type_Back_Str(m_type);
     if (m_type > BubbleKind::LastColour) return showFrame(name);
-    if (m_attribute == 4) return showFrame("yellow_haima_end_0.png");
+    if (m_attribute == BubbleAttribute::Changing) return showFrame("yellow_haima_end_0.png");
     if (initWithFile(name)) return true;
     android::logPrint(android::LOG_WARN, engine::kLogTag, "Bubble: no picture %s", name.c_str());
     return false;
@@ -180,7 +180,7 @@ void Bubble::applyCellScale() {
     const float sx = cellSize / (s.width - inset);
     const float sy = cellSize / (s.height - inset);
     setScale(sx, sy);
-    if (m_attribute == 4) setScale(1.0f);
+    if (m_attribute == BubbleAttribute::Changing) setScale(1.0f);
     m_baseScale = sx;
 }
 
@@ -275,9 +275,9 @@ void Bubble::update(float) {
 
 void Bubble::change_type(int type) {
     setRotation(0);
-    if (m_attribute != 4 || type > BubbleKind::LastColour) {
-        if (m_attribute != 4) stopAllActions();
-        m_attribute = 0;
+    if (m_attribute != BubbleAttribute::Changing || type > BubbleKind::LastColour) {
+        if (m_attribute != BubbleAttribute::Changing) stopAllActions();
+        m_attribute = BubbleAttribute::None;
         if (m_effectSprite) m_effectSprite->setVisible(false);
     }
     Clear_all_effect();

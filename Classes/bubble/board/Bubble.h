@@ -262,7 +262,7 @@ private:
     bool m_gearClockwise = true;
     int m_batHits = 0;
     int m_dropContacts = 0;
-    int m_attribute = 0;
+    int m_attribute = BubbleAttribute::None;
     int m_type = 0;
     bool can_pop = false;
     bool m_groupVisited = false;

@@ -208,7 +208,7 @@ void Bubble::animationEvent_three_three(Armature* a, MovementEventType type, con
 }
 
 void Bubble::hit_by_shoot() {
-    if (m_attribute != 2) return;
+    if (m_attribute != BubbleAttribute::Bat) return;
     Armature* a = dynamic_cast<Armature*>(getChildByName("Dragon"));
     if (!a) return;
     a->getAnimation()->play("shouji");
@@ -295,7 +295,7 @@ void Bubble::Deley_change_type(int type, float delay) {
     m_life = 0;
     Clear_all_effect();
     stopAllActions();
-    m_attribute = 0;
+    m_attribute = BubbleAttribute::None;
     m_type = type;
     runAction(engine::Sequence::create(engine::DelayTime::create(delay),
                                        engine::CallFunc::create([this] { Deley_dosth(); })));
@@ -334,7 +334,7 @@ void Bubble::Cheng_lave_to_First() { showFrame("14_lavaBubbleDown.png"); }
 
 void Bubble::change_to_Zombie() {
     setRotation(0);
-    m_attribute = 0;
+    m_attribute = BubbleAttribute::None;
     if (m_effectSprite) m_effectSprite->setVisible(false);
     Clear_all_effect();
     stopAllActions();
@@ -372,7 +372,7 @@ void Bubble::Deley_change_to_Zombie(engine::Node* node) {
 // ---- colour-changing bubble
 
 void Bubble::StepDiscolor(std::vector<int>& colours) {
-    if (m_attribute != 4) return;
+    if (m_attribute != BubbleAttribute::Changing) return;
     for (size_t i = 1; i < colours.size(); ++i)
         std::swap(colours[i], colours[static_cast<size_t>(platform::random::next()) % (i + 1)]);
     const int old = m_type;
@@ -386,7 +386,7 @@ void Bubble::StepDiscolor(std::vector<int>& colours) {
 }
 
 void Bubble::DiscolorShouji(int oldColour) {
-    if (m_attribute != 4 || oldColour < 0 || oldColour > 4) return;
+    if (m_attribute != BubbleAttribute::Changing || oldColour < 0 || oldColour > 4) return;
     if (m_effectSprite) m_effectSprite->setVisible(true);
     change_type(m_type);
     if (m_effectSprite) {
@@ -398,7 +398,7 @@ void Bubble::DiscolorShouji(int oldColour) {
 }
 
 void Bubble::DiscolorByType() {
-    if (m_attribute != 4) {
+    if (m_attribute != BubbleAttribute::Changing) {
         if (m_effectSprite) m_effectSprite->setVisible(false);
         return;
     }
@@ -424,7 +424,7 @@ void Bubble::ball_down() {
         setScale(1);
         showFrame("sanyanguai_jiluodiaoxia_qiu.png");
     }
-    if (m_attribute == 4) DiscolorDowm();
+    if (m_attribute == BubbleAttribute::Changing) DiscolorDowm();
 }
 
 void Bubble::DiscolorDowm() {

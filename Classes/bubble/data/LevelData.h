@@ -48,9 +48,20 @@ enum : int {
 };
 }  // namespace LevelMode
 
+// What a bubble carries besides its colour (Ball_Data::attribute, Bubble::attribute()): the level
+// file's bat and changing kinds become a plain colour with one of these.
+namespace BubbleAttribute {
+enum : int {
+    None = 0,
+    Cloud = 1,      // a random colour under a cloud
+    Bat = 2,        // the level file's bat
+    Changing = 4,   // the level file's changing bubble (the sea horse)
+};
+}  // namespace BubbleAttribute
+
 struct Ball_Data {
     int type = BubbleKind::Empty;
-    int attribute = 0;
+    int attribute = BubbleAttribute::None;
     int column = 0;
     int row = 0;
 

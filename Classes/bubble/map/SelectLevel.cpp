@@ -90,9 +90,7 @@ void SelectLevel::onKeyReleased(EventKeyboard::KeyCode, Event*) {}
 void SelectLevel::SelectLevelInit(Node*) { SelectLevelInit(); }
 
 void SelectLevel::SelectLevelInit() {
-    BubbleDataManager* data = BubbleDataManager::getInstance();
-    Director* director = Director::getInstance();
-    visibleSize_ = director->getVisibleSize();
+    visibleSize_ = Director::getInstance()->getVisibleSize();
     if (engine::Node* receiver = bubble::dispatch::newReceiver()) addChild(receiver, 9999);
     setName("SelectLevel");
     buttonCell_ = Size(67, 58);
@@ -107,20 +105,50 @@ void SelectLevel::SelectLevelInit() {
     addChild(layoutRoot_);
     adjustLayoutPostion(layoutRoot_);
     Node* panelTop = layoutRoot_->getChildByName("Panel_Top");
-    auto bind = [this](ui::Widget* w, void (SelectLevel::*handler)(Ref*, ui::TouchEventType)) {
-        if (w) w->addTouchEventListener([this, handler](Ref* s, ui::TouchEventType t) { (this->*handler)(s, t); });
-    };
 
+    buildSideButtons();
+    buildTopBar(panelTop);
+    startSideMarks();
+    buildMapPages();
+    initTime();
+    LockGuan();
+    sortDecorRows();
+    focusOnLevel();
+    startTimersAndKeys();
+    showLifeCount(panelTop);
+
+    if (PBGameSet* settings = PBGameSet::create()) addChild(settings);
+
+    Show_Popups();
+    shownLife_ = BubbleDataManager::getInstance()->getLife();
+
+    runAction(Sequence::create(DelayTime::create(0.1f), CallFuncN::create([this](Node* n) { delete_cloud(n); }),
+                               DelayTime::create(0.2f), CallFuncN::create([this](Node* n) { Show_lock(n); })));
+    faceMarkerToNextLevel();
+
+    schedule(selector(&SelectLevel::videoUpdate), 1.0f);
+    if (lifeIcon_) lifeIcon_->setPositionX(lifeIcon_->getPositionX() + 30);
+    addHomeButton();
+}
+
+void SelectLevel::bindTouch(ui::Widget* w, void (SelectLevel::*handler)(Ref*, ui::TouchEventType)) {
+    if (w) w->addTouchEventListener([this, handler](Ref* s, ui::TouchEventType t) { (this->*handler)(s, t); });
+}
+
+// The buttons down the side: first charge, magic school, the wheel, pets, sign-in, level reward,
+// the limited offer; without the ward the level reward and pets are hidden and the rest move up.
+void SelectLevel::buildSideButtons() {
+    BubbleDataManager* data = BubbleDataManager::getInstance();
     // First-charge offer: bound, but not offered on the map.
     auto* firstCharge = seek<ui::Widget>(layoutRoot_, "Button_firstCharge");
     auto* firstChargeMark = seek<ui::Widget>(layoutRoot_, "Image_limit_first_charge");
-    bind(firstCharge, &SelectLevel::touchButtonFirstCharge);
+    bindTouch(firstCharge, &SelectLevel::touchButtonFirstCharge);
     if (firstChargeMark) firstChargeMark->runAction(RepeatForever::create(RotateBy::create(6.0f, 360)));
     if (firstCharge) firstCharge->setVisible(false);
     if (firstChargeMark) firstChargeMark->setVisible(false);
 
     auto* magicSchool = seek<ui::Widget>(layoutRoot_, "magic_school");
-    bind(magicSchool, &SelectLevel::touchButtonMagicSchoolLevel);
+    bindTouch(magicSchool, &SelectLevel::touchButtonMagicSchoolLevel);
 
     wheelIcon_ = ui::ImageView::create("turntable/zp_icon.png");
     if (wheelIcon_) {
@@ -142,16 +170,16 @@ void SelectLevel::SelectLevelInit() {
 
     const bool showWard = data->getIsShowWard();
     auto* pets = seek<ui::Widget>(layoutRoot_, "Button_Pets");
-    bind(pets, &SelectLevel::touchButtonPetsShop);
+    bindTouch(pets, &SelectLevel::touchButtonPetsShop);
     if (pets && !showWard) {
         pets->setTouchEnabled(false);
         pets->setVisible(false);
     }
     auto* login = seek<ui::Widget>(layoutRoot_, "Button_Login");
-    bind(login, &SelectLevel::touchButtonLogIn);
+    bindTouch(login, &SelectLevel::touchButtonLogIn);
     rewardMark_ = seek<ui::Widget>(layoutRoot_, "Image_level_rewad");
     auto* levelReward = seek<ui::Widget>(layoutRoot_, "Button_Level_reward");
-    bind(levelReward, &SelectLevel::touchButtonLevelReward);
+    bindTouch(levelReward, &SelectLevel::touchButtonLevelReward);
     limitButton_ = seek<ui::Button>(layoutRoot_, "Button_Limit");
     limitMark_ = seek<ui::Widget>(layoutRoot_, "Image_limit");
     loginMark_ = seek<ui::Widget>(layoutRoot_, "Image_level_Login");
@@ -169,13 +197,18 @@ void SelectLevel::SelectLevelInit() {
     }
     auto* xianshi = seek<ui::Widget>(layoutRoot_, "Button_xianshi");
     if (xianshi) xianshi->setVisible(false);
-    bind(limitButton_, &SelectLevel::touchButtonLevelLimit);
+    bindTouch(limitButton_, &SelectLevel::touchButtonLevelLimit);
     for (ui::Widget* side : {magicSchool, pets, login, levelReward, xianshi, static_cast<ui::Widget*>(limitButton_)}) {
         if (!side) continue;
         side->stopAllActions();
         data->customAnimationIcon(this, side);
     }
+}
 
+// The lives and gold bar: the life countdown or the "Full" mark, and the add buttons that a
+// ready video offers.
+void SelectLevel::buildTopBar(Node* panelTop) {
+    BubbleDataManager* data = BubbleDataManager::getInstance();
     currentLevel_ = data->getLevelLock();
     shownLevel_ = data->getShowMapLevel();
     maxLife_ = data->getMaxLife();
@@ -193,16 +226,16 @@ void SelectLevel::SelectLevelInit() {
         if (secondLabel_) secondLabel_->setString(twoDigits(0));
         if (fullMark_) fullMark_->setVisible(false);
         if (colon_) colon_->setVisible(true);
-        bind(addLifeButton_, &SelectLevel::touchButtonAddLife);
+        bindTouch(addLifeButton_, &SelectLevel::touchButtonAddLife);
     } else {
         if (fullMark_) fullMark_->setVisible(true);
         if (minuteLabel_) minuteLabel_->setVisible(false);
         if (secondLabel_) secondLabel_->setVisible(false);
         if (colon_) colon_->setVisible(false);
         if (maxLife_ == 5) {
-            bind(addLifeButton_, &SelectLevel::touchButtonTenAddLife);
+            bindTouch(addLifeButton_, &SelectLevel::touchButtonTenAddLife);
         } else {
-            bind(addLifeButton_, &SelectLevel::touchButtonAddLife);
+            bindTouch(addLifeButton_, &SelectLevel::touchButtonAddLife);
             if (addLifeButton_) addLifeButton_->loadTextures("Map/add_down.png", "Map/add_down.png", "Map/add_down.png");
         }
     }
@@ -210,17 +243,23 @@ void SelectLevel::SelectLevelInit() {
 
     shownGold_ = data->getGold();
     if (goldLabel_) goldLabel_->setString(std::to_string(shownGold_));
-    bind(addGoldButton_, &SelectLevel::touchButtonAddGold);
+    bindTouch(addGoldButton_, &SelectLevel::touchButtonAddGold);
     if (addGoldButton_ && !GameLogic::one()->isAdReady("home_mfzs", "video")) addGoldButton_->setVisible(false);
     if (addLifeButton_ && !GameLogic::one()->isAdReady("add_enegy_mfzs", "video")) addLifeButton_->setVisible(false);
+}
 
+// The side buttons' marks start hidden (the timers show them) and turn slowly.
+void SelectLevel::startSideMarks() {
     limitCountdown_ = seek<ui::TextBMFont>(layoutRoot_, "CountDown_Limit");
     if (limitCountdown_) limitCountdown_->setVisible(false);
     if (loginMark_) loginMark_->setVisible(false);
     if (limitMark_) limitMark_->setVisible(false);
     for (ui::Widget* mark : {loginMark_, limitMark_, rewardMark_})
         if (mark) mark->runAction(RepeatForever::create(RotateBy::create(14.0f, 360)));
+}
 
+// The scroll view and the map's page pictures from the map atlases.
+void SelectLevel::buildMapPages() {
     scrollView_ = seek<ui::ScrollView>(layoutRoot_, "ScrollView_Select");
     const float unit = visibleSize_.width / 720.0f;
     contentHeight_ = unit * 568 + unit * kPageHeight * 7;
@@ -255,10 +294,10 @@ void SelectLevel::SelectLevelInit() {
                 page->loadTexture(name + ".jpg", ui::TextureResType::PLIST);
         }
     }
+}
 
-    initTime();
-    LockGuan();
-
+void SelectLevel::sortDecorRows() {
+    BubbleDataManager* data = BubbleDataManager::getInstance();
     // Decoration rows by page; a row naming no page of the map, or one past a page's tag range,
     // would be read past the lists or collide with another page's tags.
     decorRowsByPage_.assign(kDecorPages, CSVTable());
@@ -277,7 +316,11 @@ void SelectLevel::SelectLevelInit() {
         }
         decorRowsByPage_[page - 1].push_back(row);
     }
+}
 
+// The level buttons, and the view scrolled to the current level (or the one play returned from).
+void SelectLevel::focusOnLevel() {
+    BubbleDataManager* data = BubbleDataManager::getInstance();
     int focus = currentLevel_;
     if (const int back = data->takeReturnLevel()) focus = back;
     initLevelBt(focus);
@@ -292,8 +335,10 @@ void SelectLevel::SelectLevelInit() {
                              (1 - percent / 100);
         InitAnimation(static_cast<int>(offset));
     }
+}
 
-    lifeStamp_ = data->getLastLifeTime();
+void SelectLevel::startTimersAndKeys() {
+    lifeStamp_ = BubbleDataManager::getInstance()->getLastLifeTime();
     schedule(selector(&SelectLevel::updateLife), 0.2f);
     schedule(selector(&SelectLevel::updateGold), 0.02f);
     onlineTicks_ = 0;
@@ -301,29 +346,25 @@ void SelectLevel::SelectLevelInit() {
     KeyboardListener* keys = KeyboardListener::create();
     keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event* event) { onKeyReleased(code, event); };
     getEventDispatcher()->addListener(keys, this);
+}
 
+void SelectLevel::showLifeCount(Node* panelTop) {
     lifeIcon_ = panelTop ? dynamic_cast<ui::Widget*>(panelTop->getChildByName("Life")) : nullptr;
     lifeLabel_ = lifeIcon_ ? dynamic_cast<ui::TextAtlas*>(lifeIcon_->getChildByName("AtlasLabel_Life_num")) : nullptr;
-    if (lifeLabel_) lifeLabel_->setString(std::to_string(data->getLife()));
+    if (lifeLabel_) lifeLabel_->setString(std::to_string(BubbleDataManager::getInstance()->getLife()));
+}
 
-    if (PBGameSet* settings = PBGameSet::create()) addChild(settings);
-
-    Show_Popups();
-    shownLife_ = data->getLife();
-
-    runAction(Sequence::create(DelayTime::create(0.1f), CallFuncN::create([this](Node* n) { delete_cloud(n); }),
-                               DelayTime::create(0.2f), CallFuncN::create([this](Node* n) { Show_lock(n); })));
-
+// The walking marker faces the next level's button.
+void SelectLevel::faceMarkerToNextLevel() {
     if (scrollView_ && currentLevel_ >= 1 && currentLevel_ < static_cast<int>(levelButtons_.size())) {
         Node* marker = scrollView_->getChildByTag(kMarkerTag);
         ui::Button* target = levelButtons_[currentLevel_];
         if (marker && target != placeholder_ && target->getPositionX() < marker->getPositionX())
             marker->setScaleX(-marker->getScaleX());
     }
+}
 
-    schedule(selector(&SelectLevel::videoUpdate), 1.0f);
-    if (lifeIcon_) lifeIcon_->setPositionX(lifeIcon_->getPositionX() + 30);
-
+void SelectLevel::addHomeButton() {
     if (MenuItemImage* home = MenuItemImage::create("bt_home.png", "bt_home.png", [](Ref*) { GameLogic::one()->exitGame(); })) {
         Menu* menu = Menu::create(home);
         menu->setPosition(visibleSize_.width * 0.06f, visibleSize_.height * 0.96f);

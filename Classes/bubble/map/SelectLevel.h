@@ -166,6 +166,19 @@ protected:
     SelectLevel() = default;
 
 private:
+    // ---- the steps of SelectLevelInit, in their order (SelectLevel.cpp)
+    void bindTouch(engine::ui::Widget* w, void (SelectLevel::*handler)(engine::Ref*, engine::ui::TouchEventType));
+    void buildSideButtons();
+    void buildTopBar(engine::Node* panelTop);
+    void startSideMarks();
+    void buildMapPages();
+    void sortDecorRows();
+    void focusOnLevel();
+    void startTimersAndKeys();
+    void showLifeCount(engine::Node* panelTop);
+    void faceMarkerToNextLevel();
+    void addHomeButton();
+
     // ---- state, in the order the map builds it (widgets are owned by the scene graph)
     std::vector<std::pair<int, int>> decorations_;         // (tag, page - 1) now in the scroll view
     std::vector<CSVTable> decorRowsByPage_;                // rows of "env.csv", pages 1..7

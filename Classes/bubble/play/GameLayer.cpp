@@ -248,50 +248,8 @@ void GameLayer::startGameBefore() {
 // ---------------------------------------------------------------- frame update
 
 void GameLayer::update(float dt) {
-    // the display pools fill a few entries per frame, so entering a level does not stall
-    if (!m_pool_done) {
-        const int n = m_pool_frame;
-        bool counted = true;
-        if (n <= 4) {
-            init_pool_0();
-        } else if (n <= 54) {
-            init_pool_1();
-        } else if (n <= 104) {
-            init_pool_2();
-        } else if (n <= 154) {
-            m_pool_frame = 155;
-            counted = false;
-        } else if (n <= 159) {
-            init_pool_4();
-        } else if (n <= 164) {
-            m_pool_frame = 165;
-            counted = false;
-        } else if (n <= 170) {
-            if (m_batControl) m_batControl->init_bat_pool();
-        }
-        if (counted) {
-            m_pool_frame = n + 1;
-            if (n >= 221) m_pool_done = true;
-        }
-    }
-
-    // no shot is queued: the launcher's light goes
-    if (m_shoot_ball_vt.empty()) {
-        if (engine::Node* light = getChildByName("shoot_light")) light->removeFromParent();
-    }
-
-    // the darkening of black bubbles shows while one is counted; with none the all-black state ends
-    if (m_black_bottom) {
-        if (m_black_bottom_count >= 1) {
-            m_black_bottom->setVisible(true);
-        } else {
-            m_black_bottom->setVisible(false);
-            m_all_black = false;
-        }
-    } else if (m_black_bottom_count < 1) {
-        m_all_black = false;
-    }
-    if (m_black_top && m_black_top_count >= 1) m_black_top->setVisible(true);
+    if (!m_pool_done) fillPoolsStep();
+    showLauncherAndDarkening();
 
     // the shot cool-down and the player's play time run on
     m_shootCoolTime += dt;
@@ -307,22 +265,7 @@ void GameLayer::update(float dt) {
     // the rest only while the level is being played
     if (!m_playing) return;
 
-    // an idle hint: the booster buttons shake after 10 s without a booster selected
-    if (!m_item_selected) {
-        m_item_shake_time += dt;
-        if (m_item_shake_time > 10) {
-            m_item_shake_time = 0;
-            if (m_bottom_ui) m_bottom_ui->rand_item_dou();
-        }
-    }
-    // every 5 s the launcher hints that the two shots can be swapped
-    if (!m_is_win) {
-        m_change_tip_time += dt;
-        if (m_change_tip_time > 5) {
-            m_change_tip_time = 0;
-            if (m_shoot_ui) m_shoot_ui->change_ball_action();
-        }
-    }
+    idleHints(dt);
     // the star bar follows the score
     if (m_top_ui) m_top_ui->Update_Score_bar(m_score_percent);
     // detached bubbles fall a few per frame; when the last has gone, the next drop search runs
@@ -353,6 +296,81 @@ void GameLayer::update(float dt) {
     // bats' riders fall
     Check_is_gameOver();
     Check_Flying_bat();
+    flyTheShot();
+    // while the rotating board turns after a hit, its wall checks run every frame
+    if (m_check_hitwall) Check_hitWalls();
+    // the shot has landed: the after-shot sequence (pops, drops, target, next shot)
+    Check_After_shoot();
+}
+
+// The display pools fill a few entries per frame, so entering a level does not stall.
+void GameLayer::fillPoolsStep() {
+    const int n = m_pool_frame;
+    bool counted = true;
+    if (n <= 4) {
+        init_pool_0();
+    } else if (n <= 54) {
+        init_pool_1();
+    } else if (n <= 104) {
+        init_pool_2();
+    } else if (n <= 154) {
+        m_pool_frame = 155;
+        counted = false;
+    } else if (n <= 159) {
+        init_pool_4();
+    } else if (n <= 164) {
+        m_pool_frame = 165;
+        counted = false;
+    } else if (n <= 170) {
+        if (m_batControl) m_batControl->init_bat_pool();
+    }
+    if (counted) {
+        m_pool_frame = n + 1;
+        if (n >= 221) m_pool_done = true;
+    }
+}
+
+void GameLayer::showLauncherAndDarkening() {
+    // no shot is queued: the launcher's light goes
+    if (m_shoot_ball_vt.empty()) {
+        if (engine::Node* light = getChildByName("shoot_light")) light->removeFromParent();
+    }
+
+    // the darkening of black bubbles shows while one is counted; with none the all-black state ends
+    if (m_black_bottom) {
+        if (m_black_bottom_count >= 1) {
+            m_black_bottom->setVisible(true);
+        } else {
+            m_black_bottom->setVisible(false);
+            m_all_black = false;
+        }
+    } else if (m_black_bottom_count < 1) {
+        m_all_black = false;
+    }
+    if (m_black_top && m_black_top_count >= 1) m_black_top->setVisible(true);
+}
+
+// Hints while the level waits for the player.
+void GameLayer::idleHints(float dt) {
+    // an idle hint: the booster buttons shake after 10 s without a booster selected
+    if (!m_item_selected) {
+        m_item_shake_time += dt;
+        if (m_item_shake_time > 10) {
+            m_item_shake_time = 0;
+            if (m_bottom_ui) m_bottom_ui->rand_item_dou();
+        }
+    }
+    // every 5 s the launcher hints that the two shots can be swapped
+    if (!m_is_win) {
+        m_change_tip_time += dt;
+        if (m_change_tip_time > 5) {
+            m_change_tip_time = 0;
+            if (m_shoot_ui) m_shoot_ui->change_ball_action();
+        }
+    }
+}
+
+void GameLayer::flyTheShot() {
     // the flying shot: a fireball first sees what it will burn; a shot hits bubbles until the win,
     // lava and fireballs also after it
     if (m_is_shooting) m_was_shooting = true;
@@ -366,10 +384,6 @@ void GameLayer::update(float dt) {
         if (front->type() == BubbleKind::Lava || front->type() == BubbleKind::Fireball || !m_is_win) check_collision();
     }
     if (!m_is_shooting) m_first_frame = true;
-    // while the rotating board turns after a hit, its wall checks run every frame
-    if (m_check_hitwall) Check_hitWalls();
-    // the shot has landed: the after-shot sequence (pops, drops, target, next shot)
-    Check_After_shoot();
 }
 
 // ---------------------------------------------------------------- small operations

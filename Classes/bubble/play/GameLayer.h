@@ -126,6 +126,11 @@ public:
     void startGameBefore();
     void Ready_game();
     void update(float dt) override;
+    // update's steps, in their order
+    void fillPoolsStep();
+    void showLauncherAndDarkening();
+    void idleHints(float dt);
+    void flyTheShot();
     void pause_game() override;
     void pause_game(engine::Ref* sender, TouchEventType event);
     void onKeyReleased(engine::EventKeyboard::KeyCode key, engine::Event* event);
@@ -209,6 +214,11 @@ public:
 
     // ==== settling, matching, popping (GameLayer_pop.cpp)
     void check_by_side();
+    // check_by_side's steps: what the shot meets, and what becomes of it there.
+    Bubble* bubbleTheShotMeets(Bubble* shot, bool wheel);
+    void shotIntoBlackHole(Bubble* shot, Bubble* C);
+    void magicShotLands(Bubble* shot, Bubble* C, bool wheel);
+    void startPopFromShot(Bubble* shot);
     void check_normal();
     void check_ball_around();
     void check_pop();
@@ -409,6 +419,8 @@ public:
     void show_animalFly(Vec2 from, int cells);
     void ClearRecent_Mouse(Vec2 cell);
     void Mouse_rotary(bool turn);
+    void removeDoomedGears();
+    void turnGears();
     void animationEvent_Mouse_hitend(Armature* armature, MovementEventType event, const std::string& name);
 
     // ==== boss and shields (GameLayer_boss.cpp)

@@ -250,7 +250,13 @@ void GameLayer::ClearRecent_Mouse(Vec2) {}
 // ---------------------------------------------------------------- gears
 
 void GameLayer::Mouse_rotary(bool turn) {
-    // Gears whose cell left the board doom their neighbouring gears.
+    removeDoomedGears();
+    if (!turn || m_gear_vt.empty()) return;
+    turnGears();
+}
+
+// Gears whose cell left the board doom their neighbouring gears.
+void GameLayer::removeDoomedGears() {
     std::vector<Vec2> gone;
     for (std::size_t i = m_gear_vt.size(); i-- > 0;) {
         Bubble* gear = m_gear_vt[i];
@@ -283,8 +289,45 @@ void GameLayer::Mouse_rotary(bool turn) {
         if (it != m_bubble_map.end() && it->second == gear) m_bubble_map.erase(it);
         m_gear_vt.erase(m_gear_vt.begin() + static_cast<long>(i));
     }
-    if (!turn || m_gear_vt.empty()) return;
+}
 
+namespace {
+
+// A bubble a gear's turn carries from one cell of its ring to the next.
+struct Carry {
+    Bubble* bubble;
+    Vec2 from;
+    Vec2 to;
+    bool moves;
+    // Off the rotating board the ceiling row takes nothing in: what is carried there falls.
+    bool intoCeiling(bool ceilingFalls) const { return ceilingFalls && to.y == -1; }
+};
+
+// A bubble is carried only into a cell that is free after the step; otherwise it stays where it
+// was, and so does whatever was to follow it into its cell.
+void holdBlockedCarries(std::vector<Carry>& carried, const BubbleMap& board, bool ceilingFalls) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        std::map<BubbleKey, int> taken;
+        for (const auto& entry : board) taken[entry.first] += 1;
+        for (const Carry& c : carried) {
+            if (!c.moves) taken[keyOf(c.from)] += 1;
+            else if (!c.intoCeiling(ceilingFalls)) taken[keyOf(c.to)] += 1;
+        }
+        for (Carry& c : carried) {
+            if (!c.moves || c.intoCeiling(ceilingFalls)) continue;
+            if (taken[keyOf(c.to)] > 1) {
+                c.moves = false;
+                changed = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// Every gear turns a sixth, carrying the bubbles of its ring one cell on where they can go.
+void GameLayer::turnGears() {
     bool seen = false;
     for (Bubble* gear : m_gear_vt) {
         gear->setCanSee(Algorithm::Check_is_can_see(gear->get_m_pos(), m_bottom_row));
@@ -292,12 +335,6 @@ void GameLayer::Mouse_rotary(bool turn) {
     }
     if (seen) AudioManager::GetInstance()->playSoundByTag(SoundTag::GearsTurn);
 
-    struct Carry {
-        Bubble* bubble;
-        Vec2 from;
-        Vec2 to;
-        bool moves;
-    };
     std::vector<Carry> carried;
     auto passable = [this](const Vec2& cell) {
         auto it = m_bubble_map.find(keyOf(cell));
@@ -335,35 +372,15 @@ void GameLayer::Mouse_rotary(bool turn) {
         }
     }
 
-    // A bubble is carried only into a cell that is free after the step; otherwise it stays where
-    // it was, and so does whatever was to follow it into its cell. Cells of the ceiling row take
-    // nothing in: what is carried there falls.
     const bool ceilingFalls = m_level_data.mode != LevelMode::Wheel;
-    auto intoCeiling = [&](const Carry& c) { return ceilingFalls && c.to.y == -1; };
-    for (bool changed = true; changed;) {
-        changed = false;
-        std::map<BubbleKey, int> taken;
-        for (const auto& entry : m_bubble_map) taken[entry.first] += 1;
-        for (const Carry& c : carried) {
-            if (!c.moves) taken[keyOf(c.from)] += 1;
-            else if (!intoCeiling(c)) taken[keyOf(c.to)] += 1;
-        }
-        for (Carry& c : carried) {
-            if (!c.moves || intoCeiling(c)) continue;
-            if (taken[keyOf(c.to)] > 1) {
-                c.moves = false;
-                changed = true;
-            }
-        }
-    }
-
+    holdBlockedCarries(carried, m_bubble_map, ceilingFalls);
     for (const Carry& c : carried) {
         if (!c.moves) {
             m_bubble_map[keyOf(c.from)] = c.bubble;
             continue;
         }
         c.bubble->just_setPos(c.to, true);
-        if (intoCeiling(c)) {
+        if (c.intoCeiling(ceilingFalls)) {
             // The anchors keep their cells in the board map; the carried bubble is off it already.
             // A bomb or black hole dropped here dies at once, so hold it until the erase pass.
             keepUntilErased(c.bubble);

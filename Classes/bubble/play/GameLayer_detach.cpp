@@ -338,44 +338,40 @@ void GameLayer::Check_round_enpty(std::map<BubbleKey, bool> cells) {
 
 // ---------------------------------------------------------------- drop search
 
-void GameLayer::check_drop() {
-    // The search works on a copy of the board; a search that a falling bubble's reaction starts
-    // (once this one has listed what falls) takes a copy of its own.
-    BoardGrid& grid = dropGrid();
-    const bool first = grid.users == 0;
-    if (first) buildWholeBoard(grid, m_bubble_map);
-    ++grid.users;
+namespace {
 
-    // One breadth-first layer per pass, from the roots: every live bubble a layer touches joins
-    // the next; those touching anything are held up (and the ones in view are where bats may
-    // land, reshuffled after every layer).
+// The drop search's marks in the copy's cells, when the copy holds the whole board.
+constexpr char kAnchor = 1, kReached = 2;
+
+// One breadth-first layer per pass, from the roots: every live bubble a layer touches joins the
+// next; those touching anything are held up (and the ones in view are where bats may land,
+// reshuffled after every layer).
+struct DropSpread {
+    std::vector<Bubble*>& heldUp;
+    std::vector<Vec2>& batCells;
+    int bottomRow;
     const RingMaker rings;
-    BubbleKey around[6];
-    auto shuffleBatCells = [this] {
-        for (std::size_t i = 1; i < m_batFly_pos_vt.size(); ++i) {
+
+    void shuffleBatCells() {
+        for (std::size_t i = 1; i < batCells.size(); ++i) {
             const std::size_t j = static_cast<std::size_t>(platform::random::next()) % (i + 1);
-            std::swap(m_batFly_pos_vt[i], m_batFly_pos_vt[j]);
+            std::swap(batCells[i], batCells[j]);
         }
-    };
-    auto holdUp = [this](Bubble* x) {
-        m_connect_vt.push_back(x);
-        if (x->type() != BubbleKind::Centre && Algorithm::Check_is_can_see_bubble(x->get_m_pos(), m_bottom_row))
-            m_batFly_pos_vt.push_back(x->get_m_pos());
-    };
+    }
+    void holdUp(Bubble* x) {
+        heldUp.push_back(x);
+        if (x->type() != BubbleKind::Centre && Algorithm::Check_is_can_see_bubble(x->get_m_pos(), bottomRow))
+            batCells.push_back(x->get_m_pos());
+    }
 
     // With the whole board in the copy and every root in its own cell, the marks are kept in the
     // copy's cells (one byte each, no bubble is read to know whether it was met).
-    constexpr char kAnchor = 1, kReached = 2;
-    bool dense = first && grid.w > 0;
-    for (std::size_t i = 0; dense && i < m_check_vt.size(); ++i) {
-        const int at = grid.index(keyOf(m_check_vt[i]->get_m_pos()));
-        dense = at >= 0 && grid.cells[static_cast<std::size_t>(at)] == m_check_vt[i];
-    }
-    if (dense) {
+    void throughCopy(BoardGrid& grid, std::vector<Bubble*>& roots) {
+        BubbleKey around[6];
         static std::vector<int> layer, next;
         layer.clear();
-        for (Bubble* x : m_check_vt) layer.push_back(grid.index(keyOf(x->get_m_pos())));
-        m_check_vt.clear();
+        for (Bubble* x : roots) layer.push_back(grid.index(keyOf(x->get_m_pos())));
+        roots.clear();
         while (!layer.empty()) {
             next.clear();
             for (const int xi : layer) {
@@ -405,11 +401,15 @@ void GameLayer::check_drop() {
             shuffleBatCells();
             layer.swap(next);
         }
-    } else {
+    }
+
+    // Otherwise the marks are kept in the bubbles.
+    void throughBubbles(BoardGrid& grid, std::vector<Bubble*>& roots) {
+        BubbleKey around[6];
         static std::vector<Bubble*> next;
-        while (!m_check_vt.empty()) {
+        while (!roots.empty()) {
             next.clear();
-            for (Bubble* x : m_check_vt) {
+            for (Bubble* x : roots) {
                 x->markDropAnchor();
                 const int n = rings.keys(x->get_m_pos(), around);
                 int empty = 0;
@@ -427,14 +427,15 @@ void GameLayer::check_drop() {
                 holdUp(x);
             }
             shuffleBatCells();
-            m_check_vt.swap(next);
+            roots.swap(next);
         }
     }
-    --grid.users;
-    if (!first) return;
+};
 
-    // In key order (column, then row): through the copy, column by column, when it holds the
-    // whole board, else through the map.
+// The bubbles the search did not reach, taken off the board map, in key order (column, then
+// row): through the copy, column by column, when it holds the whole board, else through the map.
+// The marks of the others are cleared.
+std::vector<std::pair<BubbleKey, Bubble*>> takeLoose(BoardGrid& grid, BubbleMap& board, bool dense) {
     auto isLoose = [](const Bubble* b, bool reached) {
         return !reached && (b->type() < BubbleKind::Anchor || b->type() > BubbleKind::Centre) && b->life() > 0;
     };
@@ -452,25 +453,49 @@ void GameLayer::check_drop() {
                 }
             }
         }
-        for (const auto& entry : loose) m_bubble_map.erase(entry.first);
+        for (const auto& entry : loose) board.erase(entry.first);
     } else {
-        for (auto it = m_bubble_map.begin(); it != m_bubble_map.end();) {
+        for (auto it = board.begin(); it != board.end();) {
             if (isLoose(it->second, it->second->dropReached())) {
                 loose.emplace_back(it->first, it->second);
-                it = m_bubble_map.erase(it);
+                it = board.erase(it);
             } else {
                 it->second->clearDropMarks();
                 ++it;
             }
         }
     }
-    for (const auto& entry : loose) {
+    return loose;
+}
+
+}  // namespace
+
+void GameLayer::check_drop() {
+    // The search works on a copy of the board; a search that a falling bubble's reaction starts
+    // (once this one has listed what falls) takes a copy of its own.
+    BoardGrid& grid = dropGrid();
+    const bool first = grid.users == 0;
+    if (first) buildWholeBoard(grid, m_bubble_map);
+    ++grid.users;
+
+    DropSpread spread{m_connect_vt, m_batFly_pos_vt, m_bottom_row, RingMaker()};
+    bool dense = first && grid.w > 0;
+    for (std::size_t i = 0; dense && i < m_check_vt.size(); ++i) {
+        const int at = grid.index(keyOf(m_check_vt[i]->get_m_pos()));
+        dense = at >= 0 && grid.cells[static_cast<std::size_t>(at)] == m_check_vt[i];
+    }
+    if (dense) spread.throughCopy(grid, m_check_vt);
+    else spread.throughBubbles(grid, m_check_vt);
+    --grid.users;
+    if (!first) return;
+
+    for (const auto& entry : takeLoose(grid, m_bubble_map, dense)) {
         Bubble* b = entry.second;
         b->clearDropMarks();
         if (b->life() <= 0) continue;
         keepUntilErased(b);
         dropBall(b);
-        if (b->attribute() != 2) b->markDead();
+        if (b->attribute() != BubbleAttribute::Bat) b->markDead();
     }
 }
 
@@ -490,7 +515,7 @@ void GameLayer::drop_round(Bubble* b) {
         Bubble* n = it->second;
         if (n->type() == BubbleKind::Boss) continue;
         keepUntilErased(n);
-        if (n->attribute() == 2) {
+        if (n->attribute() == BubbleAttribute::Bat) {
             n->die();
         } else {
             dropBall(n);

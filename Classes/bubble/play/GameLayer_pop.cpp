@@ -27,23 +27,8 @@ void GameLayer::check_by_side() {
     if (m_shoot_ball_vt.empty()) return;
     Bubble* shot = m_shoot_ball_vt.front();
     const bool wheel = m_level_data.mode == LevelMode::Wheel;
-    const float reach = m_hit_dist;
     const Vec2 P = shot->getPosition();
-    const Vec2 offset = P - m_bubble_parent->getPosition();
-    const Vec2 Q = wheel ? GetPosFromAngle(offset) : offset;
-
-    Bubble* C = nullptr;
-    auto test = [&](Bubble* b) {
-        if (b == shot || b->life() <= 0) return false;
-        return b->getPosition().distance(Q) <= reach;
-    };
-    if (wheel) {
-        for (auto it = m_bubble_map.rbegin(); it != m_bubble_map.rend() && !C; ++it)
-            if (test(it->second)) C = it->second;
-    } else {
-        for (auto it = m_side_vt.rbegin(); it != m_side_vt.rend() && !C; ++it)
-            if (test(*it)) C = *it;
-    }
+    Bubble* C = bubbleTheShotMeets(shot, wheel);
     if (!C) return;
 
     m_comb_added = false;
@@ -53,32 +38,7 @@ void GameLayer::check_by_side() {
     m_hit_pos = P;
 
     if (C->type() == BubbleKind::BlackHole && shot->type() != BubbleKind::Lava && shot->type() != BubbleKind::Magic) {
-        m_item_shoot = true;
-        const float scale = shot->baseScale() / C->baseScale();
-        shot->rescale(scale);
-        shot->retain();
-        shot->removeFromParentAndCleanup(false);
-        C->addChild(shot, 10);
-        shot->release();
-        shot->markDead();
-        shot->setPosition(Vec2(0, 0));
-        shot->setAnchorPoint(Vec2(0, 0));
-        AudioManager::GetInstance()->playSoundByTag(SoundTag::IntoBlackHole);
-        const engine::Size s = C->getContentSize();
-        shot->runAction(engine::Sequence::create(
-            engine::Spawn::create(engine::ScaleBy::create(1.2f, 0),
-                                  engine::MoveTo::create(1.2f, Vec2(s.width / 2, s.height / 2))),
-            engine::RemoveSelf::create()));
-        const int hits = shot->type() == BubbleKind::Rainbow ? 3 : 1;
-        for (int i = 0; i < hits; ++i) C->swirl_hurt();
-        if (C->life() > 0) {
-            Black_hole(C->get_m_pos(), C->getPosition());
-        } else {
-            AudioManager::GetInstance()->playSoundByTag(SoundTag::IntoBlackHole);
-            keepUntilErased(C);
-            C->die();
-            m_erasr_vt.push_back(C->get_m_pos());
-        }
+        shotIntoBlackHole(shot, C);
         return;
     }
 
@@ -111,20 +71,81 @@ void GameLayer::check_by_side() {
     check_ball_around();
 
     if (shot->type() == BubbleKind::Magic) {
-        if (m_batControl) m_batControl->init_bat(m_hit_pos);
-        int row = static_cast<int>(C->get_m_pos().y);
-        if (!wheel && row < 0) {
-            row = 0;
-        } else {
-            shot->runAction(engine::MoveTo::create(0.04f, C->getPosition()));
-        }
-        keepUntilErased(shot);
-        shot->die();
-        Deley_Light_or_magic(row, true);
-        m_erasr_vt.push_back(shot->get_m_pos());
+        magicShotLands(shot, C, wheel);
         return;
     }
+    startPopFromShot(shot);
+}
 
+// The last bubble (in the board's order, or the open face's on a still board) within the hit
+// distance of the shot; none while the shot flies free.
+Bubble* GameLayer::bubbleTheShotMeets(Bubble* shot, bool wheel) {
+    const float reach = m_hit_dist;
+    const Vec2 offset = shot->getPosition() - m_bubble_parent->getPosition();
+    const Vec2 Q = wheel ? GetPosFromAngle(offset) : offset;
+    Bubble* C = nullptr;
+    auto test = [&](Bubble* b) {
+        if (b == shot || b->life() <= 0) return false;
+        return b->getPosition().distance(Q) <= reach;
+    };
+    if (wheel) {
+        for (auto it = m_bubble_map.rbegin(); it != m_bubble_map.rend() && !C; ++it)
+            if (test(it->second)) C = it->second;
+    } else {
+        for (auto it = m_side_vt.rbegin(); it != m_side_vt.rend() && !C; ++it)
+            if (test(*it)) C = *it;
+    }
+    return C;
+}
+
+// The black hole swallows the shot (it shrinks into the hole's centre) and takes its hits; a
+// hole out of life dies, else it pulls at the board.
+void GameLayer::shotIntoBlackHole(Bubble* shot, Bubble* C) {
+    m_item_shoot = true;
+    const float scale = shot->baseScale() / C->baseScale();
+    shot->rescale(scale);
+    shot->retain();
+    shot->removeFromParentAndCleanup(false);
+    C->addChild(shot, 10);
+    shot->release();
+    shot->markDead();
+    shot->setPosition(Vec2(0, 0));
+    shot->setAnchorPoint(Vec2(0, 0));
+    AudioManager::GetInstance()->playSoundByTag(SoundTag::IntoBlackHole);
+    const engine::Size s = C->getContentSize();
+    shot->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::ScaleBy::create(1.2f, 0),
+                              engine::MoveTo::create(1.2f, Vec2(s.width / 2, s.height / 2))),
+        engine::RemoveSelf::create()));
+    const int hits = shot->type() == BubbleKind::Rainbow ? 3 : 1;
+    for (int i = 0; i < hits; ++i) C->swirl_hurt();
+    if (C->life() > 0) {
+        Black_hole(C->get_m_pos(), C->getPosition());
+    } else {
+        AudioManager::GetInstance()->playSoundByTag(SoundTag::IntoBlackHole);
+        keepUntilErased(C);
+        C->die();
+        m_erasr_vt.push_back(C->get_m_pos());
+    }
+}
+
+// A landed magic shot dies into the light of the met bubble's row (row 0 above the board).
+void GameLayer::magicShotLands(Bubble* shot, Bubble* C, bool wheel) {
+    if (m_batControl) m_batControl->init_bat(m_hit_pos);
+    int row = static_cast<int>(C->get_m_pos().y);
+    if (!wheel && row < 0) {
+        row = 0;
+    } else {
+        shot->runAction(engine::MoveTo::create(0.04f, C->getPosition()));
+    }
+    keepUntilErased(shot);
+    shot->die();
+    Deley_Light_or_magic(row, true);
+    m_erasr_vt.push_back(shot->get_m_pos());
+}
+
+// A landed shot starts the match from its cell (a lava shot its lava run); the next shot may fly.
+void GameLayer::startPopFromShot(Bubble* shot) {
     shot->set_can_pop();
     if (shot->type() == BubbleKind::Lava) {
         m_lava_ball = shot;
@@ -472,7 +493,7 @@ void GameLayer::Check_m_erasr_vt() {
         auto it = m_bubble_map.find(key);
         if (it == m_bubble_map.end()) continue;
         Bubble* b = it->second;
-        if (b->attribute() == 2) {
+        if (b->attribute() == BubbleAttribute::Bat) {
             if (Node* bat = b->getChildByName("Dragon")) bat->removeFromParent();
             BatBall_FlyAway(b->getPosition());
             m_batFly_map.erase(key);

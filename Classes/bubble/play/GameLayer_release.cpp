@@ -37,7 +37,7 @@ bool byRowLowestFirst(const Bubble* a, const Bubble* b) { return a->get_m_pos().
 void GameLayer::dropBall(Bubble* b) {
     if (!b) return;
     b->delete_cloud();
-    if (b->attribute() == 2 && !m_is_win) {
+    if (b->attribute() == BubbleAttribute::Bat && !m_is_win) {
         // Its bat carries it back to the board.
         m_bat_vt.push_back(b);
         return;

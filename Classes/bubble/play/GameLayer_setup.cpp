@@ -95,7 +95,7 @@ void GameLayer::init_Bubble() {
     for (Ball_Data cell : cells) {
         if (cell.row < 0 && mode != LevelMode::Wheel) continue;
         if (cell.type == BubbleKind::Cage && mode == LevelMode::Hit) cell.type = BubbleKind::Boss;
-        if (cell.attribute == 4) cell.attribute = 0;
+        if (cell.attribute == BubbleAttribute::Changing) cell.attribute = BubbleAttribute::None;
         Bubble* b = Bubble::create(cell);
         m_bubble_parent->addChild(b);
         m_bubble_map[BubbleKey(cell.column, cell.row)] = b;

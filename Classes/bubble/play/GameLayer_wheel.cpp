@@ -142,7 +142,7 @@ void GameLayer::Check_hitWalls() {
         Bubble* b = entry.second;
         Always_vertical(b);
         if (!Check_hit_wall(b->getPosition())) continue;
-        if (b->attribute() != 2) {
+        if (b->attribute() != BubbleAttribute::Bat) {
             if (b->life() <= 0) continue;   // already dying, queued once
             keepUntilErased(b);
             b->die();

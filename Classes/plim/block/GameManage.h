@@ -14,7 +14,7 @@
 #include "Classes/minigame/BaseManage.h"
 #include "Classes/minigame/GameData.h"
 #include "Classes/plim/block/BlockBoard.h"
-#include "Classes/plim/common/CandidateRow.h"
+#include "Classes/plim/block/BlockPlay.h"
 
 namespace engine {
 class ClippingNode;
@@ -25,8 +25,9 @@ class TouchListener;
 }  // namespace engine
 class BoxNode;
 
-// The slots' layout (kSlotX, kSlotStep, kSlotTag, kSlotZ, kHeldLift) is the candidate row's.
-class GameManage : public BaseManage, public boardkit::CandidateRow {
+// The slots' layout (kSlotX, kSlotStep, kSlotTag, kSlotZ, kHeldLift) is the candidate row's; the
+// board's state, geometry, fit tests, drag and line check are BlockPlay's.
+class GameManage : public block::BlockPlay<GameManage, BaseManage> {
 public:
     static constexpr int kGameType = GameData::kOnezero;
     static constexpr int kBoardBottom = 304;       // px above the visible origin
@@ -51,7 +52,6 @@ public:
     // factories call it again).
     static void registerType();
     bool init() override;
-    ~GameManage() override;
 
     // ---- what the host calls
     void start() override;
@@ -60,23 +60,11 @@ public:
     void pause() override;
     void Resurrection() override;
 
-    // ---- board, touch, placing, clearing (GameManage_board.cpp)
-    engine::Vec2 positionByPos(const block::Cell& cell) const;
-    block::Cell posByPosition(const engine::Vec2& point) const;
-    block::Cells getFillBlack(BoxNode* piece, const engine::Vec2& position) const;
-    bool BoxJudge(BoxNode* piece) const;
-    void BoxFillJudge();
-    bool selectBoxExit(int shape, int rotation) const;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
-    void endTouch();
+    // ---- preview, placing, clearing (GameManage_board.cpp)
     void showTipBox(BoxNode* piece);
     void removeTipBox();
     void chessFill(int shape, const block::Cells& cells);
-    float chessCheck();
     float eliminateAnimation(const std::vector<int>& columns, const std::vector<int>& rows);
-    void removeBox(const block::Cell& cell);
 
     // ---- rounds, levels, failure, revive, saving (GameManage_rounds.cpp)
     void initChess();
@@ -91,7 +79,6 @@ public:
     void LevelUpMotion();
     int getTargetScoreByRound(int round) const;
     void gameFaild();
-    void dataSave(bool keep);
     // A saved record this game can resume: kinds, shapes, rotations and level in range, no
     // empty slot (the second puzzle's records may hold one).
     static bool savedGameUsable(const _onezerodata& saved);
@@ -100,7 +87,6 @@ public:
     void guideChess();
     void GameGuide();
     void guideTip(int kind);
-    void endGuide();
     void ignoreGuide();
 
     // ---- red packet (GameManage_hongbao.cpp)
@@ -114,48 +100,28 @@ public:
     void addParticle(int col, int row, int kind, int lines);
     void scoreMotion(int points, const block::Cell& cell);
 
-    // ---- read by the host, the other parts and tests
-    BoxNode* slotPiece(int slot) const;
-    bool slotFull(int slot) const { return slot >= 0 && slot < 3 && slotOccupied[slot]; }
-    int kindAt(int col, int row) const { return cellKinds[block::cellIndex(col, row)]; }
-    block::Mask occupiedCells() const { return occupied; }
-    engine::ClippingNode* board() const { return boardClip; }
-    int heldSlot() const { return dragSlot; }
+    // ---- read by the host, the other parts and tests (with BlockPlay's)
     block::Cell previewCell() const { return tipCell; }
-    bool isGuideActive() const { return guideActive; }
-    int currentGuideStep() const { return guideStep; }
-    int candidateRowY() const { return pieceRowY; }
-    // Where slot i's piece rests.
-    engine::Vec2 slotPoint(int slot) const;
 
 protected:
     GameManage() = default;
 
 private:
-    void setCell(const block::Cell& cell, int kind);
+    friend class block::BlockPlay<GameManage, BaseManage>;
+    // ---- what BlockPlay asks of this game (GameManage_board.cpp)
+    bool playing() const { return gameState == RUNNING; }
+    bool guideLetsPick(int slot) const;
+    bool guideLetsDrop(const block::Cell& at) const;
+    void guideDropped();
+    void drawCell(const block::Cell& cell, int) { addCellSprite(cell); }   // one picture for every kind
+
     void addCellSprite(const block::Cell& cell);
     void landPiece(int slot, int shape, const block::Cells& cells);
     void dealInto(int slot, int shape, int rotation);
-    bool anyNormal() const;
     // Removes picked cells as the level-up bonus and the revive do: bits and kinds at once, the
     // sprites one by one with their particles and sounds.
     void removePicked(const block::Cells& picked);
-    void failMove();
-    void after(float seconds, std::function<void()> step);
 
-    bool slotOccupied[3] = {};
-    engine::ClippingNode* boardClip = nullptr;
-    int dragSlot = 0;
-    block::Mask occupied = 0;
-    int cellKinds[block::kCells] = {};
-    block::Cell tipCell{-1, -1};
-    bool restoring = false;
-    _onezerodata savedGame;
-    bool guideActive = false;
-    int guideStep = 0;
-    int pieceRowY = 0;
     engine::Label* hongbaoTipLabel = nullptr;
-
     int soundCounter = 0;   // numbers the bonus and revive sounds
-    engine::TouchListener* listener_ = nullptr;
 };

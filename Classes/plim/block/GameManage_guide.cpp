@@ -1,6 +1,6 @@
 // The 8x8 puzzle's first-play guide: the pattern board, the two steps' overlay (a straight three
-// onto (2, 0), then a square onto (4, 0)), the banners, the end and the skip. Which drops the
-// guide accepts is the move code's (GameManage_board.cpp).
+// onto (2, 0), then a square onto (4, 0)), the banners and the skip; its end is BlockPlay's.
+// Which drops the guide accepts is the move code's (GameManage_board.cpp).
 #include <algorithm>
 
 #include "Classes/minigame/BoxNode.h"
@@ -76,15 +76,6 @@ void GameManage::guideTip(int kind) {
     const engine::Size v = engine::Director::getInstance()->getVisibleSize();
     boardkit::showGuideBanner(this, kind == 2 ? kEndBanner : kStartBanner, kBannerZ,
                               engine::Vec2(v.width / 2, v.height / 2), kBannerTimes);
-}
-
-void GameManage::endGuide() {
-    guideTip(2);
-    guideActive = false;
-    GameData* data = GameData::getInstance();
-    data->guideRunning = false;
-    data->onezeroData.guideDone = 1;
-    data->dataSave();
 }
 
 void GameManage::ignoreGuide() {

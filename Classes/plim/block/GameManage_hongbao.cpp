@@ -73,6 +73,6 @@ void GameManage::hongbaoClick() {
     // The restarted countdown and the diamonds are one event: one save, before the popup.
     data->creditDiamonds(kHongbaoDiamonds);
     data->dataSave();
-    Logic::getInstance()->gxhdMotion(0, kHongbaoDiamonds, 1);
+    Logic::getInstance()->gxhdMotion(RewardKind::kDiamonds, kHongbaoDiamonds, 1);
     start();
 }

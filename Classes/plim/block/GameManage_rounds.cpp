@@ -1,6 +1,6 @@
 // The life of an 8x8 puzzle game around its moves: set-up and resuming the saved game, dealing the
-// candidate row, the end of a move, levels and their bonus clear, failure, revive and the saved
-// record (_onezerodata in GameData).
+// candidate row, the end of a move, levels and their bonus clear, failure and revive. The resume,
+// the lost move's end and the saved record (_onezerodata in GameData) are BlockPlay's.
 #include <algorithm>
 
 #include "Classes/minigame/BoxNode.h"
@@ -22,7 +22,6 @@ namespace {
 const char* const kBackPicture = "animation/Start/chessdi.png";
 constexpr float kFailRowDelay = 0.03f;
 constexpr float kFailedAfter = 0.24f;
-constexpr float kFailStart = 0.2f;
 constexpr float kBonusDelay = 1.0f;
 constexpr float kBonusStep = 0.25f;
 constexpr float kSettleAfterBonus = 1.5f;
@@ -34,10 +33,6 @@ constexpr int kGuideShapes[3] = {9, 2, 9};
 GameManage* GameManage::create() {
     auto* game = new (std::nothrow) GameManage();
     return game ? engine::initAutoreleased(game) : nullptr;
-}
-
-GameManage::~GameManage() {
-    if (listener_) getEventDispatcher()->removeEventListener(listener_);
 }
 
 void GameManage::start() { gameState = RUNNING; }
@@ -58,25 +53,8 @@ bool GameManage::init() {
     GameData* data = GameData::getInstance();
     pieceRowY = data->pieceRowY;
     initChess();
-    restoring = false;
-    guideStep = 0;
-    guideActive = block::guideDue();
-    const _onezerodata& record = data->onezeroData;
-    const bool resumed = block::resumeSaved(savedGameUsable(record), "GameManage");
-    occupied = 0;
-    std::fill(std::begin(cellKinds), std::end(cellKinds), 0);
-    for (bool& full : slotOccupied) full = false;
-    touchState = TOUCH_OPEN;
+    const bool resumed = resumeBoard("GameManage");
     if (resumed) {
-        restoring = true;
-        savedGame = record;
-        for (int col = 0; col < block::kSide; ++col) {
-            for (int row = 0; row < block::kSide; ++row) {
-                const int kind = savedGame.savedChess[block::cellIndex(col, row)];
-                setCell({col, row}, kind);
-                if (kind > 0) addCellSprite({col, row});
-            }
-        }
         startNewRound(1);
         mLevel = savedGame.savedLevel;
         mScore = savedGame.savedScore;
@@ -99,11 +77,7 @@ bool GameManage::init() {
     if (guideActive) {
         guideStep = 1;
         guideChess();
-        for (int index = 0; index < block::kCells; ++index) {
-            const block::Cell cell = block::cellOf(index);
-            setCell(cell, cellKinds[index]);
-            if (cellKinds[index] > 0) addCellSprite(cell);
-        }
+        redrawBoard();
     }
     listener_ = boardkit::listenToTouches(this);
     if (guideActive) after(2.0f, [this] { GameGuide(); });
@@ -140,8 +114,9 @@ void GameManage::startNewRound(int mode) {
             rotation = savedGame.savedSlotRotations[i];
         } else {
             shape = (mode == 2 && i == 1) ? kReviveSlotShape : platform::random::next() % 10;
+            // the straight pieces in their two outlines; the skews here in all four turns
             if (shape == 5 || shape == 9) rotation = platform::random::next() % 2;
-            else if (shape != 2 && shape != 8) rotation = platform::random::next() % 4;
+            else if (BoxNode::distinctTurns(shape) > 1) rotation = platform::random::next() % 4;
         }
         dealInto(i, shape, rotation);
     });
@@ -167,13 +142,6 @@ bool GameManage::faildJudge() {
     }
     failMove();
     return true;
-}
-
-void GameManage::failMove() {
-    if (mLevel > 0) kt::levelUMCount(mLevel, 3);
-    after(kFailStart, [this] { gameFaild(); });
-    // Leaving from the fail page resumes nothing.
-    dataSave(false);
 }
 
 bool GameManage::chessFailedJudge() const { return !anyNormal(); }
@@ -254,7 +222,3 @@ void GameManage::Resurrection() {
         touchState = TOUCH_OPEN;
     });
 }
-
-// ---- saving
-
-void GameManage::dataSave(bool keep) { block::saveGame(*this, keep && !guideActive, mLevel, mScore, mTarget); }

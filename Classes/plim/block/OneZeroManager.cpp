@@ -1,6 +1,6 @@
 // The second 8x8 puzzle's rules: set-up and resume, the kind table and the weighted deal with its
-// fit guard, touches, the per-cell drop preview, placing, clearing with line scores, the end of a
-// move, failure, revive and the saved record.
+// fit guard, the guide's drag rules, the per-cell drop preview, placing, clearing with line
+// scores, the end of a move, failure and revive. What both puzzles do alike is BlockPlay's.
 #include "Classes/plim/block/OneZeroManager.h"
 
 #include <algorithm>
@@ -28,20 +28,15 @@ const char* const kBackPicture = "animation/main_zim/moshi/pic1.png";
 const char* const kCellPictures[5] = {"animation/Start/el_blue2.png", "animation/Start/el_green2.png",
                                       "animation/Start/el_pink2.png", "animation/Start/el_purple2.png",
                                       "animation/Start/el_yellow2.png"};
-const char* const kDropSound = "video/drop-drag.mp3";
-const char* const kWrongSound = "video/dropwrong-drag.mp3";
 const char* const kClearSound = "video/eliminate.mp3";
 constexpr float kStepPause = 0.02f;
 constexpr float kCheckDelay = 0.1f;
-constexpr float kLandSeconds = 0.01f;
-constexpr float kReturnSeconds = 0.1f;
 constexpr float kScoreDelay = 0.2f;
 constexpr float kSlideSeconds = 0.1f;
 constexpr float kPreviewScale = 1.0545f;
 constexpr std::uint8_t kPreviewOpacity = 120;
 constexpr float kFailRowDelay = 0.03f;
 constexpr float kFailedAfter = 0.24f;
-constexpr float kFailStart = 0.2f;
 constexpr float kReviveUnlock = 0.1f;
 constexpr int kFullSceneLift = 20;
 constexpr int kGuideKinds[3] = {1, 2, 7};
@@ -58,10 +53,6 @@ const char* colourPicture(int shape) { return kCellPictures[((shape % 5) + 5) % 
 OneZeroManager* OneZeroManager::create() {
     auto* game = new (std::nothrow) OneZeroManager();
     return game ? engine::initAutoreleased(game) : nullptr;
-}
-
-OneZeroManager::~OneZeroManager() {
-    if (listener_) getEventDispatcher()->removeEventListener(listener_);
 }
 
 void OneZeroManager::run() { gameState = GAME_RUNNING; }
@@ -106,23 +97,8 @@ bool OneZeroManager::init() {
     pieceRowY = data->pieceRowY + (Logic::getInstance()->isFullScene() ? kFullSceneLift : 0);
     initAllNodeType();
     initChess();
-    restoring = false;
-    guideStep = 0;
-    guideActive = block::guideDue();
-    const _onezerodata& record = data->onezeroData;
-    const bool resumed = block::resumeSaved(savedGameUsable(record), "OneZeroManager");
-    occupied = 0;
-    std::fill(std::begin(cellKinds), std::end(cellKinds), 0);
-    for (bool& full : slotOccupied) full = false;
-    touchState = TOUCH_OPEN;
+    const bool resumed = resumeBoard("OneZeroManager");
     if (resumed) {
-        restoring = true;
-        savedGame = record;
-        for (int index = 0; index < block::kCells; ++index) {
-            const int kind = savedGame.savedChess[index];
-            setCell(block::cellOf(index), kind);
-            if (kind > 0) addCellSprite(block::cellOf(index), kind - 1);
-        }
         startNewRound(1);
         setmLevel(savedGame.savedLevel);
         setmScore(savedGame.savedScore);
@@ -137,10 +113,7 @@ bool OneZeroManager::init() {
     if (guideActive) {
         guideStep = 1;
         guideChess();
-        for (int index = 0; index < block::kCells; ++index) {
-            setCell(block::cellOf(index), cellKinds[index]);
-            if (cellKinds[index] > 0) addCellSprite(block::cellOf(index), cellKinds[index] - 1);
-        }
+        redrawBoard();
         guideTip(1);
         after(2.0f, [this] { GameGuide(); });
     } else if (resumed) {
@@ -217,23 +190,7 @@ void OneZeroManager::Rotate(int mode) {
     if (mode == 1) BoxFillJudge();
 }
 
-// ---- geometry and fit
-
-engine::Vec2 OneZeroManager::positionByPos(const block::Cell& cell) const { return block::cellPoint(cell, kBoardBottom); }
-
-block::Cell OneZeroManager::posByPosition(const engine::Vec2& point) const {
-    return block::cellUnder(point, kBoardBottom);
-}
-
-engine::Vec2 OneZeroManager::slotPoint(int slot) const { return slotCentre(slot, pieceRowY); }
-
-BoxNode* OneZeroManager::slotPiece(int slot) const {
-    return dynamic_cast<BoxNode*>(getChildByTag(kSlotTag + slot));
-}
-
-block::Cells OneZeroManager::getFillBlack(BoxNode* piece, const engine::Vec2& position) const {
-    return piece ? block::fitUnder(piece->getBoxFill(), occupied, posByPosition(position)) : block::Cells{};
-}
+// ---- the drop preview's cells
 
 block::Cells OneZeroManager::getShowBlack(BoxNode* piece, const engine::Vec2& position) const {
     block::Cells out;
@@ -246,47 +203,24 @@ block::Cells OneZeroManager::getShowBlack(BoxNode* piece, const engine::Vec2& po
     return out;
 }
 
-bool OneZeroManager::BoxJudge(BoxNode* piece) const {
-    return piece && block::fitsAnywhere(piece->getBoxFill(), occupied);
+// ---- the guide's rules for the drag: its step's piece only, dropped at its step's cell
+
+bool OneZeroManager::guideLetsPick(int slot) const { return slot == guideStep - 1; }
+
+bool OneZeroManager::guideLetsDrop(const block::Cell& at) const {
+    return guideStep < 1 || guideStep > 3 || at == kGuideDrops[guideStep - 1];
 }
 
-void OneZeroManager::BoxFillJudge() { boardkit::markFits(*this); }
-
-bool OneZeroManager::selectBoxExit(int shape, int rotation) const { return block::dealtAs(*this, shape, rotation); }
-
-bool OneZeroManager::anyNormal() const { return block::anyPlayable(*this); }
-
-// ---- touch
-
-bool OneZeroManager::onTouchBegan(engine::Touch* touch, engine::Event*) {
-    if (gameState != GAME_RUNNING || touchState == TOUCH_BLOCKED || dragSlot != 0) {
-        if (dragSlot >= 1 && touchState == TOUCH_OPEN) endTouch();
-        return false;
+void OneZeroManager::guideDropped() {
+    if (guideStep >= 3) {
+        endGuide();
+    } else {
+        ++guideStep;
+        after(1.0f, [this] { GameGuide(); });
     }
-    const engine::Vec2 p = touch->getLocation();
-    const int slot = boardkit::slotUnder(p, kBoardBottom, slotOccupied);
-    if (slot < 0) return false;
-    // The guide moves its step's piece only.
-    if (guideActive && slot != guideStep - 1) return false;
-    BoxNode* piece = boardkit::pickUp<BoxNode>(this, slot, guideActive, kHeldScale,
-                                               [](BoxNode* held) { return held->getState() == kPieceNormal; });
-    if (!piece) return false;
-    dragSlot = slot + 1;
-    piece->setPosition(piece->getCenterAnPoint(p) + engine::Vec2(0, kHeldLift));
-    return true;
 }
 
-void OneZeroManager::onTouchMoved(engine::Touch* touch, engine::Event*) {
-    if (dragSlot < 1 || touchState == TOUCH_BLOCKED) return;
-    BoxNode* piece = slotPiece(dragSlot - 1);
-    if (!piece) return;
-    piece->setPosition(piece->getCenterAnPoint(touch->getLocation()) + engine::Vec2(0, kHeldLift));
-    showTipBox(piece);
-}
-
-void OneZeroManager::onTouchEnded(engine::Touch*, engine::Event*) {
-    if (dragSlot >= 1 && touchState != TOUCH_BLOCKED) endTouch();
-}
+// ---- the drop preview
 
 void OneZeroManager::removeTipBox() {
     for (engine::Sprite* s : tipCells) s->removeFromParent();
@@ -315,51 +249,6 @@ void OneZeroManager::showTipBox(BoxNode* piece) {
     }
 }
 
-void OneZeroManager::endTouch() {
-    removeTipBox();
-    touchState = TOUCH_BLOCKED;
-    const int slot = dragSlot - 1;
-    BoxNode* piece = slotPiece(slot);
-    if (!piece) {
-        dragSlot = 0;
-        touchState = TOUCH_OPEN;
-        return;
-    }
-    const block::Cells cells = getFillBlack(piece, piece->getPosition());
-    bool guideAllows = true;
-    if (guideActive && guideStep >= 1 && guideStep <= 3)
-        guideAllows = posByPosition(piece->getPosition()) == kGuideDrops[guideStep - 1];
-    if (cells.empty() || !guideAllows) {
-        if (guideActive) boardkit::setGuideOverlayVisible(true);
-        ktMusic::playEffect(kWrongSound, false);
-        piece->setScale(kSlotScale);
-        boardkit::sendBack(piece, piece->getCenterAnPointX(slotPoint(slot)), kReturnSeconds, 0, [this] {
-            dragSlot = 0;
-            touchState = TOUCH_OPEN;
-        });
-        return;
-    }
-    if (guideActive) {
-        boardkit::removeGuideOverlay();
-        if (guideStep >= 3) {
-            endGuide();
-        } else {
-            ++guideStep;
-            after(1.0f, [this] { GameGuide(); });
-        }
-    }
-    ktMusic::playEffect(kDropSound, false);
-    const int shape = piece->getShape();
-    boardkit::landOn(piece, positionByPos(cells.front()), kLandSeconds, [this, piece, slot, shape, cells] {
-        // Removing the piece ends the action that runs this callback: work on copies.
-        OneZeroManager* self = this;
-        const block::Cells placed = cells;
-        const int used = slot, placedShape = shape;
-        piece->removeFromParent();
-        self->landPiece(used, placedShape, placed);
-    });
-}
-
 void OneZeroManager::landPiece(int slot, int shape, const block::Cells& cells) {
     slotOccupied[slot] = false;
     for (const block::Cell& c : cells) landing |= block::bitOf(c.first, c.second);
@@ -378,21 +267,7 @@ void OneZeroManager::landPiece(int slot, int shape, const block::Cells& cells) {
 
 // ---- placing and clearing
 
-void OneZeroManager::setCell(const block::Cell& cell, int kind) {
-    cellKinds[block::cellIndex(cell.first, cell.second)] = kind;
-    if (kind > 0) occupied |= block::bitOf(cell.first, cell.second);
-    else occupied &= ~block::bitOf(cell.first, cell.second);
-}
-
-void OneZeroManager::addCellSprite(const block::Cell& cell, int colour) {
-    const int tag = block::cellIndex(cell.first, cell.second);
-    boardClip->removeChildByTag(tag);
-    engine::Sprite* sprite = engine::Sprite::create(colourPicture(colour));
-    if (!sprite) return;
-    sprite->setPosition(positionByPos(cell));
-    sprite->setScale(kCellScale);
-    boardClip->addChild(sprite, kCellZ, tag);
-}
+void OneZeroManager::addCellSprite(const block::Cell& cell, int colour) { addCellPicture(cell, colourPicture(colour)); }
 
 void OneZeroManager::chessFill(int shape, const block::Cells& cells) {
     const int before = mScore;
@@ -407,18 +282,6 @@ void OneZeroManager::chessFill(int shape, const block::Cells& cells) {
     if (cells.empty()) return;
     const block::Cell first = cells.front();
     after(kScoreDelay, [this, before, first, shape] { scoreMotion(mScore - before, first, shape); });
-}
-
-float OneZeroManager::chessCheck() {
-    const std::vector<int> columns = block::fullColumns(occupied);
-    const std::vector<int> rows = block::fullRows(occupied);
-    if (columns.empty() && rows.empty()) return 0;
-    return eliminateAnimation(columns, rows);
-}
-
-void OneZeroManager::removeBox(const block::Cell& cell) {
-    boardClip->removeChildByTag(block::cellIndex(cell.first, cell.second));
-    setCell(cell, 0);
 }
 
 float OneZeroManager::eliminateAnimation(const std::vector<int>& columns, const std::vector<int>& rows) {
@@ -458,12 +321,6 @@ bool OneZeroManager::faildJudge() {
     return true;
 }
 
-void OneZeroManager::failMove() {
-    if (getmLevel() > 0) kt::levelUMCount(getmLevel(), 3);
-    after(kFailStart, [this] { gameFaild(); });
-    dataSave(false);
-}
-
 void OneZeroManager::gameFaild() {
     block::coverBoard(this, boardClip, cellKinds, kCellScale, kCellZ, kOverlayTag, kFailRowDelay);
     after(kFailedAfter, [this] { setGameState(GAME_FAILED); });
@@ -481,8 +338,3 @@ void OneZeroManager::Resurrection() {
         touchState = TOUCH_OPEN;
     });
 }
-
-// An empty slot is kept as -1/-1 (kEmptySlot).
-void OneZeroManager::dataSave(bool keep) { block::saveGame(*this, keep && !guideActive, mLevel, mScore, mTarget); }
-
-void OneZeroManager::after(float seconds, std::function<void()> step) { boardkit::runAfter(this, seconds, std::move(step)); }

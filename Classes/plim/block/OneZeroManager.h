@@ -12,7 +12,7 @@
 #include "Classes/minigame/BaseManage.h"
 #include "Classes/minigame/GameData.h"
 #include "Classes/plim/block/BlockBoard.h"
-#include "Classes/plim/common/CandidateRow.h"
+#include "Classes/plim/block/BlockPlay.h"
 #include "platform/engine/Scene.h"
 
 namespace engine {
@@ -32,8 +32,9 @@ struct NodeType {
     int rotation = 0;
 };
 
-// The slots' layout (kSlotX, kSlotStep, kSlotTag, kSlotZ, kHeldLift) is the candidate row's.
-class OneZeroManager : public engine::Layer, public boardkit::CandidateRow {
+// The slots' layout (kSlotX, kSlotStep, kSlotTag, kSlotZ, kHeldLift) is the candidate row's; the
+// board's state, geometry, fit tests, drag and line check are BlockPlay's.
+class OneZeroManager : public block::BlockPlay<OneZeroManager, engine::Layer> {
 public:
     static constexpr int kBoardBottom = 364;
     static constexpr float kSlotScale = 0.5f;
@@ -53,7 +54,6 @@ public:
 
     static OneZeroManager* create();
     bool init() override;
-    ~OneZeroManager() override;
 
     // ---- accessors, in their slot order
     virtual int getmScore() { return mScore; }
@@ -81,30 +81,17 @@ public:
     static int getScoreByRow(int lines);
     bool levelUp() { return false; }
 
-    // ---- board, touch, placing, clearing
-    engine::Vec2 positionByPos(const block::Cell& cell) const;
-    block::Cell posByPosition(const engine::Vec2& point) const;
-    block::Cells getFillBlack(BoxNode* piece, const engine::Vec2& position) const;
+    // ---- preview, placing, clearing
     block::Cells getShowBlack(BoxNode* piece, const engine::Vec2& position) const;
-    bool BoxJudge(BoxNode* piece) const;
-    void BoxFillJudge();
-    bool selectBoxExit(int shape, int rotation) const;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void onTouchMoved(engine::Touch* touch, engine::Event* event);
-    void onTouchEnded(engine::Touch* touch, engine::Event* event);
-    void endTouch();
     void showTipBox(BoxNode* piece);
     void removeTipBox();
     void chessFill(int shape, const block::Cells& cells);
-    float chessCheck();
     float eliminateAnimation(const std::vector<int>& columns, const std::vector<int>& rows);
-    void removeBox(const block::Cell& cell);
 
     // ---- end of a move, failure, saving
     void initChess();
     bool faildJudge();
     void gameFaild();
-    void dataSave(bool keep);
     // A saved record this game can resume: kinds, shapes, rotations and level in range; a slot
     // may be empty (-1/-1), but not all three.
     static bool savedGameUsable(const _onezerodata& saved);
@@ -113,7 +100,6 @@ public:
     void guideChess();
     void GameGuide();
     void guideTip(int kind);
-    void endGuide();
 
     // ---- red packet: the countdown's tick only; this game builds no widgets and schedules no
     // tick (OneZeroManager_hongbao.cpp)
@@ -124,18 +110,8 @@ public:
     void addParticle(int col, int row, int kind);
     void scoreMotion(int points, const block::Cell& cell, int colour);
 
-    // ---- read by the scene and tests
-    BoxNode* slotPiece(int slot) const;
-    bool slotFull(int slot) const { return slot >= 0 && slot < 3 && slotOccupied[slot]; }
-    int kindAt(int col, int row) const { return cellKinds[block::cellIndex(col, row)]; }
-    block::Mask occupiedCells() const { return occupied; }
-    engine::ClippingNode* board() const { return boardClip; }
-    int heldSlot() const { return dragSlot; }
+    // ---- read by the scene and tests (with BlockPlay's)
     const std::vector<engine::Sprite*>& preview() const { return tipCells; }
-    bool isGuideActive() const { return guideActive; }
-    int currentGuideStep() const { return guideStep; }
-    int candidateRowY() const { return pieceRowY; }
-    engine::Vec2 slotPoint(int slot) const;
     // The board the next deal is tested against: the dropped piece's cells counted, full lines gone.
     block::Mask boardAfterMove() const { return block::settled(occupied | landing); }
 
@@ -143,13 +119,17 @@ protected:
     OneZeroManager() = default;
 
 private:
-    void setCell(const block::Cell& cell, int kind);
+    friend class block::BlockPlay<OneZeroManager, engine::Layer>;
+    // ---- what BlockPlay asks of this game
+    bool playing() const { return gameState == GAME_RUNNING; }
+    bool guideLetsPick(int slot) const;
+    bool guideLetsDrop(const block::Cell& at) const;
+    void guideDropped();
+    void drawCell(const block::Cell& cell, int kind) { addCellSprite(cell, kind - 1); }
+
     void addCellSprite(const block::Cell& cell, int kind);
     void dealInto(int slot, int shape, int rotation);
     void landPiece(int slot, int shape, const block::Cells& cells);
-    bool anyNormal() const;
-    void failMove();
-    void after(float seconds, std::function<void()> step);
 
     int mScore = 0;
     int mLevel = 0;
@@ -157,21 +137,9 @@ private:
     _TOUCH_STATE touchState = TOUCH_OPEN;
     _GAME_STATE gameState = GAME_RUNNING;
 
-    bool slotOccupied[3] = {};
-    engine::ClippingNode* boardClip = nullptr;
-    int dragSlot = 0;
-    block::Mask occupied = 0;
-    int cellKinds[block::kCells] = {};
-    block::Cell tipCell{-1, -1};
-    bool restoring = false;
-    _onezerodata savedGame;
-    bool guideActive = false;
-    int guideStep = 0;
-    int pieceRowY = 0;
     std::vector<engine::Sprite*> tipCells;   // children of the clip
     std::vector<NodeType> nodeTypes;
     std::vector<block::Cells> kindCells;     // the cells of each kind, as dealt
 
     block::Mask landing = 0;   // the dropped piece's cells while its refill is dealt
-    engine::TouchListener* listener_ = nullptr;
 };

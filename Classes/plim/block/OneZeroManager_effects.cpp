@@ -29,7 +29,7 @@ int mod5(int v) { return ((v % 5) + 5) % 5; }
 
 void OneZeroManager::spriteShow(const std::string& picture) {
     if (!boardClip) return;
-    const bool z = GameData::getInstance()->languageMode == 1;
+    const bool z = GameData::getInstance()->languageMode == kLanguageChinese;
     const std::string file = std::string("animation/tupian/") + (z ? "Z_" : "") + picture;
     engine::Sprite* praise = engine::Sprite::create(file);
     if (!praise) {

@@ -1,5 +1,6 @@
 // The second 8x8 puzzle's first-play guide: the pattern board, the three steps' overlay (each
-// candidate in turn onto its cell), the banners in the board's clip and the end. It has no skip.
+// candidate in turn onto its cell) and the banners in the board's clip; its end is BlockPlay's.
+// It has no skip.
 // Which drops the guide accepts is the move code's (OneZeroManager.cpp).
 #include <algorithm>
 
@@ -71,12 +72,3 @@ void OneZeroManager::guideTip(int kind) {
                               kBannerTimes);
 }
 
-// The done byte is the 8x8 puzzle's too: finishing either guide ends both.
-void OneZeroManager::endGuide() {
-    guideTip(2);
-    guideActive = false;
-    GameData* data = GameData::getInstance();
-    data->guideRunning = false;
-    data->onezeroData.guideDone = 1;
-    data->dataSave();
-}

@@ -169,7 +169,7 @@ void OneZeroScene::pausePage() {
     engine::Scene* scene = running();
     if (data->guideRunning || !scene) return;
     kt::clickUMCount(kPauseClickKey);
-    const std::string file = data->languageMode == 2 ? "animation/PausePage_Y.csb" : "animation/PausePage_Z.csb";
+    const std::string file = data->languageMode == kLanguageEnglish ? "animation/PausePage_Y.csb" : "animation/PausePage_Z.csb";
     Logic::getInstance()->openAd("pause", nullptr, nullptr);
     if (OneZeroManager* game = getManager()) game->pause();
     const engine::Size v = Director::getInstance()->getVisibleSize();

@@ -114,7 +114,7 @@ public:
             }
             if (boxMoveProcessOne(m, step + 1)) return true;
         }
-        if (tipA.shape == 2 || tipA.shape == 8) return false;
+        if (BoxNode::distinctTurns(tipA.shape) == 1) return false;   // a turn changes nothing
         const std::pair<bool, _POINT_TIP> turned = ReBoxRotate(place, 3);
         if (!turned.first) return false;
         const _POINT_TIP& t = turned.second;

@@ -52,9 +52,7 @@ void FALL_PLAY::boxDropTip() {
     const int shape = game().boxShape;
     if (shape < 0) return;
     // Shapes whose later turns repeat an earlier outline are tried in their distinct turns only.
-    int turns = 4;
-    if (shape == 5 || shape == 6 || shape == 7 || shape == 9) turns = 2;
-    else if (shape == 2 || shape == 8) turns = 1;
+    const int turns = BoxNode::distinctTurns(shape);
     getBlankOfUnFill();
 
     for (int angle = 0; angle < turns; ++angle)

@@ -36,7 +36,7 @@ void FallPlay<Game, Columns, Rows, CellPx, Search>::removeBox(const Cell& cell) 
 
 template <class Game, int Columns, int Rows, int CellPx, class Search>
 void FallPlay<Game, Columns, Rows, CellPx, Search>::playPraise(int lines) {
-    const bool z = GameData::getInstance()->languageMode == 1;
+    const bool z = GameData::getInstance()->languageMode == kLanguageChinese;
     if (lines == 2) {
         game().spriteShow("zan.png");
         ktMusic::playEffect(z ? "video/zan_Z.mp3" : "video/zan.mp3", false);

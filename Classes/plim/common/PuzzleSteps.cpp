@@ -8,7 +8,7 @@
 namespace boardkit {
 
 void praiseForLines(int lines, const std::function<void(const std::string&)>& show) {
-    const bool z = GameData::getInstance()->languageMode == 1;
+    const bool z = GameData::getInstance()->languageMode == kLanguageChinese;
     if (lines == 2) {
         show("zan.png");
         ktMusic::playEffect(z ? "video/zan_Z.mp3" : "video/zan.mp3", false);

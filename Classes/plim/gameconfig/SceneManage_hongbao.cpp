@@ -81,6 +81,6 @@ void SceneManage::hongbaoClick() {
     hongbaoSwing(false);
     data->creditDiamonds(kClaimDiamonds);
     data->dataSave();
-    Logic::getInstance()->gxhdMotion(0, kClaimDiamonds, 1);
+    Logic::getInstance()->gxhdMotion(RewardKind::kDiamonds, kClaimDiamonds, 1);
     gameState = PAUSED;
 }

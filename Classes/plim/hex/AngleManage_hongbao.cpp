@@ -83,7 +83,7 @@ void AngleManage::initHongbao() {
         addChild(hongbaoTipLabel, kWidgetZ);
     }
     const engine::Vec2 at = kt::posChange(engine::Vec2(560, 930));
-    const char* picture = data->languageMode == 2 ? "animation/Start/image5.png" : "animation/Start/image5_Z.png";
+    const char* picture = data->languageMode == kLanguageEnglish ? "animation/Start/image5.png" : "animation/Start/image5_Z.png";
     ktMenu* icon = ktMenu::createWithImage2(picture, [this] { hongbaoClick(); }, true);
     if (icon) {
         icon->setAnchorPoint(engine::Vec2(0, 0));
@@ -264,7 +264,7 @@ void AngleManage::hongbaoReward() {
         engine::Node* page = packetPage();
         if (!page) return;
         ktMusic::playEffect("video/Wheel_get.mp3", false);
-        const bool plain = GameData::getInstance()->languageMode == 2;
+        const bool plain = GameData::getInstance()->languageMode == kLanguageEnglish;
         if (engine::Sprite* title = engine::Sprite::create(plain ? "animation/tupian/gxn.png" : "animation/tupian/Z_gxn.png")) {
             title->setPosition(kCardFrom);
             title->setScale(0);

@@ -79,7 +79,7 @@ void AngleManage::initProps() {
             marker->setVisible(false);
             addChild(marker, 1);
             for (int k = 1; k <= 2; ++k) {
-                const std::string picture = name(data->languageMode == 2 ? "animation/tupian/prop4_%02d.png"
+                const std::string picture = name(data->languageMode == kLanguageEnglish ? "animation/tupian/prop4_%02d.png"
                                                                          : "animation/tupian/prop4_%02d_Z.png", k);
                 engine::Sprite* s = engine::Sprite::create(picture);
                 if (!s) continue;

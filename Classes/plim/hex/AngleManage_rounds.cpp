@@ -257,7 +257,7 @@ void AngleManage::LevelUpMotion() {
     dataSave(true);
     if (mLevel >= 1) kt::levelUMCount(mLevel, 1);
     std::string levelText, goalText;
-    if (data->languageMode == 2) {
+    if (data->languageMode == kLanguageEnglish) {
         levelText = ktTTFLabel::getNameByInt("Level: %d", mLevel);
         goalText = ktTTFLabel::getNameByInt("Goal:%d", mTarget);
     } else {

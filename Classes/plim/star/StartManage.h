@@ -178,8 +178,8 @@ public:
     void buttonClick(engine::Ref* sender, int touchType);
     void hongbaoReward();
     bool hongbaoPageTakesPick() const { return hongbaoPageReady; }
-    // The reward of the next packet outside the tutorial, advancing stage and count: kind 0
-    // diamonds (count), 1..4 one prop of that number.
+    // The reward of the next packet outside the tutorial, advancing stage and count: kind
+    // RewardKind::kDiamonds (count), 1..4 one prop of that number.
     static void nextHongbaoReward(int& kind, int& count);
 
     // ---- tutorial pages (StartManage_guide.cpp)

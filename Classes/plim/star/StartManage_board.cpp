@@ -472,7 +472,7 @@ bool StartManage::firstGroup(CellList& out) const {
 // ---- pop
 
 void StartManage::praise(int cells, bool crossed) {
-    const bool z = GameData::getInstance()->languageMode == 1;
+    const bool z = GameData::getInstance()->languageMode == kLanguageChinese;
     if (crossed) {
         spriteShow("guoguan.png", true);
     } else if (cells == 5) {

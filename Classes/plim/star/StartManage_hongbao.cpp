@@ -219,7 +219,7 @@ void StartManage::nextHongbaoReward(int& kind, int& count) {
     if (data->hongbaoIndex > kLastStage) data->hongbaoIndex = kLastStage;
     // The count stops at 6: from the sixth packet on the reward is drawn.
     if (data->hongbaoOpened <= 5) data->hongbaoOpened += 1;
-    kind = 0;
+    kind = RewardKind::kDiamonds;
     count = 1;
     switch (data->hongbaoOpened) {
         case 1: count = 10; break;
@@ -239,7 +239,7 @@ void StartManage::nextHongbaoReward(int& kind, int& count) {
 void StartManage::hongbaoReward() {
     if (engine::Node* page = openPage()) page->removeFromParent();
     GameData* data = GameData::getInstance();
-    int kind = 0, count = 10;
+    int kind = RewardKind::kDiamonds, count = 10;
     if (guideStep == 3) {
         guideStep = 4;
     } else {
@@ -247,7 +247,7 @@ void StartManage::hongbaoReward() {
     }
     data->startData.hongbaoCountdown = fall::hongbaoIntervalAt(data->hongbaoIndex);
     // Granted before the one save, so the record never holds the new countdown without the reward.
-    if (kind == 0) data->creditDiamonds(count);
+    if (kind == RewardKind::kDiamonds) data->creditDiamonds(count);
     else data->creditProps(kind - 1, 1);
     data->dataSave();
     if (!guideOn)

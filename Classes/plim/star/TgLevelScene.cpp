@@ -207,7 +207,7 @@ void TgLevelScene::showGuideText(engine::Node* layout, int page) {
     StartManage::showGuideText(layout, page);
     engine::Node* shown = layout ? engine::ui::Helper::seekNodeByName(layout, "zi_" + std::to_string(page)) : nullptr;
     if (!shown) return;
-    const bool second = GameData::getInstance()->languageMode == 2;
+    const bool second = GameData::getInstance()->languageMode == kLanguageEnglish;
     if (engine::Node* hidden = shown->getChildByName(second ? "Text_2" : "Text_1")) hidden->setVisible(false);
 }
 

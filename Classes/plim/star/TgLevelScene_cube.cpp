@@ -31,7 +31,7 @@ const engine::Vec2 kDiamondCounter(385, 1096);
 
 void TgLevelScene::cubeGift() {
     GameData* data = GameData::getInstance();
-    const std::string file = data->languageMode == 2 ? "animation/hugift_Y.csb" : "animation/hugift_Z.csb";
+    const std::string file = data->languageMode == kLanguageEnglish ? "animation/hugift_Y.csb" : "animation/hugift_Z.csb";
     data->guideRunning = true;
     engine::Director* director = engine::Director::getInstance();
     const engine::Size v = director->getVisibleSize();

@@ -8,7 +8,7 @@
 
 #include "platform/engine/Action.h"
 #include "platform/engine/Node.h"
-#include "platform/engine/editor/EditorFormat.h"
+#include "platform/engine/format/EditorFormat.h"
 #include "platform/engine/ui/Widget.h"
 
 namespace engine {

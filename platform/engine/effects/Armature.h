@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Node.h"
-#include "platform/engine/editor/EditorFormat.h"
+#include "platform/engine/format/EditorFormat.h"
 
 namespace engine {
 

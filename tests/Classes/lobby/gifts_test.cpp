@@ -153,7 +153,7 @@ TEST_F(Gifts, GiftBoxAddsAndSavesWhenItOpens) {
             EXPECT_EQ(page("cubegift"), nullptr) << closeBy;
             GameData* again = reread();
             EXPECT_EQ(again->diamonds(), 3) << closeBy << " " << language;
-            GameData::getInstance()->languageMode = 2;
+            GameData::getInstance()->languageMode = kLanguageEnglish;
         }
     }
 }

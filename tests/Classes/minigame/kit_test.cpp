@@ -238,6 +238,27 @@ TEST_F(Kit, ShapeTableAtEveryRotation) {
     EXPECT_TRUE(BoxNode::getBoxFillByData(-1, 0).empty());
 }
 
+// The dealt shapes' distinct turns are the outlines that differ once moved to one corner.
+TEST_F(Kit, DistinctTurnsCountTheDifferentOutlines) {
+    using Cells = BoxNode::Cells;
+    auto outline = [](Cells c) {
+        int left = c.front().first, low = c.front().second;
+        for (const auto& p : c) left = std::min(left, p.first), low = std::min(low, p.second);
+        for (auto& p : c) p = {p.first - left, p.second - low};
+        std::sort(c.begin(), c.end());
+        return c;
+    };
+    for (int s = 0; s < 10; ++s) {
+        std::set<Cells> outlines;
+        Cells cells = BoxNode::getBoxFillByData(s, 0);
+        for (int a = 0; a < 4; ++a) {
+            outlines.insert(outline(cells));
+            for (auto& p : cells) p = {p.second, -p.first};
+        }
+        EXPECT_EQ(BoxNode::distinctTurns(s), static_cast<int>(outlines.size())) << "shape " << s;
+    }
+}
+
 TEST_F(Kit, DrawnCellsAreTheLogicalCells) {
     for (int s = 0; s < BoxNode::kShapeCount; ++s) {
         BoxNode* piece = BoxNode::create(s, 1, "cube.png");

@@ -112,7 +112,7 @@ protected:
                             "<key>PAY_RESULT_CANCEL</key><string>Payment cancelled</string>"
                             "</dict></plist>");
         GameData::getInstance()->dataReset();
-        GameData::getInstance()->languageMode = 2;
+        GameData::getInstance()->languageMode = kLanguageEnglish;
     }
     void TearDown() override {
         GameScene::clearFactories();

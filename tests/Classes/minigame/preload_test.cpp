@@ -158,7 +158,7 @@ TEST_F(PreLoad, EachEntryResetsTheEntryFlagsAndTheFrames) {
     EXPECT_FALSE(data->restartFlag);
     EXPECT_EQ(data->limitGift.rounds, (std::vector<int>{4, 6, 8, 10, 12, 15, 18, 20}));
     EXPECT_EQ(data->limitGift.kinds, (std::vector<int>{6, 7, 8, 9}));
-    EXPECT_EQ(data->languageMode, zelto::SysConfig::getInstance()->getCountry() == "CN" ? 1 : 2);
+    EXPECT_EQ(data->languageMode, zelto::SysConfig::getInstance()->getCountry() == "CN" ? kLanguageChinese : kLanguageEnglish);
     for (const char* colour : {"red", "yellow", "blue", "green", "purple"}) {
         engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(
             std::string("animation/daoju_images/skill4_") + colour + ".png");

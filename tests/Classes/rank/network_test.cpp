@@ -51,7 +51,7 @@ TEST_F(Client, OnlyBoardsWithoutAnOwnRowAreFetched) {
 
 TEST_F(Client, TheQueryCarriesTheServerRankAndEncodedValues) {
     RankScene::getInstance()->addUser(ownRow(57), 101);
-    GameData::getInstance()->languageMode = 2;
+    GameData::getInstance()->languageMode = kLanguageEnglish;
     ranking.route("/DerEdurTopServlet", gbtest::reply(200, ""));
     gbtest::LogCapture log;
     NetWork::getInstance()->getInfoByType(101);

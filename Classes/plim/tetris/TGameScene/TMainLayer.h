@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "Classes/rank/RankScene.h"
 #include "platform/engine/Scene.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ class TMainLayer : public engine::Layer {
 public:
     static constexpr int kTag = 99;
     static constexpr int kPageTag = 100;
-    static constexpr int kBoard = 101;
+    static constexpr int kBoard = rankboard::kTetris;
     static constexpr int kRevivePrice = 10;
     static constexpr int kReviveClickKey = 20;   // "challenge_relive"
     static constexpr int kCountdownSeconds = 20;

@@ -1,4 +1,4 @@
-#include "platform/engine/editor/EditorFormat.h"
+#include "platform/engine/format/EditorFormat.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
