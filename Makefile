@@ -49,8 +49,11 @@ run: setup
 	  { tail -n 40 $(BUILD_DIR)/build.log; echo "make run: the build failed, see $(BUILD_DIR)/build.log"; exit 1; }
 	@$(BUILD_DIR)/bin/gamebox --assets assets --shots $(BUILD_DIR)/shots --shot-at-end start.png $(RUN_ARGS)
 
+# The benchmark programs, then each game's play script timed frame by frame (worst board and
+# popup frames beside their goals, scripts/frame-report.sh).
 bench: build
 	@for b in $(BUILD_DIR)/bench/*; do echo "== $$b"; $$b; done
+	@echo "== play scripts, frame by frame"; ./scripts/frame-report.sh $(BUILD_DIR)
 
 # The long monkey: MONKEY_STEPS random steps for each seed of MONKEY_SEEDS (the seeds run side by
 # side) over every registered game, from a fixed clock. Each run's trace goes to

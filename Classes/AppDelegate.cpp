@@ -1,6 +1,7 @@
 #include "Classes/AppDelegate.h"
 
 #include "platform/android/log.h"
+#include "platform/android/saves.h"
 
 #include <functional>
 #include <memory>
@@ -129,6 +130,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // The system may end a process in the background without a word: the saves on their way land first.
+    android::saves::settle();
     engine::Director::getInstance()->stopAnimation();
     engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("game_on_hide");
     engine::AudioEngine::getInstance()->pauseBackgroundMusic();

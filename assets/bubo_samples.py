@@ -4,8 +4,8 @@ bitmap fonts, particles, sounds, tile maps) into assets/bubo/ from the table ass
 
 Pictures hold real pixels (sample_pictures.py: a flat tint of the table row with a border, bubbles
 as discs in their colours, buttons as rounded panels) at the sizes of the table, which are what
-the game measures. Bitmap-font pages stay header-only: pictures of the screen draw their digits in
-the default font. A file that exists already is left alone (other parts of the game add to the same
+the game measures. Bitmap-font pages hold real glyphs (sample_glyphs.py: the digits and signs the
+games print, drawn in DejaVu Sans at the advances the .fnt gives). A file that exists already is left alone (other parts of the game add to the same
 folder) unless it is a picture without pixels (header-only or blank), which is painted at its own
 size, so the script can be re-run at any time:
 
@@ -17,6 +17,7 @@ import os
 import struct
 import sys
 
+import sample_glyphs
 import sample_pictures
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -212,11 +213,21 @@ def main():
         sys.exit("usage: bubo_samples.py [TABLE FOLDER]")
     files = {}
     font_pages = set()
+    always = set()
     for number, e in entries(table):
         kind = e[0]
         try:
             if kind in ("png", "jpg"):
-                files[e[1]] = picture(e[1], int(e[2]), int(e[3]), number)
+                # text=T: the text a player reads on the real art; sectors=N: one wedge of a wheel
+                # of N. Such pictures are painted again on every run.
+                opts = dict(o.split("=", 1) for o in e[4:] if "=" in o)
+                if "text" in opts or "sectors" in opts:
+                    files[e[1]] = sample_glyphs.labelled_picture(
+                        e[1], int(e[2]), int(e[3]), sample_pictures.tint_of_row(number), opts.get("text"),
+                        int(opts.get("sectors", "0")))
+                    always.add(e[1])
+                else:
+                    files[e[1]] = picture(e[1], int(e[2]), int(e[3]), number)
             elif kind == "sheet":
                 plist, image, iw, ih = e[1], e[2], int(e[3]), int(e[4])
                 frames = [(f.split(":")[0], size(f.split(":")[1])) for f in e[5:]]
@@ -256,13 +267,19 @@ def main():
     written = 0
     for path, data in sorted(files.items()):
         full = os.path.join(OUT, path)
-        if not needs_writing(path, full) or (path in font_pages and os.path.exists(full)):
+        if path in always:
+            if os.path.exists(full) and open(full, "rb").read() == data:
+                continue
+        elif not needs_writing(path, full) or (path in font_pages and os.path.exists(full)):
             continue
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "wb") as f:
             f.write(data)
         written += 1
     print("%s: %d written, %d present" % (os.path.basename(table), written, len(files) - written))
+    pages = sample_glyphs.paint_font_pages(OUT)
+    if pages:
+        print("%s: %d bitmap-font pages drawn" % (os.path.basename(OUT), pages))
     painted = paint_blank_pictures(OUT, files, font_pages)
     if painted:
         print("%s: %d pictures without pixels painted" % (os.path.basename(OUT), painted))

@@ -5,9 +5,12 @@
 //     so all 50 draws are made and the last one is dealt (three pieces built and slid in).
 //     Goal: at most 100 µs.
 //   BM_ClearFrame: one frame of the main loop while a move clears a row and a column (15 cells,
-//     one removal every 0.02 s) on the 8x8 puzzle under the host. Goal: at most 80 µs.
+//     one removal every 0.02 s) on the 8x8 puzzle under the host. Goal: at most 80 µs; worst_us
+//     beside the board frame's 167 µs.
 //   BM_Moves200: a headless game of 200 moves through the touch dispatch (a new game whenever
-//     one is lost); reports the process's peak resident memory. Goal: at most 64 MB.
+//     one is lost), each move saving the record; its time is the worst frame (a move's dispatch
+//     with its frame, main-thread CPU). Goal: at most 167 µs; the peak resident memory at most
+//     64 MB.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -131,6 +134,7 @@ void BM_ClearFrame(benchmark::State& state) {
     game->mTarget = 2000000000;   // no level-up in between
     int frameOfClear = 0;
     int clears = 0;
+    bench::FrameTimer timer;
     for (auto _ : state) {
         if (frameOfClear == 0) {
             state.PauseTiming();
@@ -143,9 +147,10 @@ void BM_ClearFrame(benchmark::State& state) {
             game->chessCheck();
             state.ResumeTiming();
         }
-        engine::Director::getInstance()->mainLoop(kFrame);
+        timer.frame();
         if (++frameOfClear == 20) frameOfClear = 0;   // 0.32 s of removals
     }
+    timer.report(state);
     if (state.iterations() > 40 && clears == 0) state.SkipWithError("the lines were never cleared");
     state.counters["clears"] = clears;
 }
@@ -189,6 +194,6 @@ void BM_Moves200(benchmark::State& state) {
     // The move, a level-up's bonus or the failure runs until input opens or the game is lost.
     bench::movesBenchmark<GameManage>(state, newGame, moveFirstFit, 300, 40);
 }
-BENCHMARK(BM_Moves200)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Moves200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,7 +2,8 @@
 //   BM_HexClearBursts: the frame in which a 17-cell hex clearing starts its 17 bursts (each one
 //     registering the armature file, creating the armature and colouring its particles) and the
 //     engine steps once. Counter file_reads_per_clear: reads of the armature file by the bursts
-//     of one clearing. Goal: at most 1 ms, at most 1 read.
+//     of one clearing. Goal: at most 1 ms, at most 1 read; worst_us beside the board frame's
+//     167 µs (an effect's start).
 //   BM_PacketTick8x8 / BM_PacketTickHex: one tick of the red packet's countdown on a hosted game
 //     (count first / check first). Goal: at most 5 µs.
 #include <benchmark/benchmark.h>
@@ -54,14 +55,17 @@ void BM_HexClearBursts(benchmark::State& state) {
     }
     const int readsBefore = boardkit::hexBurstFileReads();
     int clears = 0;
+    bench::FrameTimer timer;
     for (auto _ : state) {
+        timer.begin();   // the bursts' start counts with the frame that steps them
         for (const auto& c : cells) game->addParticle(c.first, c.second, 2 * (c.first % 9), 1);
-        engine::Director::getInstance()->mainLoop(kFrame);
+        timer.frame();
         ++clears;
         state.PauseTiming();
         frames(70);   // the bursts' second passes: all of them leave
         state.ResumeTiming();
     }
+    timer.report(state);
     if (boardkit::liveHexBursts() != 0) state.SkipWithError("bursts left behind");
     state.counters["file_reads_per_clear"] =
         clears ? static_cast<double>(boardkit::hexBurstFileReads() - readsBefore) / clears : 0;

@@ -7,9 +7,9 @@
 //   BM_FrameFallingBubbles/mode: one frame of play on a board of about 700 bubbles with a shot in
 //     flight and 30 bubbles falling in the physics world, the display pools filled; mode 0 (the
 //     classic board, only the open face is polled) and mode 2 (the rotating board, every bubble
-//     is polled). Goal: under 167 µs (1 % of a frame).
+//     is polled). Goal: the worst frame (worst_us, main-thread CPU) under 167 µs (1 % of a frame).
 //   BM_FrameSixBats: the same frame on the classic board with six bats hovering, each with its
-//     body, their armatures animating. Goal: under 167 µs (1 % of a frame).
+//     body, their armatures animating. Goal: worst_us under 167 µs (1 % of a frame).
 //   BM_ShotFrame/board/frame: the frames of a shot on a board of 700 bubbles, board 0 the classic
 //     one (66 full rows) and board 1 the comb of BM_OpenFaceSearch: frame 0 the touch-down (aim
 //     line drawn, searches run), 1 the release (the shot leaves), 2 the landing without a pop,
@@ -33,6 +33,7 @@
 #include "Classes/bubble/play/GameBox2d.h"
 #include "Classes/bubble/play/GameLayer.h"
 #include "Classes/bubble/play/lineNode.h"
+#include "bench/bench_support.h"
 #include "platform/android/log.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
@@ -233,6 +234,7 @@ void BM_FrameFallingBubbles(benchmark::State& state) {
     layer->setShotInFlight(true);
 
     const std::size_t board = layer->board().size();
+    bench::FrameTimer timer;
     for (auto _ : state) {
         // Each frame starts from the same state: the shot where it was, the bubbles aloft.
         shot->setPosition(shotStart);
@@ -241,8 +243,9 @@ void BM_FrameFallingBubbles(benchmark::State& state) {
             body->SetTransform(b2Vec2(starts[i].x / 32, starts[i].y / 32), 0);
             body->SetLinearVelocity(b2Vec2(0, -3));
         }
-        d->mainLoop(1.0f / 60);
+        timer.frame();
     }
+    timer.report(state);
     state.counters["board"] = static_cast<double>(board);
     state.counters["won"] = layer->won() ? 1 : 0;
     state.counters["shot_dy"] = shot->getPositionY() - shotStart.y;
@@ -301,6 +304,7 @@ void BM_FrameSixBats(benchmark::State& state) {
     shot->shoot(engine::Vec2(0, 0.05f));
     layer->setShotInFlight(true);
 
+    bench::FrameTimer timer;
     for (auto _ : state) {
         shot->setPosition(shotStart);
         for (std::size_t i = 0; i < starts.size() && i < layer->physics()->fallingBodies().size(); ++i) {
@@ -308,8 +312,9 @@ void BM_FrameSixBats(benchmark::State& state) {
             body->SetTransform(b2Vec2(starts[i].x / 32, starts[i].y / 32), 0);
             body->SetLinearVelocity(b2Vec2(0, -3));
         }
-        d->mainLoop(1.0f / 60);
+        timer.frame();
     }
+    timer.report(state);
     state.counters["falling"] = static_cast<double>(layer->physics()->falling().size());
     state.counters["bats"] = static_cast<double>(layer->bats()->hovering().size());
     state.counters["bodies"] = static_cast<double>(layer->physics()->batBodies().size());

@@ -4,9 +4,9 @@
 //   BM_DropTick: one drop tick of the 11x13 game with its save (the whole save file). Goal: at
 //     most 0.3 ms.
 //   BM_ClearFrame: one frame of the main loop while four full rows clear on a full board.
-//     Goal: at most 80 us.
-//   BM_HeadlessGame: ten minutes of a headless game; reports the peak resident memory.
-//     Goal: at most 64 MB.
+//     Goal: at most 80 us; worst_us beside the board frame's 167 us.
+//   BM_HeadlessGame: ten minutes of a headless game, saving as it plays; its time is the worst
+//     frame (main-thread CPU). Goal: at most 167 us; the peak resident memory at most 64 MB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -112,6 +112,7 @@ void BM_ClearFrame(benchmark::State& state) {
     SceneManage* game = nullptr;
     int frame = 0;
     int clears = 0;
+    bench::FrameTimer timer;
     for (auto _ : state) {
         if (frame == 0) {
             state.PauseTiming();
@@ -124,26 +125,30 @@ void BM_ClearFrame(benchmark::State& state) {
             engine::AutoreleasePool::getInstance()->drain();
             state.ResumeTiming();
         }
-        engine::Director::getInstance()->mainLoop(kFrame);
+        timer.frame();
         if (++frame == 170) frame = 0;   // 44 removals, the wait and the fall
     }
+    timer.report(state);
     state.counters["clears"] = clears;
 }
 BENCHMARK(BM_ClearFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessGame(benchmark::State& state) {
     setUp();
+    bench::FrameTimer timer;
     for (auto _ : state) {
         GameData::getInstance()->tetrisData.hasSave = 0;
         SceneManage* game = hostedGame();
         for (int i = 0; i < 600 * 60; ++i) {
-            frames(1);
+            timer.frame();
             if (game && game->gameState == BaseManage::FAILED) game = hostedGame();
         }
+        timer.setIterationTime(state);
     }
+    timer.report(state);
     state.counters["peak_MB"] = static_cast<double>(bench::peakKilobytes()) / 1024.0;
 }
-BENCHMARK(BM_HeadlessGame)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeadlessGame)->Unit(benchmark::kMicrosecond)->Iterations(1)->UseManualTime();
 
 // ---- landing hints, tap-to-place and the controls (11x13)
 //   BM_HintPass: the hint pass for one piece (an L, four turns) on the worst-case fixture
@@ -212,6 +217,7 @@ void BM_PathWalkFrame(benchmark::State& state) {
     const _POINT_TIP deep{8, 0, 9, 0};
     SceneManage* game = nullptr;
     int walks = 0;
+    bench::FrameTimer timer;
     for (auto _ : state) {
         if (!game || game->movePathStep >= static_cast<int>(game->movePath.size())) {
             state.PauseTiming();
@@ -227,8 +233,9 @@ void BM_PathWalkFrame(benchmark::State& state) {
             ++walks;
             state.ResumeTiming();
         }
-        engine::Director::getInstance()->mainLoop(kFrame);
+        timer.frame();
     }
+    timer.report(state);
     state.counters["walks"] = walks;
     state.counters["path"] = game ? static_cast<double>(game->movePath.size()) : 0;
 }
@@ -239,11 +246,12 @@ BENCHMARK(BM_PathWalkFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 // ---- the 10x20 game in its own scene (Classes/plim/tetris)
 //   BM_TetrisFrame: one frame of the main loop of the 10x20 scene on a nearly full board; every
-//     frame rebuilds the next-piece preview. Goal: at most 80 us.
+//     frame rebuilds the next-piece preview. Goal: at most 80 us; worst_us beside 167 us.
 //   BM_TetrisDropTick: one drop tick of the 10x20 game in which the piece falls a row, with its
 //     save (the whole save file). Goal: at most 0.3 ms.
 //   BM_TetrisHeadlessGame: ten minutes of the 10x20 scene left to itself (a lost game starts a
-//     new scene); reports the peak resident memory. Goal: at most 64 MB.
+//     new scene), saving as it plays; its time is the worst frame (main-thread CPU). Goal: at
+//     most 167 us; the peak resident memory at most 64 MB.
 #include "Classes/plim/tetris/TGameScene/TMainLayer.h"
 #include "Classes/plim/tetris/TGameScene/TSceneManage.h"
 
@@ -267,6 +275,7 @@ void BM_TetrisFrame(benchmark::State& state) {
     setUp();
     int frame = 0;
     int scenes = 0;
+    bench::FrameTimer timer;
     for (auto _ : state) {
         if (frame == 0) {
             state.PauseTiming();
@@ -276,9 +285,10 @@ void BM_TetrisFrame(benchmark::State& state) {
             engine::AutoreleasePool::getInstance()->drain();
             state.ResumeTiming();
         }
-        engine::Director::getInstance()->mainLoop(kFrame);
+        timer.frame();
         if (++frame == 120) frame = 0;
     }
+    timer.report(state);
     state.counters["scenes"] = scenes;
 }
 BENCHMARK(BM_TetrisFrame)->Unit(benchmark::kMicrosecond);
@@ -309,22 +319,25 @@ BENCHMARK(BM_TetrisDropTick)->Unit(benchmark::kMicrosecond);
 void BM_TetrisHeadlessGame(benchmark::State& state) {
     setUp();
     int games = 0;
+    bench::FrameTimer timer;
     for (auto _ : state) {
         GameData::getInstance()->tetrisModelData.hasSave = 0;
         GameData::getInstance()->tetrisModelData.guideDone = 1;
         TSceneManage* game = tetrisScene();
         ++games;
         for (int i = 0; i < 600 * 60; ++i) {
-            frames(1);
+            timer.frame();
             if (game && game->gameState == BaseManage::FAILED) {
                 game = tetrisScene();
                 ++games;
             }
         }
+        timer.setIterationTime(state);
     }
+    timer.report(state);
     state.counters["peak_MB"] = static_cast<double>(bench::peakKilobytes()) / 1024.0;
     state.counters["games"] = games;
 }
-BENCHMARK(BM_TetrisHeadlessGame)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TetrisHeadlessGame)->Unit(benchmark::kMicrosecond)->Iterations(1)->UseManualTime();
 
 }  // namespace

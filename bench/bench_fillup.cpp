@@ -5,11 +5,15 @@
 //   BM_DropPropOnChess: one filled stage's prop dropped on a random board (the tries, the group
 //     walks, the box's sprite replaced by the prop's skeleton). Goal: at most 50 µs.
 //   BM_WandChainFrame: one frame of the engine while a magic wand's chain runs (steps, lightning,
-//     clears, particles), the wand fired again when one ends. Goal: at most 80 µs.
+//     clears, particles), the wand fired again when one ends. Goal: at most 80 µs; worst_us
+//     beside the board frame's 167 µs.
 //   BM_ShockwaveRebuildFrame: the frame in which a shockwave replaces the grid node and rebuilds
-//     every sprite from the board (manual time of that frame alone). Goal: at most 80 µs.
-//   BM_HeadlessGame: a whole game of 60 s with a tap every 10 frames; the counter peak_MB is the
-//     process's peak resident memory after it. Goal: at most 64 MB.
+//     every sprite from the board (manual time of that frame alone). Goal: at most 80 µs;
+//     worst_us beside 167 µs.
+//   BM_HeadlessGame: a whole game of 60 s with a tap every 10 frames, saving as it plays; its
+//     time is the worst frame (a tap's work with its frame, main-thread CPU), goal at most
+//     167 µs; the counter peak_MB is the process's peak resident memory after it. Goal: at most
+//     64 MB.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -137,6 +141,7 @@ void BM_WandChainFrame(benchmark::State& state) {
         return;
     }
     engine::Director* d = engine::Director::getInstance();
+    bench::FrameTimer timer;
     for (auto _ : state) {
         if (game->gameState != BaseManage::BUSY) {
             state.PauseTiming();
@@ -149,8 +154,9 @@ void BM_WandChainFrame(benchmark::State& state) {
             }
             state.ResumeTiming();
         }
-        d->mainLoop(kFrame);
+        timer.frame();
     }
+    timer.report(state);
 }
 BENCHMARK(BM_WandChainFrame)->Unit(benchmark::kMicrosecond);
 
@@ -160,7 +166,7 @@ void BM_ShockwaveRebuildFrame(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    engine::Director* d = engine::Director::getInstance();
+    bench::FrameTimer timer;
     for (auto _ : state) {
         game->settimeNumber(60);
         game->start();
@@ -172,16 +178,17 @@ void BM_ShockwaveRebuildFrame(benchmark::State& state) {
         double seconds = 0;
         for (int f = 0; f < 600 && game->gameState == BaseManage::BUSY; ++f) {
             const auto start = std::chrono::steady_clock::now();
-            d->mainLoop(kFrame);
+            timer.frame();
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         state.SetIterationTime(seconds);   // the frame that replaced the grid
     }
+    timer.report(state);
 }
 BENCHMARK(BM_ShockwaveRebuildFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessGame(benchmark::State& state) {
-    engine::Director* d = engine::Director::getInstance();
+    bench::FrameTimer timer;
     for (auto _ : state) {
         FillUpManage* game = gameOn(1);
         if (!game) {
@@ -189,18 +196,21 @@ void BM_HeadlessGame(benchmark::State& state) {
             break;
         }
         for (int f = 0; f < 62 * 60 && game->gameState != BaseManage::FAILED; ++f) {
+            timer.begin();   // a tap's work counts with the frame after it
             if (f % 10 == 0 && game->gameState == BaseManage::RUNNING) {
                 const FillUpManage::Cell cell{platform::random::next() % kColumns, platform::random::next() % kRows};
                 const int v = game->valueAt(cell);
                 if (v >= FillUpManage::kPropValue) game->propEliminate(v - FillUpManage::kPropValue, cell.column, cell.row);
                 else if (game->boxGet(cell).size() >= 2) game->boxEliminate(game->boxGet(cell), 1.0f);
             }
-            d->mainLoop(kFrame);
+            timer.frame();
         }
         benchmark::DoNotOptimize(game->mScore);
+        timer.setIterationTime(state);
     }
+    timer.report(state);
     state.counters["peak_MB"] = static_cast<double>(bench::peakKilobytes()) / 1024.0;
 }
-BENCHMARK(BM_HeadlessGame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessGame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,11 +5,14 @@
 //   BM_ChessCheck: AngleManage::chessCheck on the same board: all 27 lines are walked, none is
 //     full. Goal: at most 2 µs.
 //   BM_ClearFrame: one frame of the main loop while a move clears row 4 and up-left line 4 (17
-//     cells, one removal every 0.05 s) under the host. Goal: at most 80 µs.
+//     cells, one removal every 0.05 s) under the host. Goal: at most 80 µs; worst_us beside the
+//     board frame's 167 µs.
 //   BM_LightningFrame: one frame of the main loop while the lightning strikes the 40 cells of one
-//     colour (a strike and a laser every 0.1 s, the shake and the overlay). Goal: at most 80 µs.
+//     colour (a strike and a laser every 0.1 s, the shake and the overlay). Goal: at most 80 µs;
+//     worst_us beside the board frame's 167 µs.
 //   BM_Moves200: a headless game of 200 moves through the touch dispatch (a new game whenever one
-//     is lost); reports the process's peak resident memory. Goal: at most 64 MB.
+//     is lost), each move saving the record; its time is the worst frame (a move's dispatch with
+//     its frame, main-thread CPU). Goal: at most 167 µs; the peak resident memory at most 64 MB.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -117,6 +120,7 @@ void BM_ClearFrame(benchmark::State& state) {
         lines.emplace_back(4, k);
     }
     int frameOfClear = 0, clears = 0;
+    bench::FrameTimer timer;
     for (auto _ : state) {
         if (frameOfClear == 0) {
             state.PauseTiming();
@@ -127,9 +131,10 @@ void BM_ClearFrame(benchmark::State& state) {
             game->chessCheck();
             state.ResumeTiming();
         }
-        engine::Director::getInstance()->mainLoop(kFrame);
+        timer.frame();
         if (++frameOfClear == 45) frameOfClear = 0;   // 0.75 s of removals
     }
+    timer.report(state);
     if (state.iterations() > 90 && clears == 0) state.SkipWithError("the lines were never cleared");
     state.counters["clears"] = clears;
 }
@@ -144,19 +149,21 @@ void BM_LightningFrame(benchmark::State& state) {
         for (int r = 0; r < 9; ++r)
             if (game->kindAt(q, r) != 0 && colour.size() < 40) colour.emplace_back(q, r);
     int strikes = 0;
+    bench::FrameTimer timer;
     for (auto _ : state) {
         if (game->gameState == BaseManage::RUNNING) {
             state.PauseTiming();
             frames(2);
             game->chessFill(4, colour);   // refills what the last strike took
-            GameData::getInstance()->diamondCount = 1000;
+            if (GameData::getInstance()->diamonds() < 1000) GameData::getInstance()->creditDiamonds(1000);
             game->propTap(1);
             game->useProp2(colour.front());
             ++strikes;
             state.ResumeTiming();
         }
-        engine::Director::getInstance()->mainLoop(kFrame);
+        timer.frame();
     }
+    timer.report(state);
     state.counters["strikes"] = strikes;
 }
 BENCHMARK(BM_LightningFrame)->Unit(benchmark::kMicrosecond);
@@ -196,6 +203,6 @@ void BM_Moves200(benchmark::State& state) {
     };
     bench::movesBenchmark<AngleManage>(state, newGame, moveFirstFit, 400, 60);
 }
-BENCHMARK(BM_Moves200)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Moves200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

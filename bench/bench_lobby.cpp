@@ -56,7 +56,7 @@ void setUp() {
     GameData* data = GameData::getInstance();
     data->dataReset();
     data->lobbyEntries = 1;   // a return from a game: no sign-in prompt
-    data->signDay = data->today;
+    data->setUpSignInForTest(data->today, data->signCount());
 }
 
 void BM_LobbyFrame(benchmark::State& state) {

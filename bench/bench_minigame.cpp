@@ -1,7 +1,11 @@
 // The mini-game box's record and host.
-//   BM_DataSave/coins: one GameData::dataSave: the 3456-byte block written aside and renamed over
-//     the file; with coins 1 the diamond count changed too, so the settings store ("coins",
-//     "sound") is flushed as well, with its own fsync. Goal: at most 0.5 ms.
+//   BM_DataSave/coins/wait: one GameData::dataSave, the frame's part of a move's save: the
+//     3456-byte block handed to the save writer; with coins 1 the diamond count changed too, so
+//     the settings store ("coins", "sound") is flushed as well. With wait 0 the writer's work
+//     (aside, sync, rename, folder sync) is left to it, untimed, before the next save, as between
+//     moves; with wait 1 the save is timed until both files are on disk, which is what the frame
+//     paid when it wrote them itself. Goal: at most 167 µs (a board frame) with wait 0; worst_us
+//     beside it.
 //   BM_DataLoad: one GameData::dataLoad of a saved record with its range checks. Goal: at most
 //     50 µs.
 //   BM_HostPoll/state: one frame's poll of the host over a running falling-block manager (0:
@@ -32,6 +36,7 @@
 #include "core/FileUtils.h"
 #include "core/Thread.h"
 #include "platform/android/log.h"
+#include "platform/android/saves.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/GLView.h"
@@ -56,28 +61,43 @@ void setUp() {
 void BM_DataSave(benchmark::State& state) {
     setUp();
     const bool coins = state.range(0) != 0;
+    const bool wait = state.range(1) != 0;
     GameData* data = GameData::getInstance();
     data->dataReset();
     data->dataSave();
+    android::saves::settle();
+    bench::FrameTimer timer;
     for (auto _ : state) {
-        if (coins) ++data->diamondCount;
+        if (coins) data->creditDiamonds(1);
         else ++data->angleData.savedScore;   // a board game saving its move
+        timer.begin();
         data->dataSave();
+        if (wait) android::saves::settle();
+        timer.end();
+        if (!wait) {
+            state.PauseTiming();
+            android::saves::settle();
+            state.ResumeTiming();
+        }
     }
+    timer.report(state);
 }
-BENCHMARK(BM_DataSave)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// A fixed count: every untimed wait for the writer syncs a file, which a time-based count would
+// repeat tens of thousands of times.
+BENCHMARK(BM_DataSave)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 void BM_DataLoad(benchmark::State& state) {
     setUp();
     GameData* data = GameData::getInstance();
     data->dataReset();
-    data->diamondCount = 120;
+    data->creditDiamonds(120);   // a reset record holds none
     data->dataSave();
+    android::saves::settle();
     for (auto _ : state) {
         data->dataLoad();
-        benchmark::DoNotOptimize(data->diamondCount);
+        benchmark::DoNotOptimize(data->diamonds());
     }
-    if (data->diamondCount != 120) state.SkipWithError("the record did not read back");
+    if (data->diamonds() != 120) state.SkipWithError("the record did not read back");
 }
 BENCHMARK(BM_DataLoad)->Unit(benchmark::kMicrosecond);
 

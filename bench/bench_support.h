@@ -1,6 +1,6 @@
 // The set-up the mini-game benchmarks share: a folder of their own, the sample assets, the
-// headless window, stepping the engine a frame at a time, a game under the host, a run of moves
-// and the process's peak memory.
+// headless window, stepping the engine a frame at a time, timing each frame (the worst one is a
+// frame benchmark's figure), a game under the host, a run of moves and the process's peak memory.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,6 +8,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -93,6 +98,77 @@ inline void frames(int n) {
     for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(kFrame);
 }
 
+// ---- frame timing
+
+// A board frame's budget on the main thread: a move, a tap, a clear or an effect's start.
+constexpr double kBoardFrameGoalMicros = 167;
+
+inline std::int64_t threadCpuNanos() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+inline std::int64_t wallNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Times each frame of a sequence on the main thread's CPU clock and on the wall clock: a frame
+// is one main loop, with the input dispatched before it when begin() was called for that. The
+// worst frame is the figure; the mean is only a counter, as a slow frame is what a player sees.
+class FrameTimer {
+public:
+    // Starts the next frame's clocks now (before an input's dispatch); frame() starts them itself.
+    void begin() {
+        if (open_) return;
+        open_ = true;
+        cpu0_ = threadCpuNanos();
+        wall0_ = wallNanos();
+    }
+    void end() {
+        if (!open_) return;
+        open_ = false;
+        const std::int64_t cpu = threadCpuNanos() - cpu0_, wall = wallNanos() - wall0_;
+        worstCpu_ = std::max(worstCpu_, cpu);
+        worstWall_ = std::max(worstWall_, wall);
+        totalCpu_ += cpu;
+        ++count_;
+    }
+    // One main loop, timed with what begin() started before it.
+    void frame() {
+        begin();
+        engine::Director::getInstance()->mainLoop(kFrame);
+        end();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    double worstCpuMicros() const { return static_cast<double>(worstCpu_) / 1000.0; }
+    double worstWallMicros() const { return static_cast<double>(worstWall_) / 1000.0; }
+    double meanCpuMicros() const { return count_ ? static_cast<double>(totalCpu_) / 1000.0 / static_cast<double>(count_) : 0; }
+    long count() const { return count_; }
+
+    // The worst frame beside the goal as counters: worst_us (main-thread CPU), its ratio to the
+    // goal, the worst wall time, the mean and the frames timed.
+    void report(benchmark::State& state, double goalMicros = kBoardFrameGoalMicros) const {
+        state.counters["worst_us"] = worstCpuMicros();
+        state.counters["goal_us"] = goalMicros;
+        state.counters["worst/goal"] = worstCpuMicros() / goalMicros;
+        state.counters["worst_wall_us"] = worstWallMicros();
+        state.counters["mean_us"] = meanCpuMicros();
+        state.counters["frames"] = static_cast<double>(count_);
+    }
+    // For a sequence run as one iteration of manual time: the worst frame is the time shown.
+    void setIterationTime(benchmark::State& state) const { state.SetIterationTime(worstCpuMicros() / 1e6); }
+
+private:
+    bool open_ = false;
+    std::int64_t cpu0_ = 0, wall0_ = 0;
+    std::int64_t worstCpu_ = 0, worstWall_ = 0, totalCpu_ = 0;
+    long count_ = 0;
+};
+
 // The scene run (or put in place of the running one) and its first two frames stepped.
 inline void runScene(engine::Scene* scene) {
     engine::Director* d = engine::Director::getInstance();
@@ -116,9 +192,10 @@ Manage* hostedGame(int gameType, int settle) {
 // A headless game of `moves` moves through the touch dispatch. newGame() hosts a fresh game (and
 // is called again whenever one is lost), move(game) drags one candidate that fits, if any. After
 // each move the frames run until input opens or the game is lost (at most waitFrames), and
-// failFrames more when it is not running. Returns the games played.
+// failFrames more when it is not running. Each move's frames go through timer, the move's
+// dispatch with the frame after it (a new game's set-up is not timed). Returns the games played.
 template <class Manage, class NewGame, class Move>
-int playMoves(int moves, NewGame newGame, Move move, int waitFrames, int failFrames) {
+int playMoves(int moves, NewGame newGame, Move move, int waitFrames, int failFrames, FrameTimer& timer) {
     Manage* game = newGame();
     int games = 1;
     for (int m = 0; m < moves && game; ++m) {
@@ -127,11 +204,12 @@ int playMoves(int moves, NewGame newGame, Move move, int waitFrames, int failFra
             ++games;
             if (!game) break;
         }
+        timer.begin();
         move(game);
-        frames(2);
+        timer.frames(2);
         for (int f = 0; f < waitFrames && game->getTouchState() != TOUCH_OPEN && game->gameState != BaseManage::FAILED; ++f)
-            frames(1);
-        if (game->gameState != BaseManage::RUNNING) frames(failFrames);
+            timer.frame();
+        if (game->gameState != BaseManage::RUNNING) timer.frames(failFrames);
         engine::AutoreleasePool::getInstance()->drain();
     }
     return games;
@@ -143,12 +221,18 @@ inline long peakKilobytes() {
     return usage.ru_maxrss;
 }
 
-// A board game's BM_Moves200: playMoves of 200 moves an iteration; reports the process's peak
-// resident memory (peak_MB) and the games played.
+// A board game's BM_Moves200: playMoves of 200 moves an iteration, through the real save path
+// (every move saves the record); its time is the worst frame (register it with UseManualTime),
+// beside the goal; reports the process's peak resident memory (peak_MB) and the games played.
 template <class Manage, class NewGame, class Move>
 void movesBenchmark(benchmark::State& state, NewGame newGame, Move move, int waitFrames, int failFrames) {
     int games = 0;
-    for (auto _ : state) games += playMoves<Manage>(200, newGame, move, waitFrames, failFrames);
+    FrameTimer timer;
+    for (auto _ : state) {
+        games += playMoves<Manage>(200, newGame, move, waitFrames, failFrames, timer);
+        timer.setIterationTime(state);
+    }
+    timer.report(state);
     state.counters["peak_MB"] = static_cast<double>(peakKilobytes()) / 1024.0;
     state.counters["games"] = games;
 }

@@ -9,10 +9,12 @@
 //   BM_LevelListBuild: the candy level list built (TgLevel::create: its layout and 100 cells).
 //     Goal: at most 5 ms.
 //   BM_LightningFrame: one frame of the host's engine while a lightning runs its chain over 20
-//     cells (the lasers, the removals, the dimmers). Goal: at most 80 µs.
+//     cells (the lasers, the removals, the dimmers). Goal: at most 80 µs; worst_us beside the
+//     board frame's 167 µs.
 //   BM_HeadlessRoundPeakMemory: a whole round played headless (the deal, the first group tapped
-//     until none is left, the sweep and the verdict); the counter peak_MB is the process's peak
-//     resident memory after it. Goal: at most 64 MB.
+//     until none is left, the sweep and the verdict), saving as it plays; its time is the worst
+//     frame (a tap's dispatch with its frame, main-thread CPU), goal at most 167 µs; the counter
+//     peak_MB is the process's peak resident memory after it. Goal: at most 64 MB.
 //   BM_PacketTick: one second of the red-packet countdown (StartManage::hongbaoFlush) while it
 //     counts. Goal: at most 5 µs.
 #include <benchmark/benchmark.h>
@@ -177,6 +179,7 @@ void BM_LightningFrame(benchmark::State& state) {
     bench::runScene(scene);
     StartManage* game = nullptr;
     int framesLeft = 0;
+    bench::FrameTimer timer;
     for (auto _ : state) {
         if (framesLeft == 0) {
             state.PauseTiming();
@@ -194,7 +197,7 @@ void BM_LightningFrame(benchmark::State& state) {
             // Columns 0 and 1 pink (20 cells), the rest blue and green in a checker.
             for (int key = 0; key < StartManage::kCells; ++key)
                 s.board[key] = key < 20 ? 3 : 1 + (key / 10 + key % 10) % 2;
-            data->propCounts[StartManage::PROP_LIGHTNING - 1] = 1;
+            if (data->propCount(StartManage::PROP_LIGHTNING - 1) < 1) data->creditProps(StartManage::PROP_LIGHTNING - 1, 1);
             game = onScene(scene);
             game->propMotion(StartManage::PROP_LIGHTNING);
             press(game, game->cellCentre(StartManage::Cell{0, 0}));
@@ -204,9 +207,10 @@ void BM_LightningFrame(benchmark::State& state) {
             engine::AutoreleasePool::getInstance()->drain();
             state.ResumeTiming();
         }
-        engine::Director::getInstance()->mainLoop(bench::kFrame);
+        timer.frame();
         --framesLeft;
     }
+    timer.report(state);
     if (game) game->removeFromParent();
     engine::AutoreleasePool::getInstance()->drain();
 }
@@ -217,25 +221,29 @@ void BM_HeadlessRoundPeakMemory(benchmark::State& state) {
     GameData* data = GameData::getInstance();
     engine::Scene* scene = engine::Scene::create();
     bench::runScene(scene);
+    bench::FrameTimer timer;
     for (auto _ : state) {
         data->dataReset();
         data->startData.guideDone = 1;
         StartManage* game = onScene(scene);
         StartManage::CellList group;
         for (int step = 0; step < 2000 && game->mLevel == 1 && game->gameState != BaseManage::FAILED; ++step) {
+            timer.begin();   // the tap's dispatch counts with the frame after it
             if (game->gameState == BaseManage::RUNNING && game->firstGroup(group))
                 press(game, game->cellCentre(group.front()));
-            bench::frames(6);
+            timer.frames(6);
         }
+        timer.setIterationTime(state);
         if (game->mLevel == 1 && game->gameState != BaseManage::FAILED) state.SkipWithError("the round did not end");
         game->removeFromParent();
         engine::AutoreleasePool::getInstance()->drain();
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    timer.report(state);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;   // ru_maxrss is in kB
 }
-BENCHMARK(BM_HeadlessRoundPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessRoundPeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_PacketTick(benchmark::State& state) {
     setUp();

@@ -14,8 +14,10 @@
 //
 // BM_MixedCorpus reads every file of a mixed corpus (52 files, text and incompressible, 1 KiB to
 // 4 MiB, about 32 MiB) whole, packed at the chunk size of its argument, with the same yardsticks
-// for the whole pass; libzip_x / physfs_x compare with the mapped path, *_by_path with the by-path
-// one (goals: vs_libdeflate <= 1.05, by_path <= 1.10, each peer ratio >= 2).
+// for the whole pass and for each class of content on its own (vs_libdeflate_<class>,
+// by_path_<class>: text or binary, small below 256 KiB or large); libzip_x / physfs_x compare
+// with the mapped path, *_by_path with the by-path one (goals: vs_libdeflate <= 1.05 and
+// by_path <= 1.10 for the pass and for every class, each peer ratio >= 2).
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <unistd.h>
@@ -403,37 +405,53 @@ void BM_WholeRead(benchmark::State& state, const char* kind) {
     if (physfs > 0) state.counters["physfs_x"] = physfs / ours;
 }
 
+// The four classes of content the mixed corpus reports on its own: text or incompressible, below
+// 256 KiB or not.
+constexpr size_t kLargeFile = 256u << 10;
+constexpr int kClasses = 4;
+const char* const kClassNames[kClasses] = {"text_small", "text_large", "binary_small", "binary_large"};
+int classOf(const std::string& name, size_t size) { return (name[0] == 't' ? 0 : 2) + (size >= kLargeFile ? 1 : 0); }
+
 void BM_MixedCorpus(benchmark::State& state) {
     const zp::u32 chunk = static_cast<zp::u32>(state.range(0));
     MixedCorpus& m = mixedCorpus();
     MixedCorpus::Packed& p = m.at(chunk);
     std::vector<zp::u8> out(4u << 20);
     const size_t files = m.names.size();
-    auto pass = [&](auto&& readOne) {
+    struct Times {
+        double total = 0;
+        double byClass[kClasses] = {};
+    };
+    // One pass over the corpus, each file timed on its own so that each class has its figure.
+    auto pass = [&](Times& into, auto&& readOne) {
         bool ok = true;
-        const auto start = Clock::now();
+        double passTime = 0;
         for (size_t i = 0; i < files; ++i) {
             out.resize(m.data[i].size());
+            const auto start = Clock::now();
             ok = readOne(i) && ok;
+            const double t = std::chrono::duration<double>(Clock::now() - start).count();
+            passTime += t;
+            into.byClass[classOf(m.names[i], m.data[i].size())] += t;
         }
-        return std::make_pair(std::chrono::duration<double>(Clock::now() - start).count(), ok);
+        into.total += passTime;
+        return std::make_pair(passTime, ok);
     };
-    double ours = 0, byPath = 0, floor = 0, libzip = 0, physfs = 0;
+    Times ours, byPath, floor, libzip, physfs;
     bool ok = true;
     bool floorFirst = false;
-    auto add = [&](double& total, std::pair<double, bool> r) {
-        total += r.first;
+    auto add = [&](std::pair<double, bool> r) {
         ok = r.second && ok;
         return r.first;
     };
     for (auto _ : state) {
         floorFirst = !floorFirst;
-        if (floorFirst) add(floor, pass([&](size_t i) { return readFloor(m.inflater, p.stored[i], out); }));
-        const double t = add(ours, pass([&](size_t i) { return readOurs(*p.mapped, m.names[i], out); }));
-        if (!floorFirst) add(floor, pass([&](size_t i) { return readFloor(m.inflater, p.stored[i], out); }));
-        add(byPath, pass([&](size_t i) { return readOurs(*p.byPath, m.names[i], out); }));
+        if (floorFirst) add(pass(floor, [&](size_t i) { return readFloor(m.inflater, p.stored[i], out); }));
+        const double t = add(pass(ours, [&](size_t i) { return readOurs(*p.mapped, m.names[i], out); }));
+        if (!floorFirst) add(pass(floor, [&](size_t i) { return readFloor(m.inflater, p.stored[i], out); }));
+        add(pass(byPath, [&](size_t i) { return readOurs(*p.byPath, m.names[i], out); }));
 #if GAMEBOX_BENCH_LIBZIP
-        add(libzip, pass([&](size_t i) {
+        add(pass(libzip, [&](size_t i) {
             zip_file_t* f = zip_fopen(m.zip, m.names[i].c_str(), 0);
             if (!f) return false;
             const bool read = zip_fread(f, out.data(), out.size()) == static_cast<zip_int64_t>(out.size());
@@ -442,24 +460,29 @@ void BM_MixedCorpus(benchmark::State& state) {
         }));
 #endif
 #if GAMEBOX_BENCH_PHYSFS
-        add(physfs, pass([&](size_t i) { return readPhysfs("mixed/" + m.names[i], out); }));
+        add(pass(physfs, [&](size_t i) { return readPhysfs("mixed/" + m.names[i], out); }));
 #endif
         state.SetIterationTime(t);
     }
     // The last pass read the last file; check it against its content.
     if (!ok || std::memcmp(out.data(), m.data.back().data(), out.size()) != 0) state.SkipWithError("read failed");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(m.totalBytes));
-    state.counters["ms_per_pass"] = ours / double(state.iterations()) * 1e3;
-    state.counters["floor_ms"] = floor / double(state.iterations()) * 1e3;
-    state.counters["vs_libdeflate"] = ours / floor;
-    state.counters["by_path"] = byPath / floor;
-    if (libzip > 0) {
-        state.counters["libzip_x"] = libzip / ours;
-        state.counters["libzip_x_by_path"] = libzip / byPath;
+    state.counters["ms_per_pass"] = ours.total / double(state.iterations()) * 1e3;
+    state.counters["floor_ms"] = floor.total / double(state.iterations()) * 1e3;
+    state.counters["vs_libdeflate"] = ours.total / floor.total;
+    state.counters["by_path"] = byPath.total / floor.total;
+    for (int c = 0; c < kClasses; ++c) {
+        if (floor.byClass[c] <= 0) continue;
+        state.counters[std::string("vs_libdeflate_") + kClassNames[c]] = ours.byClass[c] / floor.byClass[c];
+        state.counters[std::string("by_path_") + kClassNames[c]] = byPath.byClass[c] / floor.byClass[c];
     }
-    if (physfs > 0) {
-        state.counters["physfs_x"] = physfs / ours;
-        state.counters["physfs_x_by_path"] = physfs / byPath;
+    if (libzip.total > 0) {
+        state.counters["libzip_x"] = libzip.total / ours.total;
+        state.counters["libzip_x_by_path"] = libzip.total / byPath.total;
+    }
+    if (physfs.total > 0) {
+        state.counters["physfs_x"] = physfs.total / ours.total;
+        state.counters["physfs_x_by_path"] = physfs.total / byPath.total;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "core/Utils.h"
 #include "platform/android/log.h"
+#include "platform/android/saves.h"
 #include "zp/FileUtils.h"
 
 namespace zelto {
@@ -367,6 +368,14 @@ bool FileUtils::writeDataToFile(const std::string& data, const std::string& path
         return false;
     }
     return true;
+}
+
+void FileUtils::saveDataToFile(const std::string& data, const std::string& path) {
+    if (path.empty()) {
+        assertLine("saveDataToFile", __LINE__, kInvalidPath);
+        return;
+    }
+    android::saves::write(path, data);
 }
 
 bool FileUtils::removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }

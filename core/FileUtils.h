@@ -45,6 +45,11 @@ public:
     virtual bool writeStringToFile(const std::string& text, const std::string& path);
     // False when the file cannot be opened or not every byte reaches it.
     virtual bool writeDataToFile(const std::string& data, const std::string& path);
+    // A saved file's next whole contents, handed to the save writer (platform/android/saves.h)
+    // and written off this thread: beside the file, synced, renamed over it, the folder synced, so
+    // a kill or a power loss leaves the old or the new file whole. Returns at once; a failed write
+    // is logged there and tried again at the next save.
+    virtual void saveDataToFile(const std::string& data, const std::string& path);
     virtual std::string getSuitableFOpen(const std::string& filename);
     virtual bool isFileExist(const std::string& filename);
     virtual std::string getFileExtension(const std::string& filePath);

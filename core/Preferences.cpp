@@ -12,6 +12,7 @@
 
 #include "core/FileUtils.h"
 #include "core/Log.h"
+#include "platform/android/saves.h"
 
 namespace zelto {
 namespace {
@@ -106,17 +107,6 @@ bool validKey(const std::string& key) {
     }
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 Preferences* Preferences::getInstance() {
@@ -165,6 +155,8 @@ void Preferences::setAside() {
 void Preferences::init() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     filePath_ = FileUtils::getInstance()->getWritablePath() + kFileName;
+    // A save of this process still on its way is part of the file.
+    android::saves::settle();
     // A temporary left by a process killed mid-write is no save: the file it was to replace is.
     ::unlink((filePath_ + ".tmp").c_str());
     tree_.clear();
@@ -278,22 +270,9 @@ bool Preferences::write() {
         log("preferences could not be written");
         return false;
     }
-    // A new file beside the old one, renamed over it once complete and on disk.
-    const std::string temp = filePath_ + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log("preferences could not be written: cannot create %s (errno %d)", temp.c_str(), errno);
-        return false;
-    }
-    bool ok = writeAll(fd, bytes);
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), filePath_.c_str()) == 0;
-    if (!ok) {
-        log("preferences could not be written to %s (errno %d)", filePath_.c_str(), errno);
-        ::unlink(temp.c_str());
-    }
-    return ok;
+    // Off this thread: the writer puts it beside the old file and renames it over once on disk.
+    android::saves::write(filePath_, std::move(bytes));
+    return true;
 }
 
 template bool Preferences::getValue<bool>(const std::string&, bool);

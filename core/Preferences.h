@@ -35,9 +35,11 @@ public:
     bool setValue(const std::string& key, T value);
     bool setValue(const std::string& key, const char* value) { return setValue<std::string>(key, value); }
 
-    // Writes the whole tree beside the file and renames it over, so the previous file stays
-    // intact until a complete new one replaces it. False (and a log line) when that failed, or
-    // while the file on disk could not be read yet.
+    // Hands the whole tree to the save writer (platform/android/saves.h), which writes it beside
+    // the file and renames it over off this thread, so the previous file stays intact until a
+    // complete new one replaces it; a failed write is logged there and tried again. False (and a
+    // log line) when the tree cannot be put in text, or while the file on disk could not be read
+    // yet.
     // Inside a Batch on this thread, only notes that a write is due (false while the file could
     // not be read yet, as the write would be).
     bool flush();

@@ -23,6 +23,7 @@ struct ManualState {
     std::map<std::int64_t, std::int64_t> wakes;
     std::int64_t nextSleeper = 0;
     bool ended = false;   // endSleeps was called
+    clock::SleepHooks hooks;
 };
 
 int countSleepers(const ManualState& s) {
@@ -116,8 +117,24 @@ void sleepMillis(std::int64_t ms) {
     const std::int64_t id = s.nextSleeper++;
     s.wakes[id] = wake;
     s.changed.notify_all();   // waitForSleepers listens on the same condition
+    const clock::SleepHooks hooks = s.hooks;
+    if (hooks.asleep) {
+        lock.unlock();
+        hooks.asleep(wake);
+        lock.lock();
+    }
     s.changed.wait(lock, [&] { return !s.manual || s.generation != generation || s.steadyNanos >= wake || s.ended; });
     s.wakes.erase(id);
+    if (hooks.awake) {
+        lock.unlock();
+        hooks.awake();
+    }
+}
+
+void setSleepHooks(const SleepHooks& hooks) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.hooks = hooks;
 }
 
 void endSleeps() {

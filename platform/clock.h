@@ -24,6 +24,15 @@ void sleepSeconds(double seconds);
 // workers (platform/workers.h).
 void endSleeps();
 
+// How a settled run (platform/workers.h) follows its workers' manual sleeps: `asleep` is told the
+// wake-up time (steady nanoseconds) before the sleep blocks, `awake` runs when it has ended (and
+// may hold the worker until its turn). Both are called without the clock's lock; null: unheard.
+struct SleepHooks {
+    void (*asleep)(std::int64_t wakeNanos) = nullptr;
+    void (*awake)() = nullptr;
+};
+void setSleepHooks(const SleepHooks& hooks);
+
 }  // namespace clock
 
 namespace testing {

@@ -40,6 +40,18 @@ root_or_fail() {
   "${as_root[@]}" "$@"
 }
 
+# The pictures draw the games' Chinese texts from the phone's own fallback font; where a release
+# lacks it, another packaged CJK font the renderer also looks for. A fresh machine may have no
+# package lists yet to ask.
+if ! dpkg-query -W -f='${Status}' fonts-droid-fallback 2>/dev/null | grep -q "install ok installed"; then
+  apt-cache show fonts-dejavu-core >/dev/null 2>&1 || root_or_fail apt-get update -q
+  if apt-cache show fonts-droid-fallback >/dev/null 2>&1; then
+    packages+=(fonts-droid-fallback)
+  else
+    packages+=(fonts-wqy-microhei)
+  fi
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

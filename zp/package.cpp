@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <zlib.h>
+
 #include "zp/read_file.h"
-#include "zp/unpack.h"
 
 namespace zp {
 namespace {
@@ -17,16 +18,8 @@ namespace {
 // The entry table and the name table together may unpack to no more than the archive's own
 // size and this much: whatever their packing ratio, an archive costs about its own size.
 constexpr u64 kTableAllowance = u64(64) << 20;
-
-// A packed table into a buffer of exactly its promised size, never grown by doubling.
-bool unpackTable(const std::vector<u8>& packed, u64 size, std::vector<u8>& out) {
-    out.clear();
-    if (size > SIZE_MAX) return false;
-    out.resize(size_t(size));
-    if (unpackInto(packed.data(), packed.size(), out.data(), out.size())) return true;
-    std::vector<u8>().swap(out);
-    return false;
-}
+// Tables are read and unpacked this many bytes at a time.
+constexpr size_t kTablePiece = size_t(64) << 10;
 
 }  // namespace
 
@@ -152,13 +145,14 @@ size_t Package::readAt(u64 offset, void* buffer, size_t count) {
     }
     const int fd = fileno(stream_);
     if (fd >= 0) {
+        size_t got = 0;
+        if (readThroughWindow(offset, buffer, count, got)) return got;
         // Positioned reads on the descriptor: one system call, and the stream keeps its place.
         if (lastOpWrite_ && std::fflush(stream_) != 0) {
             std::clearerr(stream_);
             return 0;
         }
         lastOpWrite_ = false;
-        size_t got = 0;
         while (got < count) {
             const ssize_t n = pread(fd, static_cast<u8*>(buffer) + got, count - got, static_cast<off_t>(offset + got));
             if (n < 0 && errno == EINTR) continue;
@@ -182,6 +176,33 @@ size_t Package::readAt(u64 offset, void* buffer, size_t count) {
     }
     streamPos_ = offset + got;
     return got;
+}
+
+bool Package::readThroughWindow(u64 offset, void* buffer, size_t count, size_t& got) {
+    // A package that writes changes its own file: it reads the file itself every time.
+    if (!readonly_ || count > WINDOW_MAX_READ || offset >= fileSize_) return false;
+    const bool held = offset >= windowOffset_ && offset - windowOffset_ < windowSize_ &&
+                      count <= windowSize_ - (offset - windowOffset_);
+    if (!held) {
+        if (!window_) window_.reset(new u8[WINDOW_SIZE]);
+        // The window starts at the read and takes a page or so beyond it: the next small file or
+        // chunk table in archive order, at about the cost of the read alone.
+        const size_t ahead = std::min(WINDOW_SIZE, ((count + 4095) & ~size_t(4095)) + 4096);
+        const size_t want = size_t(std::min<u64>(ahead, fileSize_ - offset));
+        size_t filled = 0;
+        while (filled < want) {
+            const ssize_t n = pread(fileno(stream_), window_.get() + filled, want - filled,
+                                    static_cast<off_t>(offset + filled));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            filled += size_t(n);
+        }
+        windowOffset_ = offset;
+        windowSize_ = filled;
+    }
+    got = size_t(std::min<u64>(count, windowSize_ - std::min<u64>(windowSize_, offset - windowOffset_)));
+    std::memcpy(buffer, window_.get() + (offset - windowOffset_), got);
+    return true;
 }
 
 size_t Package::writeAt(u64 offset, const void* buffer, size_t count) {
@@ -260,30 +281,94 @@ bool Package::readHeader() {
     return true;
 }
 
-bool Package::readFileEntries() {
-    const u32 count = header_.fileCount;
-    if (count == 0) {
-        fileEntries_.clear();
+// A table in the file, `stored` bytes at `offset` that are raw when they equal `size` and otherwise
+// one zlib stream that must give exactly `size` bytes, handed to `take` a piece at a time: neither
+// the stored nor the unpacked table is ever held whole.
+bool Package::streamTable(u64 offset, u64 stored, u64 size, const std::function<bool(const u8*, size_t)>& take) {
+    std::vector<u8> in(size_t(std::min<u64>(stored, kTablePiece)));
+    if (stored == size) {
+        for (u64 done = 0; done < size;) {
+            const size_t n = size_t(std::min<u64>(kTablePiece, size - done));
+            if (readAt(offset + done, in.data(), n) != n || !take(in.data(), n)) return false;
+            done += n;
+        }
         return true;
     }
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return false;
+    std::vector<u8> out(kTablePiece);
+    u64 consumed = 0, produced = 0;
+    bool ok = true;
+    for (;;) {
+        if (zs.avail_in == 0 && consumed < stored) {
+            const size_t n = size_t(std::min<u64>(kTablePiece, stored - consumed));
+            if (readAt(offset + consumed, in.data(), n) != n) {
+                ok = false;
+                break;
+            }
+            consumed += n;
+            zs.next_in = in.data();
+            zs.avail_in = static_cast<uInt>(n);
+        }
+        zs.next_out = out.data();
+        zs.avail_out = static_cast<uInt>(out.size());
+        const int rc = inflate(&zs, Z_NO_FLUSH);
+        const size_t got = out.size() - zs.avail_out;
+        // A stream that gives more than promised is refused as soon as it does.
+        if (got > size - produced || (got > 0 && !take(out.data(), got))) {
+            ok = false;
+            break;
+        }
+        produced += got;
+        if (rc == Z_STREAM_END) break;
+        // Out of input before the stream's end: the table is cut short.
+        const bool starved = rc == Z_BUF_ERROR && zs.avail_in == 0 && consumed < stored;
+        if (rc != Z_OK && !starved) {
+            ok = false;
+            break;
+        }
+    }
+    inflateEnd(&zs);
+    return ok && produced == size;
+}
+
+bool Package::readFileEntries() {
+    const u32 count = header_.fileCount;
+    fileEntries_.clear();
+    // Reading keeps only the fields of each record that it uses; the user data behind them is
+    // only read and written by a package opened for writing, which keeps whole records.
+    entryStride_ = readonly_ ? MIN_ENTRY_SIZE : header_.fileEntrySize;
+    if (count == 0) return true;
     // More entries than the hash table can hold never open; refuse before sizing anything.
     if (count > MAX_FILE_COUNT) return false;
     const u64 tableSize = u64(count) * header_.fileEntrySize;
+    const u64 keptSize = u64(count) * entryStride_;
     const u32 stored = header_.allFileEntrySize;
-    if (stored == tableSize) {
-        if (tableSize > SIZE_MAX) return false;
-        fileEntries_.resize(size_t(tableSize));
-        if (readAt(header_.fileEntryOffset, fileEntries_.data(), fileEntries_.size()) != fileEntries_.size())
-            return false;
-        return readonly_ || entriesInFile();
+    // A packed table cannot unpack to more than its stored bytes allow; what is kept of it stays
+    // within the archive's allowance. Both are refused before anything is sized.
+    if (stored != tableSize && tableSize > maxUnpackedSize(stored)) return false;
+    if (keptSize > fileSize_ + kTableAllowance || keptSize > SIZE_MAX) return false;
+    fileEntries_.resize(size_t(keptSize));
+    const u64 entrySize = header_.fileEntrySize;
+    u64 at = 0;   // position in the unpacked table
+    const bool read = streamTable(header_.fileEntryOffset, stored, tableSize, [&](const u8* p, size_t n) {
+        while (n > 0) {
+            const u64 inRecord = at % entrySize;
+            const size_t step = size_t(std::min<u64>(n, entrySize - inRecord));
+            if (inRecord < entryStride_) {
+                const size_t keep = size_t(std::min<u64>(step, entryStride_ - inRecord));
+                std::memcpy(fileEntries_.data() + size_t(at / entrySize) * entryStride_ + inRecord, p, keep);
+            }
+            p += step;
+            n -= step;
+            at += step;
+        }
+        return true;
+    });
+    if (!read) {
+        std::vector<u8>().swap(fileEntries_);
+        return false;
     }
-    // A packed table cannot unpack to more than its stored bytes allow, nor past the archive's
-    // allowance: refused before unpacking.
-    if (tableSize > maxUnpackedSize(stored)) return false;
-    if (tableSize > fileSize_ + kTableAllowance) return false;
-    std::vector<u8> packed(stored);
-    if (readAt(header_.fileEntryOffset, packed.data(), stored) != stored) return false;
-    if (!unpackTable(packed, tableSize, fileEntries_)) return false;
     return readonly_ || entriesInFile();
 }
 
@@ -298,22 +383,25 @@ bool Package::readFilenames() {
     if (textSize > u64(count) * (MAX_FILENAME_LEN + 1)) return false;
     if (header_.allFilenameSize != textSize && textSize > maxUnpackedSize(header_.allFilenameSize)) return false;
     if (u64(fileEntries_.size()) + textSize > fileSize_ + kTableAllowance) return false;
-    std::vector<u8> text;
-    std::vector<u8> packed(header_.allFilenameSize);
-    if (readAt(header_.filenameOffset, packed.data(), packed.size()) != packed.size()) return false;
-    if (header_.allFilenameSize == header_.originFilenamesSize) {
-        text.swap(packed);
-    } else {
-        if (!unpackTable(packed, header_.originFilenamesSize, text)) return false;
-        std::vector<u8>().swap(packed);
-    }
+    // Split as it streams in: names in entry order, one per line; a missing line gives an empty
+    // name, and lines past the entry count are not kept.
     filenames_.resize(count);
-    size_t pos = 0;
-    for (u32 i = 0; i < count && pos < text.size(); ++i) {
-        const void* nl = std::memchr(text.data() + pos, '\n', text.size() - pos);
-        const size_t end = nl ? size_t(static_cast<const u8*>(nl) - text.data()) : text.size();
-        filenames_[i].assign(reinterpret_cast<const char*>(text.data()) + pos, end - pos);
-        pos = end + 1;
+    u32 next = 0;
+    const bool read = streamTable(header_.filenameOffset, header_.allFilenameSize, textSize, [&](const u8* p, size_t n) {
+        const u8* end = p + n;
+        while (p < end && next < count) {
+            const void* nl = std::memchr(p, '\n', size_t(end - p));
+            const u8* stop = nl ? static_cast<const u8*>(nl) : end;
+            filenames_[next].append(reinterpret_cast<const char*>(p), size_t(stop - p));
+            if (!nl) break;
+            ++next;
+            p = stop + 1;
+        }
+        return true;
+    });
+    if (!read) {
+        std::vector<std::string>().swap(filenames_);
+        return false;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -119,11 +120,11 @@ public:
     void releaseScratch();
 
 private:
-    u32 fileCount() const { return static_cast<u32>(fileEntries_.size() / header_.fileEntrySize); }
+    u32 fileCount() const { return static_cast<u32>(fileEntries_.size() / entryStride_); }
     FileEntry entry(u32 index) const;
     void setEntry(u32 index, const FileEntry& e);
-    u8* entryBytes(u32 index) { return fileEntries_.data() + size_t(index) * header_.fileEntrySize; }
-    const u8* entryBytes(u32 index) const { return fileEntries_.data() + size_t(index) * header_.fileEntrySize; }
+    u8* entryBytes(u32 index) { return fileEntries_.data() + size_t(index) * entryStride_; }
+    const u8* entryBytes(u32 index) const { return fileEntries_.data() + size_t(index) * entryStride_; }
     u64 entryHash(u32 index) const;
     u32 entryFlag(u32 index) const;
     void setEntryFlag(u32 index, u32 flag);
@@ -131,6 +132,7 @@ private:
     bool readHeader();
     bool readFileEntries();
     bool readFilenames();
+    bool streamTable(u64 offset, u64 stored, u64 size, const std::function<bool(const u8*, size_t)>& take);
     bool buildHashTable();
     bool entriesInFile() const;
     void closeStream();
@@ -156,7 +158,8 @@ private:
     PackageHeader header_{};
     u32 hashBits_ = MIN_HASH_BITS;
     std::vector<int> hashTable_;
-    std::vector<u8> fileEntries_;
+    std::vector<u8> fileEntries_;   // records of entryStride_ bytes
+    u32 entryStride_ = MIN_ENTRY_SIZE;   // whole records when writing, only their known fields when reading
     std::vector<std::string> filenames_;
     u64 packageEnd_ = 0;   // data end
     u64 hashMask_ = 0;
@@ -173,6 +176,16 @@ private:
     const u8* map_ = nullptr;   // the whole file, for read-only archives that no one else can change
     std::unique_ptr<u8[]> scratch_;
     size_t scratchSize_ = 0;
+    // Read-only archives read by path: a small read (a small file, a chunk table, a short stream)
+    // fills a window of the file from its start and a page beyond, which serves the reads that
+    // fall inside it (the same file again, the next one in archive order) without a system call;
+    // larger reads go straight into the caller's buffer.
+    static constexpr size_t WINDOW_SIZE = 64 * 1024;
+    static constexpr size_t WINDOW_MAX_READ = 16 * 1024;
+    bool readThroughWindow(u64 offset, void* buffer, size_t count, size_t& got);
+    std::unique_ptr<u8[]> window_;
+    u64 windowOffset_ = 0;
+    size_t windowSize_ = 0;   // bytes held; 0: none
 };
 
 }  // namespace zp

@@ -430,7 +430,7 @@ void MainScene::openDayClick() {
         engine::Scene* running = Director::getInstance()->getRunningScene();
         if (!running || running->getChildByTag(kPopupTag)) return;
         const GameData* data = GameData::getInstance();
-        if (data->signDay != data->today) PayScene::getInstance()->dailyClick();
+        if (!data->signedToday()) PayScene::getInstance()->dailyClick();
     })));
 }
 

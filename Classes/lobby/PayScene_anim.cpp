@@ -54,7 +54,7 @@ void PayScene::flyDiamonds(Node* layer, int amount, const Vec2& target, int form
         auto land = [layer, target, last, i, amount, share, keptIcon, show] {
             PayScene::getInstance()->parShow(layer, 10, target);
             ktMusic::playEffect("video/coinsin.mp3", false);
-            const int balance = GameData::getInstance()->diamondCount;
+            const int balance = GameData::getInstance()->diamonds();
             if (show) show(std::to_string(last ? balance : balance - amount + share * (i + 1)));
             if (last && keptIcon) keptIcon->removeFromParent();
         };
@@ -70,7 +70,7 @@ void PayScene::turnAddDiamond(Node* layer, int count, const Vec2& target) {
     // The whole amount is the player's from the start: a layer removed before the last piece
     // lands loses no diamonds.
     GameData* data = GameData::getInstance();
-    data->diamondCount += count;
+    data->creditDiamonds(count);
     data->dataSave();
     flyDiamonds(layer, count, target, kPlain, nullptr);
 }

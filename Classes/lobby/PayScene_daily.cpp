@@ -38,14 +38,14 @@ Node* dayNode(Node* node, int day) {
 
 void showDiamonds(Node* counter) {
     if (auto* num = dynamic_cast<engine::ui::Text*>(pages::seek(counter, "num")))
-        num->setString(ktTTFLabel::getNameByInt("%d", GameData::getInstance()->diamondCount));
+        num->setString(ktTTFLabel::getNameByInt("%d", GameData::getInstance()->diamonds()));
 }
 
 }  // namespace
 
 void PayScene::dailyClick() {
     GameData* data = GameData::getInstance();
-    const bool unsigned_ = data->signDay != data->today;
+    const bool unsigned_ = !data->signedToday();
     engine::LayerColor* dimmer = addFrame(204, 100, "dailypage");
     if (!dimmer) return;
     const engine::Size v = pages::visibleSize();
@@ -73,7 +73,7 @@ void PayScene::dailyClick() {
         cha->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f), engine::Show::create()));
     }
     for (int day = 1; day <= 7; ++day)
-        if (day > data->signCount) setVisibleChild(dayNode(node, day), "zhezhao", false);
+        if (day > data->signCount()) setVisibleChild(dayNode(node, day), "zhezhao", false);
 
     Node* sure = pages::seek(node, "sure");
     if (sure) {
@@ -90,14 +90,12 @@ void PayScene::dailyClick() {
             GameData* d = GameData::getInstance();
             Logic::getInstance()->closeAd("yuans");
             // Once per day: the page built before the claim, or a second press, only closes.
-            if (d->signDay == d->today || !unsigned_ || d->signCount >= 7) {
+            if (!unsigned_ || !d->signIn()) {
                 dimmer->removeFromParent();
                 return;
             }
-            d->signDay = d->today;
-            ++d->signCount;
-            PayScene::getInstance()->dailyClickTip(d->signCount, 1, -1, -1);
-            setVisibleChild(dayNode(node, d->signCount), "zhezhao", true);
+            PayScene::getInstance()->dailyClickTip(d->signCount(), 1, -1, -1);
+            setVisibleChild(dayNode(node, d->signCount()), "zhezhao", true);
             setVisibleChild(sure, "fnt_mflq", false);
             setVisibleChild(sure, "fnt_ylq", true);
             node->removeChildByName("hand");
@@ -148,10 +146,10 @@ void PayScene::dailyClickTip(int day, int mode, int kind, int count) {
     GameData* data = GameData::getInstance();
     int shown = k;
     if (k == 9 || k == 0) {
-        data->diamondCount += c;
+        data->creditDiamonds(c);
         shown = 0;
     } else if (k >= 1 && k <= 4) {
-        data->propCounts[k - 1] += c;
+        data->creditProps(k - 1, c);
     } else {
         engine::log("PayScene::dailyClickTip: no reward of kind %d", k);
         return;

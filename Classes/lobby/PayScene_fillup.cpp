@@ -43,13 +43,12 @@ void chooseProp(int n, Node* mark) {
     GameData* data = GameData::getInstance();
     const int cost = kPropCosts[n - 1];
     if (mark && mark->isVisible()) {
-        data->diamondCount += cost;
+        data->creditDiamonds(cost);
         data->fillUpPropChosen[n - 1] = 0;
         data->dataSave();
         mark->setVisible(false);
-    } else if (data->diamondCount >= cost) {
+    } else if (data->trySpendDiamonds(cost)) {
         if (mark) mark->setVisible(true);
-        data->diamondCount -= cost;
         data->fillUpPropChosen[n - 1] = 1;
         data->dataSave();
     } else if (Logic::getInstance()->isPayKeyReady(1)) {
@@ -124,12 +123,12 @@ void PayScene::fillupProp() {
     root->setPosition(pages::visibleOrigin());
     GameData* data = GameData::getInstance();
 
-    if (engine::Label* count = ktAtlasLabel::createWithInt(data->diamondCount, "")) {
+    if (engine::Label* count = ktAtlasLabel::createWithInt(data->diamonds(), "")) {
         count->setName("diamondcount");
         if (Node* at = root->getChildByName("diamond")) count->setPosition(at->getPosition() + Vec2(0, -2));
         root->addChild(count);
         count->schedule([count](float) {
-            count->setString(ktTTFLabel::getNameByInt("%d", GameData::getInstance()->diamondCount));
+            count->setString(ktTTFLabel::getNameByInt("%d", GameData::getInstance()->diamonds()));
         }, 0.1f, "diamondcount");
     }
 

@@ -71,7 +71,7 @@ void PayScene::turnTip() {
                     page->removeFromParent();
                     page->release();
                     GameData* data = GameData::getInstance();
-                    data->diamondCount += kVideoDiamonds;
+                    data->creditDiamonds(kVideoDiamonds);
                     data->dataSave();
                     PayScene::getInstance()->turnTipReward();
                 },
@@ -178,8 +178,8 @@ void PayScene::getLevelWinReward() {
     int kind = 0, count = 0;
     levelWinRewardOf(platform::random::next() % 100, &kind, &count);
     GameData* data = GameData::getInstance();
-    if (kind == 5) data->diamondCount += count;
-    else data->propCounts[kind - 1] += count;
+    if (kind == 5) data->creditDiamonds(count);
+    else data->creditProps(kind - 1, count);
     getReward(kind, count);
     data->dataSave();
 }
@@ -271,7 +271,7 @@ void PayScene::cubeGift() {
     }
     // The diamonds are granted, and saved, when the box opens: whichever button closes it.
     const int amount = platform::random::next() % 4 + 2;
-    data->diamondCount += amount;
+    data->creditDiamonds(amount);
     data->dataSave();
 
     Node* reward = bg ? bg->getChildByName("reward") : nullptr;

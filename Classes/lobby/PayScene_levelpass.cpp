@@ -39,7 +39,7 @@ void PayScene::pickLevelCard(engine::LayerColor* dimmer, Node* root, int picked)
     const int d = platform::random::next() % 5 + 1;
     const std::vector<int> values = PayScene::levelCardValues(zelto::pay::PayManager::getDefaultPayType(), d);
     GameData* data = GameData::getInstance();
-    data->diamondCount += d;
+    data->creditDiamonds(d);
     data->dataSave();
     dailyClickTip(d, 2, -1, -1);
 

@@ -154,7 +154,7 @@ void tapThen(const std::function<void()>& action) {
 }
 
 void showDiamondCount(engine::Label* label) {
-    label->setString(ktTTFLabel::getNameByInt("%d", GameData::getInstance()->diamondCount));
+    label->setString(ktTTFLabel::getNameByInt("%d", GameData::getInstance()->diamonds()));
 }
 
 }  // namespace
@@ -250,7 +250,7 @@ void PayScene::payPage2() {
     Node* node = root->getChildByName("node");
     pages::popIn(node, 1.02f, 0.2f, 0.2f);
 
-    if (engine::Label* count = ktAtlasLabel::createWithInt(GameData::getInstance()->diamondCount, "")) {
+    if (engine::Label* count = ktAtlasLabel::createWithInt(GameData::getInstance()->diamonds(), "")) {
         count->setName("diamondcount");
         if (Node* at = root->getChildByName("diamondnum")) count->setPosition(at->getPosition() + Vec2(7, 0));
         f.dimmer->addChild(count, 2);

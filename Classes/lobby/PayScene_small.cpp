@@ -146,7 +146,7 @@ void PayScene::openVideo() {
         [] {
             _adVideo = true;
             GameData* data = GameData::getInstance();
-            data->diamondCount += kVideoDiamonds;
+            data->creditDiamonds(kVideoDiamonds);
             ++data->lobbyVideoCount;
             data->dataSave();
             Logic::getInstance()->gxhdMotion(0, kVideoDiamonds, 1);

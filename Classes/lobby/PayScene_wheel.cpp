@@ -164,7 +164,7 @@ void PayScene::turnTable() {
     for (const char* name : {"mfcj", "tab_title", "node"}) pages::popIn(csb->getChildByName(name), 1.02f, 0.2f, 0.2f);
 
     auto showDiamonds = [counter](float) {
-        pages::setLabel(counter, "num", ktTTFLabel::getNameByInt("%d", GameData::getInstance()->diamondCount));
+        pages::setLabel(counter, "num", ktTTFLabel::getNameByInt("%d", GameData::getInstance()->diamonds()));
     };
     showDiamonds(0);
     page->schedule(showDiamonds, 1.0f, "diamondnum");
@@ -276,11 +276,11 @@ void PayScene::tableReward(int sector) {
     if (what == kKindDiamonds) {
         const int low = (*row)[2], high = (*row)[3];
         count = low == high ? low : low + platform::random::next() % (high - low + 1);
-        data->diamondCount += count;
+        data->creditDiamonds(count);
     } else if (what >= kKindFirstProp && what <= kKindLastProp) {
         kind = what - kKindFirstProp + 1;
         count = 1;
-        data->propCounts[kind - 1] += 1;
+        data->creditProps(kind - 1, 1);
     } else if (!row) {
         engine::log("PayScene: wheel sector %d has no row: nothing granted", sector);
     }

@@ -1,6 +1,7 @@
 // The base layer of the board games' managers. The host reads its state, score, target, level,
 // step count and next-piece queue every frame and calls the virtual operations below.
 #pragma once
+#include "Classes/minigame/Saturating.h"
 #include "platform/engine/Scene.h"
 
 // 2 is the falling games' own lock, which only they lift.
@@ -21,6 +22,9 @@ public:
     virtual void Resurrection();
     // Only the 11x13 falling-block game turns its piece from the host's button.
     virtual void Rotate() {}
+    // Every gain of points goes through here: held at INT_MAX, so a score resumed near the top
+    // cannot wrap to a negative one.
+    void addScore(int points) { mScore = saturatingAdd(mScore, points); }
 
     int gameState = RUNNING;
     int mScore = 0;

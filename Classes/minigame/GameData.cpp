@@ -1,64 +1,92 @@
 #include "Classes/minigame/GameData.h"
 
 #include <algorithm>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <limits>
+#include <type_traits>
 
 #include "script/QDUserDefault.h"
 #include "core/FileUtils.h"
+#include "platform/android/saves.h"
 #include "platform/engine/Log.h"
 
 namespace {
 
 using Block = std::array<std::uint8_t, GameData::kBlockSize>;
 
-// Little-endian field access at file offsets.
+// How a field sits in the file: an int, a byte, or an int of which only the low byte is stored.
+struct LowByte {
+    std::int32_t& v;
+};
+struct ConstLowByte {
+    const std::int32_t& v;
+};
+template <class T>
+auto lowByte(T& v) {
+    if constexpr (std::is_const_v<T>) return ConstLowByte{v};
+    else return LowByte{v};
+}
+
+void putInt(Block& b, std::size_t off, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) b[off + i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+std::int32_t getInt(const Block& b, std::size_t off) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(b[off + i]) << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+// Writes each field of the table into the block.
 struct Writer {
     Block& b;
-    void i32(std::size_t off, std::int32_t v) const {
-        const auto u = static_cast<std::uint32_t>(v);
-        for (int i = 0; i < 4; ++i) b[off + i] = static_cast<std::uint8_t>(u >> (8 * i));
-    }
-    void u8(std::size_t off, std::uint8_t v) const { b[off] = v; }
-    // Flags stored in an int of which only the low byte is written.
-    void low(std::size_t off, std::int32_t v) const { b[off] = static_cast<std::uint8_t>(v); }
+    void operator()(std::size_t off, const std::int32_t& v) const { putInt(b, off, v); }
+    void operator()(std::size_t off, const std::uint8_t& v) const { b[off] = v; }
+    void operator()(std::size_t off, const bool& v) const { b[off] = v ? 1 : 0; }
+    void operator()(std::size_t off, ConstLowByte f) const { b[off] = static_cast<std::uint8_t>(f.v); }
     template <std::size_t N>
-    void ints(std::size_t off, const std::int32_t (&v)[N]) const {
-        for (std::size_t i = 0; i < N; ++i) i32(off + 4 * i, v[i]);
+    void operator()(std::size_t off, const std::int32_t (&v)[N]) const {
+        for (std::size_t i = 0; i < N; ++i) putInt(b, off + 4 * i, v[i]);
+    }
+    template <std::size_t N>
+    void operator()(std::size_t off, const std::uint8_t (&v)[N]) const {
+        for (std::size_t i = 0; i < N; ++i) b[off + i] = v[i];
+    }
+    template <std::size_t A, std::size_t B>
+    void operator()(std::size_t off, const std::int32_t (&v)[A][B]) const {
+        for (std::size_t i = 0; i < A; ++i) (*this)(off + 4 * B * i, v[i]);
     }
 };
 
+// Reads each field of the table out of the block.
 struct Reader {
     const Block& b;
-    std::int32_t i32(std::size_t off) const {
-        std::uint32_t u = 0;
-        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(b[off + i]) << (8 * i);
-        return static_cast<std::int32_t>(u);
-    }
-    std::uint8_t u8(std::size_t off) const { return b[off]; }
-    std::int32_t low(std::size_t off) const { return b[off]; }
+    void operator()(std::size_t off, std::int32_t& v) const { v = getInt(b, off); }
+    void operator()(std::size_t off, std::uint8_t& v) const { v = b[off]; }
+    void operator()(std::size_t off, bool& v) const { v = b[off] != 0; }
+    void operator()(std::size_t off, LowByte f) const { f.v = b[off]; }
     template <std::size_t N>
-    void ints(std::size_t off, std::int32_t (&v)[N]) const {
-        for (std::size_t i = 0; i < N; ++i) v[i] = i32(off + 4 * i);
+    void operator()(std::size_t off, std::int32_t (&v)[N]) const {
+        for (std::size_t i = 0; i < N; ++i) v[i] = getInt(b, off + 4 * i);
+    }
+    template <std::size_t N>
+    void operator()(std::size_t off, std::uint8_t (&v)[N]) const {
+        for (std::size_t i = 0; i < N; ++i) v[i] = b[off + i];
+    }
+    template <std::size_t A, std::size_t B>
+    void operator()(std::size_t off, std::int32_t (&v)[A][B]) const {
+        for (std::size_t i = 0; i < A; ++i) (*this)(off + 4 * B * i, v[i]);
     }
 };
-
-template <std::size_t A, std::size_t B>
-void flat(const Writer& w, std::size_t off, const std::int32_t (&v)[A][B]) {
-    for (std::size_t i = 0; i < A; ++i)
-        for (std::size_t j = 0; j < B; ++j) w.i32(off + 4 * (i * B + j), v[i][j]);
-}
-template <std::size_t A, std::size_t B>
-void flat(const Reader& r, std::size_t off, std::int32_t (&v)[A][B]) {
-    for (std::size_t i = 0; i < A; ++i)
-        for (std::size_t j = 0; j < B; ++j) v[i][j] = r.i32(off + 4 * (i * B + j));
-}
 
 // File offsets of the records.
 constexpr std::size_t kAtTetris = 0, kAtOnezero = 620, kAtStart = 924, kAtAngle = 1356, kAtFillup = 1728,
                       kAtTetrisModel = 2476;
 
+constexpr int kMaxInt = std::numeric_limits<int>::max();
 
+// Holds a read index or count to lo..hi (a negative balance or count reads as a fresh 0).
 void clampInt(int& v, int lo, int hi, const char* name) {
     if (v >= lo && v <= hi) return;
     const int was = v;
@@ -66,107 +94,16 @@ void clampInt(int& v, int lo, int hi, const char* name) {
     engine::log("GameData: %s %d out of %d..%d, read as %d", name, was, lo, hi, v);
 }
 
+// A read value outside lo..hi is replaced by `fresh`, what a new record holds.
+void freshIfOutside(int& v, int lo, int hi, int fresh, const char* name) {
+    if (v >= lo && v <= hi) return;
+    engine::log("GameData: %s %d out of %d..%d, read as %d", name, v, lo, hi, fresh);
+    v = fresh;
+}
+
 GameData* g_instance = nullptr;
 
 }  // namespace
-
-_tetrisdata& _tetrisdata::operator=(const _tetrisdata& o) {
-    if (this == &o) return *this;
-    hasSave = o.hasSave;
-    std::memcpy(savedChess, o.savedChess, sizeof savedChess);
-    savedLevel = o.savedLevel;
-    savedScore = o.savedScore;
-    savedTarget = o.savedTarget;
-    savedShape = o.savedShape;
-    savedX = o.savedX;
-    savedY = o.savedY;
-    std::memcpy(savedNextKinds, o.savedNextKinds, sizeof savedNextKinds);
-    guideDone = o.guideDone;
-    hongbaoTime = o.hongbaoTime;
-    return *this;
-}
-
-_onezerodata& _onezerodata::operator=(const _onezerodata& o) {
-    if (this == &o) return *this;
-    hasSave = o.hasSave;
-    std::memcpy(savedChess, o.savedChess, sizeof savedChess);
-    savedLevel = o.savedLevel;
-    savedScore = o.savedScore;
-    savedTarget = o.savedTarget;
-    std::memcpy(savedSlotShapes, o.savedSlotShapes, sizeof savedSlotShapes);
-    std::memcpy(savedSlotRotations, o.savedSlotRotations, sizeof savedSlotRotations);
-    guideDone = o.guideDone;
-    hongbaoTime = o.hongbaoTime;
-    return *this;
-}
-
-_startdata& _startdata::operator=(const _startdata& o) {
-    if (this == &o) return *this;
-    hasGame = o.hasGame;
-    std::memcpy(board, o.board, sizeof board);
-    level = o.level;
-    score = o.score;
-    target = o.target;
-    roundStartScore = o.roundStartScore;
-    bestScore = o.bestScore;
-    guideDone = o.guideDone;
-    hongbaoCountdown = o.hongbaoCountdown;
-    return *this;
-}
-
-_angledate& _angledate::operator=(const _angledate& o) {
-    if (this == &o) return *this;
-    hasSave = o.hasSave;
-    std::memcpy(board, o.board, sizeof board);
-    savedLevel = o.savedLevel;
-    savedScore = o.savedScore;
-    savedTarget = o.savedTarget;
-    std::memcpy(savedSlotKinds, o.savedSlotKinds, sizeof savedSlotKinds);
-    bestScore = o.bestScore;
-    guideDone = o.guideDone;
-    clearCounter = o.clearCounter;
-    clearLimit = o.clearLimit;
-    hongbaoTime = o.hongbaoTime;
-    return *this;
-}
-
-_fillupdata& _fillupdata::operator=(const _fillupdata& o) {
-    if (this == &o) return *this;
-    hasSave = o.hasSave;
-    std::memcpy(cells, o.cells, sizeof cells);
-    score = o.score;
-    timeNumber = o.timeNumber;
-    stageDraw = o.stageDraw;
-    bestScore = o.bestScore;
-    barStage = o.barStage;
-    barCount = o.barCount;
-    scoreMultiplier = o.scoreMultiplier;
-    multiplierSeconds = o.multiplierSeconds;
-    idleSeconds = o.idleSeconds;
-    barFull = o.barFull;
-    unused = o.unused;
-    std::memcpy(boostMarks, o.boostMarks, sizeof boostMarks);
-    guideDone = o.guideDone;
-    return *this;
-}
-
-_tetrismodeldata& _tetrismodeldata::operator=(const _tetrismodeldata& o) {
-    if (this == &o) return *this;
-    hasSave = o.hasSave;
-    std::memcpy(savedChess, o.savedChess, sizeof savedChess);
-    savedLevel = o.savedLevel;
-    savedScore = o.savedScore;
-    savedTarget = o.savedTarget;
-    savedShape = o.savedShape;
-    savedX = o.savedX;
-    savedY = o.savedY;
-    std::memcpy(savedNextKinds, o.savedNextKinds, sizeof savedNextKinds);
-    bestScore = o.bestScore;
-    savedLines = o.savedLines;
-    guideDone = o.guideDone;
-    hongbaoTime = o.hongbaoTime;
-    return *this;
-}
 
 GameData* GameData::getInstance() {
     if (!g_instance) g_instance = new GameData();
@@ -178,230 +115,163 @@ void GameData::resetForTest() {
     g_instance = nullptr;
 }
 
+template <class Self, class Visit>
+void GameData::eachField(Self& d, Visit&& f) {
+    auto& t = d.tetrisData;
+    f(kAtTetris + 0, lowByte(t.hasSave));
+    f(kAtTetris + 4, t.savedChess);
+    f(kAtTetris + 576, t.savedLevel);
+    f(kAtTetris + 580, t.savedScore);
+    f(kAtTetris + 584, t.savedTarget);
+    f(kAtTetris + 588, t.savedShape);
+    f(kAtTetris + 592, t.savedX);
+    f(kAtTetris + 596, t.savedY);
+    f(kAtTetris + 600, t.savedNextKinds);
+    f(kAtTetris + 612, lowByte(t.guideDone));
+    f(kAtTetris + 616, t.hongbaoTime);
+
+    auto& o = d.onezeroData;
+    f(kAtOnezero + 0, o.hasSave);
+    f(kAtOnezero + 4, o.savedChess);
+    f(kAtOnezero + 260, o.savedLevel);
+    f(kAtOnezero + 264, o.savedScore);
+    f(kAtOnezero + 268, o.savedTarget);
+    f(kAtOnezero + 272, o.savedSlotShapes);
+    f(kAtOnezero + 284, o.savedSlotRotations);
+    f(kAtOnezero + 296, o.guideDone);
+    f(kAtOnezero + 300, o.hongbaoTime);
+
+    auto& s = d.startData;
+    f(kAtStart + 0, s.hasGame);
+    f(kAtStart + 4, s.board);
+    f(kAtStart + 404, s.level);
+    f(kAtStart + 408, s.score);
+    f(kAtStart + 412, s.target);
+    f(kAtStart + 416, s.roundStartScore);
+    f(kAtStart + 420, s.bestScore);
+    f(kAtStart + 424, s.guideDone);
+    f(kAtStart + 428, s.hongbaoCountdown);
+
+    auto& a = d.angleData;
+    f(kAtAngle + 0, lowByte(a.hasSave));
+    f(kAtAngle + 4, a.board);
+    f(kAtAngle + 328, a.savedLevel);
+    f(kAtAngle + 332, a.savedScore);
+    f(kAtAngle + 336, a.savedTarget);
+    f(kAtAngle + 340, a.savedSlotKinds);
+    f(kAtAngle + 352, a.bestScore);
+    f(kAtAngle + 356, lowByte(a.guideDone));
+    f(kAtAngle + 360, a.clearCounter);
+    f(kAtAngle + 364, a.clearLimit);
+    f(kAtAngle + 368, a.hongbaoTime);
+
+    auto& u = d.fillupData;
+    f(kAtFillup + 0, u.hasSave);
+    f(kAtFillup + 4, u.cells);
+    f(2432, u.score);
+    f(2436, u.timeNumber);
+    f(2440, u.stageDraw);
+    f(2444, u.bestScore);
+    f(2448, u.barStage);
+    f(2452, u.barCount);
+    f(2456, u.scoreMultiplier);
+    f(2460, u.multiplierSeconds);
+    f(2464, u.idleSeconds);
+    f(2468, u.barFull);
+    f(2469, u.unused);
+    f(2470, u.boostMarks);
+    f(2473, u.guideDone);
+
+    auto& m = d.tetrisModelData;
+    f(kAtTetrisModel + 0, lowByte(m.hasSave));
+    f(kAtTetrisModel + 4, m.savedChess);
+    f(kAtTetrisModel + 804, m.savedLevel);
+    f(kAtTetrisModel + 808, m.savedScore);
+    f(kAtTetrisModel + 812, m.savedTarget);
+    f(kAtTetrisModel + 816, m.savedShape);
+    f(kAtTetrisModel + 820, m.savedX);
+    f(kAtTetrisModel + 824, m.savedY);
+    f(kAtTetrisModel + 828, m.savedNextKinds);
+    f(kAtTetrisModel + 840, m.bestScore);
+    f(kAtTetrisModel + 844, m.savedLines);
+    f(kAtTetrisModel + 848, lowByte(m.guideDone));
+    f(kAtTetrisModel + 852, m.hongbaoTime);
+
+    // the box's own fields
+    f(3332, d.newbieOffer);
+    f(3336, d.diamondCount);
+    f(3340, d.propCounts_);
+    f(3360, d.hongbaoIndex);
+    f(3364, d.hongbaoOpened);
+    f(3368, d.angleHongbaoCount);
+    f(3372, d.soundOn);
+    f(3373, d.showAgreement);
+    f(3376, d.signDay_);
+    f(3380, d.signCount_);
+    f(3384, d.dailyLevelUps_);
+    f(3388, d.dailyLevelGifts_);
+    f(3396, d.wheelNewDay);
+    f(3400, d.wheelDay);
+    f(3404, d.wheelSpinCount);
+    f(3408, d.lobbyVideoCount);
+    f(3412, d.offerThreshold);
+    f(3416, d.offerPopCount);
+    f(3424, d.rankRewardTopDt);
+    f(3437, d.plainShopFlag);
+    f(3448, d.fillUpPropChosen);
+    f(3451, d.rankPromptDone);
+}
+
 std::array<std::uint8_t, GameData::kBlockSize> GameData::toBlock() const {
     Block b = carried_;
-    const Writer w{b};
-    // _tetrisdata
-    w.low(kAtTetris + 0, tetrisData.hasSave);
-    flat(w, kAtTetris + 4, tetrisData.savedChess);
-    w.i32(kAtTetris + 576, tetrisData.savedLevel);
-    w.i32(kAtTetris + 580, tetrisData.savedScore);
-    w.i32(kAtTetris + 584, tetrisData.savedTarget);
-    w.i32(kAtTetris + 588, tetrisData.savedShape);
-    w.i32(kAtTetris + 592, tetrisData.savedX);
-    w.i32(kAtTetris + 596, tetrisData.savedY);
-    w.ints(kAtTetris + 600, tetrisData.savedNextKinds);
-    w.low(kAtTetris + 612, tetrisData.guideDone);
-    w.i32(kAtTetris + 616, tetrisData.hongbaoTime);
-    // _onezerodata
-    w.u8(kAtOnezero + 0, onezeroData.hasSave);
-    w.ints(kAtOnezero + 4, onezeroData.savedChess);
-    w.i32(kAtOnezero + 260, onezeroData.savedLevel);
-    w.i32(kAtOnezero + 264, onezeroData.savedScore);
-    w.i32(kAtOnezero + 268, onezeroData.savedTarget);
-    w.ints(kAtOnezero + 272, onezeroData.savedSlotShapes);
-    w.ints(kAtOnezero + 284, onezeroData.savedSlotRotations);
-    w.u8(kAtOnezero + 296, onezeroData.guideDone);
-    w.i32(kAtOnezero + 300, onezeroData.hongbaoTime);
-    // _startdata
-    w.u8(kAtStart + 0, startData.hasGame);
-    w.ints(kAtStart + 4, startData.board);
-    w.i32(kAtStart + 404, startData.level);
-    w.i32(kAtStart + 408, startData.score);
-    w.i32(kAtStart + 412, startData.target);
-    w.i32(kAtStart + 416, startData.roundStartScore);
-    w.i32(kAtStart + 420, startData.bestScore);
-    w.u8(kAtStart + 424, startData.guideDone);
-    w.i32(kAtStart + 428, startData.hongbaoCountdown);
-    // _angledate
-    w.low(kAtAngle + 0, angleData.hasSave);
-    flat(w, kAtAngle + 4, angleData.board);
-    w.i32(kAtAngle + 328, angleData.savedLevel);
-    w.i32(kAtAngle + 332, angleData.savedScore);
-    w.i32(kAtAngle + 336, angleData.savedTarget);
-    w.ints(kAtAngle + 340, angleData.savedSlotKinds);
-    w.i32(kAtAngle + 352, angleData.bestScore);
-    w.low(kAtAngle + 356, angleData.guideDone);
-    w.i32(kAtAngle + 360, angleData.clearCounter);
-    w.i32(kAtAngle + 364, angleData.clearLimit);
-    w.i32(kAtAngle + 368, angleData.hongbaoTime);
-    // the timed tap game's area
-    w.u8(kAtFillup + 0, fillupData.hasSave);
-    w.ints(kAtFillup + 4, fillupData.cells);
-    w.i32(2432, fillupData.score);
-    w.i32(2436, fillupData.timeNumber);
-    w.i32(2440, fillupData.stageDraw);
-    w.i32(2444, fillupData.bestScore);
-    w.i32(2448, fillupData.barStage);
-    w.i32(2452, fillupData.barCount);
-    w.i32(2456, fillupData.scoreMultiplier);
-    w.i32(2460, fillupData.multiplierSeconds);
-    w.i32(2464, fillupData.idleSeconds);
-    w.u8(2468, fillupData.barFull);
-    w.u8(2469, fillupData.unused);
-    for (int i = 0; i < 3; ++i) w.u8(2470 + i, fillupData.boostMarks[i]);
-    w.u8(2473, fillupData.guideDone);
-    // _tetrismodeldata
-    w.low(kAtTetrisModel + 0, tetrisModelData.hasSave);
-    flat(w, kAtTetrisModel + 4, tetrisModelData.savedChess);
-    w.i32(kAtTetrisModel + 804, tetrisModelData.savedLevel);
-    w.i32(kAtTetrisModel + 808, tetrisModelData.savedScore);
-    w.i32(kAtTetrisModel + 812, tetrisModelData.savedTarget);
-    w.i32(kAtTetrisModel + 816, tetrisModelData.savedShape);
-    w.i32(kAtTetrisModel + 820, tetrisModelData.savedX);
-    w.i32(kAtTetrisModel + 824, tetrisModelData.savedY);
-    w.ints(kAtTetrisModel + 828, tetrisModelData.savedNextKinds);
-    w.i32(kAtTetrisModel + 840, tetrisModelData.bestScore);
-    w.i32(kAtTetrisModel + 844, tetrisModelData.savedLines);
-    w.low(kAtTetrisModel + 848, tetrisModelData.guideDone);
-    w.i32(kAtTetrisModel + 852, tetrisModelData.hongbaoTime);
-    // the box's own fields
-    w.u8(3332, newbieOffer ? 1 : 0);
-    w.i32(3336, diamondCount);
-    for (int i = 0; i < 4; ++i) w.i32(3340 + 4 * i, propCounts[i]);
-    w.i32(3360, hongbaoIndex);
-    w.i32(3364, hongbaoOpened);
-    w.i32(3368, angleHongbaoCount);
-    w.u8(3372, soundOn ? 1 : 0);
-    w.u8(3373, showAgreement ? 1 : 0);
-    w.i32(3376, signDay);
-    w.i32(3380, signCount);
-    w.i32(3384, dailyLevelUps);
-    w.i32(3388, dailyLevelGifts);
-    w.u8(3396, wheelNewDay ? 1 : 0);
-    w.i32(3400, wheelDay);
-    w.i32(3404, wheelSpinCount);
-    w.i32(3408, lobbyVideoCount);
-    w.i32(3412, offerThreshold);
-    w.i32(3416, offerPopCount);
-    for (int i = 0; i < 3; ++i) w.i32(3424 + 4 * i, rankRewardTopDt[i]);
-    w.u8(3437, plainShopFlag);
-    for (int i = 0; i < 3; ++i) w.u8(3448 + i, fillUpPropChosen[i]);
-    w.u8(3451, rankPromptDone ? 1 : 0);
+    eachField(*this, Writer{b});
     return b;
 }
 
 bool GameData::fromBlock(const std::vector<std::uint8_t>& bytes) {
     if (bytes.size() != kBlockSize) return false;
     std::copy(bytes.begin(), bytes.end(), carried_.begin());
-    const Reader r{carried_};
-    tetrisData.hasSave = r.low(kAtTetris + 0);
-    flat(r, kAtTetris + 4, tetrisData.savedChess);
-    tetrisData.savedLevel = r.i32(kAtTetris + 576);
-    tetrisData.savedScore = r.i32(kAtTetris + 580);
-    tetrisData.savedTarget = r.i32(kAtTetris + 584);
-    tetrisData.savedShape = r.i32(kAtTetris + 588);
-    tetrisData.savedX = r.i32(kAtTetris + 592);
-    tetrisData.savedY = r.i32(kAtTetris + 596);
-    r.ints(kAtTetris + 600, tetrisData.savedNextKinds);
-    tetrisData.guideDone = r.low(kAtTetris + 612);
-    tetrisData.hongbaoTime = r.i32(kAtTetris + 616);
-
-    onezeroData.hasSave = r.u8(kAtOnezero + 0);
-    r.ints(kAtOnezero + 4, onezeroData.savedChess);
-    onezeroData.savedLevel = r.i32(kAtOnezero + 260);
-    onezeroData.savedScore = r.i32(kAtOnezero + 264);
-    onezeroData.savedTarget = r.i32(kAtOnezero + 268);
-    r.ints(kAtOnezero + 272, onezeroData.savedSlotShapes);
-    r.ints(kAtOnezero + 284, onezeroData.savedSlotRotations);
-    onezeroData.guideDone = r.u8(kAtOnezero + 296);
-    onezeroData.hongbaoTime = r.i32(kAtOnezero + 300);
-
-    startData.hasGame = r.u8(kAtStart + 0);
-    r.ints(kAtStart + 4, startData.board);
-    startData.level = r.i32(kAtStart + 404);
-    startData.score = r.i32(kAtStart + 408);
-    startData.target = r.i32(kAtStart + 412);
-    startData.roundStartScore = r.i32(kAtStart + 416);
-    startData.bestScore = r.i32(kAtStart + 420);
-    startData.guideDone = r.u8(kAtStart + 424);
-    startData.hongbaoCountdown = r.i32(kAtStart + 428);
-
-    angleData.hasSave = r.low(kAtAngle + 0);
-    flat(r, kAtAngle + 4, angleData.board);
-    angleData.savedLevel = r.i32(kAtAngle + 328);
-    angleData.savedScore = r.i32(kAtAngle + 332);
-    angleData.savedTarget = r.i32(kAtAngle + 336);
-    r.ints(kAtAngle + 340, angleData.savedSlotKinds);
-    angleData.bestScore = r.i32(kAtAngle + 352);
-    angleData.guideDone = r.low(kAtAngle + 356);
-    angleData.clearCounter = r.i32(kAtAngle + 360);
-    angleData.clearLimit = r.i32(kAtAngle + 364);
-    angleData.hongbaoTime = r.i32(kAtAngle + 368);
-
-    fillupData.hasSave = r.u8(kAtFillup + 0);
-    r.ints(kAtFillup + 4, fillupData.cells);
-    fillupData.score = r.i32(2432);
-    fillupData.timeNumber = r.i32(2436);
-    fillupData.stageDraw = r.i32(2440);
-    fillupData.bestScore = r.i32(2444);
-    fillupData.barStage = r.i32(2448);
-    fillupData.barCount = r.i32(2452);
-    fillupData.scoreMultiplier = r.i32(2456);
-    fillupData.multiplierSeconds = r.i32(2460);
-    fillupData.idleSeconds = r.i32(2464);
-    fillupData.barFull = r.u8(2468);
-    fillupData.unused = r.u8(2469);
-    for (int i = 0; i < 3; ++i) fillupData.boostMarks[i] = r.u8(2470 + i);
-    fillupData.guideDone = r.u8(2473);
-
-    tetrisModelData.hasSave = r.low(kAtTetrisModel + 0);
-    flat(r, kAtTetrisModel + 4, tetrisModelData.savedChess);
-    tetrisModelData.savedLevel = r.i32(kAtTetrisModel + 804);
-    tetrisModelData.savedScore = r.i32(kAtTetrisModel + 808);
-    tetrisModelData.savedTarget = r.i32(kAtTetrisModel + 812);
-    tetrisModelData.savedShape = r.i32(kAtTetrisModel + 816);
-    tetrisModelData.savedX = r.i32(kAtTetrisModel + 820);
-    tetrisModelData.savedY = r.i32(kAtTetrisModel + 824);
-    r.ints(kAtTetrisModel + 828, tetrisModelData.savedNextKinds);
-    tetrisModelData.bestScore = r.i32(kAtTetrisModel + 840);
-    tetrisModelData.savedLines = r.i32(kAtTetrisModel + 844);
-    tetrisModelData.guideDone = r.low(kAtTetrisModel + 848);
-    tetrisModelData.hongbaoTime = r.i32(kAtTetrisModel + 852);
-
-    newbieOffer = r.u8(3332) != 0;
-    diamondCount = r.i32(3336);
-    for (int i = 0; i < 4; ++i) propCounts[i] = r.i32(3340 + 4 * i);
-    hongbaoIndex = r.i32(3360);
-    hongbaoOpened = r.i32(3364);
-    angleHongbaoCount = r.i32(3368);
-    soundOn = r.u8(3372) != 0;
-    showAgreement = r.u8(3373) != 0;
-    signDay = r.i32(3376);
-    signCount = r.i32(3380);
-    dailyLevelUps = r.i32(3384);
-    dailyLevelGifts = r.i32(3388);
-    wheelNewDay = r.u8(3396) != 0;
-    wheelDay = r.i32(3400);
-    wheelSpinCount = r.i32(3404);
-    lobbyVideoCount = r.i32(3408);
-    offerThreshold = r.i32(3412);
-    offerPopCount = r.i32(3416);
-    for (int i = 0; i < 3; ++i) rankRewardTopDt[i] = r.i32(3424 + 4 * i);
-    plainShopFlag = r.u8(3437);
-    for (int i = 0; i < 3; ++i) fillUpPropChosen[i] = r.u8(3448 + i);
-    rankPromptDone = r.u8(3451) != 0;
+    eachField(*this, Reader{carried_});
+    clampLoaded();
     return true;
 }
 
 void GameData::clampLoaded() {
-    constexpr int kMax = 0x7fffffff;
     clampInt(hongbaoIndex, 0, 6, "hongbaoIndex");
-    clampInt(signCount, 0, 7, "signCount");
-    clampInt(diamondCount, 0, kMax, "diamondCount");
-    for (int& p : propCounts) clampInt(p, 0, kMax, "propCounts");
-    clampInt(hongbaoOpened, 0, kMax, "hongbaoOpened");
-    clampInt(angleHongbaoCount, 0, kMax, "angleHongbaoCount");
-    clampInt(dailyLevelUps, 0, kMax, "dailyLevelUps");
-    clampInt(dailyLevelGifts, 0, kMax, "dailyLevelGifts");
-    clampInt(wheelSpinCount, 0, kMax, "wheelSpinCount");
-    clampInt(lobbyVideoCount, 0, kMax, "lobbyVideoCount");
-    clampInt(offerPopCount, 0, kMax, "offerPopCount");
+    clampInt(signCount_, 0, kSignCycle, "signCount");
+    // The sign-in's day arithmetic (today - signDay) must not wrap: a day before the epoch is no
+    // day the box wrote.
+    clampInt(signDay_, 0, kMaxInt, "signDay");
+    clampInt(diamondCount, 0, kMaxInt, "diamondCount");
+    for (int& p : propCounts_) clampInt(p, 0, kMaxInt, "propCounts");
+    clampInt(hongbaoOpened, 0, kMaxInt, "hongbaoOpened");
+    clampInt(angleHongbaoCount, 0, kMaxInt, "angleHongbaoCount");
+    clampInt(dailyLevelUps_, 0, kMaxInt, "dailyLevelUps");
+    clampInt(dailyLevelGifts_, 0, kMaxInt, "dailyLevelGifts");
+    clampInt(wheelSpinCount, 0, kMaxInt, "wheelSpinCount");
+    clampInt(lobbyVideoCount, 0, kMaxInt, "lobbyVideoCount");
+    clampInt(offerPopCount, 0, kMaxInt, "offerPopCount");
+    // Best scores feed the best-score labels and comparisons; a negative one is none.
+    clampInt(startData.bestScore, 0, kMaxInt, "startData.bestScore");
+    clampInt(angleData.bestScore, 0, kMaxInt, "angleData.bestScore");
+    clampInt(fillupData.bestScore, 0, kMaxInt, "fillupData.bestScore");
+    clampInt(tetrisModelData.bestScore, 0, kMaxInt, "tetrisModelData.bestScore");
+    // A countdown outside the interval table never reaches zero (below) or reads as days (above).
+    freshIfOutside(tetrisData.hongbaoTime, 0, kLongestCountdown, kFreshCountdown, "tetrisData.hongbaoTime");
+    freshIfOutside(onezeroData.hongbaoTime, 0, kLongestCountdown, kFreshCountdown, "onezeroData.hongbaoTime");
+    freshIfOutside(startData.hongbaoCountdown, 0, kLongestCountdown, kFreshCountdown, "startData.hongbaoCountdown");
+    freshIfOutside(angleData.hongbaoTime, 0, kLongestCountdown, kFreshCountdown, "angleData.hongbaoTime");
+    freshIfOutside(tetrisModelData.hongbaoTime, 0, kLongestCountdown, kFreshCountdown,
+                   "tetrisModelData.hongbaoTime");
 }
 
 void GameData::dataLoad() {
     loaded_ = true;
-    const std::string path = zelto::FileUtils::getInstance()->getWritablePath() + kFileName;
+    // A save handed to the writer and not on disk yet is the record's latest: read after it.
+    android::saves::settle();
+    zelto::FileUtils* files = zelto::FileUtils::getInstance();
+    const std::string dir = files->getWritablePath();
+    const std::string path = dir + kFileName;
     std::string bytes;
     {
         std::ifstream in(path, std::ios::binary);
@@ -411,12 +281,20 @@ void GameData::dataLoad() {
         bytes.assign(buffer, static_cast<std::size_t>(in.gcount()));
     }
     if (bytes.size() != kBlockSize) {
-        if (!bytes.empty()) engine::log("GameData: %s has %zu bytes, not %zu: a new record", kFileName, bytes.size(), kBlockSize);
+        if (!bytes.empty()) {
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(path, error);
+            engine::log("GameData: %s has %ju bytes, not %zu: a new record", kFileName,
+                        error ? static_cast<std::uintmax_t>(bytes.size()) : size, kBlockSize);
+            // Kept beside before the next save overwrites it: the balance and best scores in it are
+            // the player's, whatever went wrong with its length.
+            if (files->renameFile(dir, kFileName, kRefusedFileName))
+                engine::log("GameData: the refused record is kept as %s", kRefusedFileName);
+        }
         dataReset();
         return;
     }
     fromBlock(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    clampLoaded();
 }
 
 void GameData::dataReset() {
@@ -427,24 +305,24 @@ void GameData::dataReset() {
     angleData = _angledate();
     fillupData = _fillupdata();
     tetrisModelData = _tetrismodeldata();
-    tetrisData.hongbaoTime = 180;
-    onezeroData.hongbaoTime = 180;
-    startData.hongbaoCountdown = 180;
+    tetrisData.hongbaoTime = kFreshCountdown;
+    onezeroData.hongbaoTime = kFreshCountdown;
+    startData.hongbaoCountdown = kFreshCountdown;
     angleData.clearLimit = 50;
-    angleData.hongbaoTime = 180;
-    tetrisModelData.hongbaoTime = 180;
+    angleData.hongbaoTime = kFreshCountdown;
+    tetrisModelData.hongbaoTime = kFreshCountdown;
     newbieOffer = true;
     diamondCount = 0;
-    std::fill(std::begin(propCounts), std::end(propCounts), 0);
+    std::fill(std::begin(propCounts_), std::end(propCounts_), 0);
     hongbaoIndex = 0;
     hongbaoOpened = 0;
     angleHongbaoCount = 0;
     soundOn = true;
     showAgreement = true;
-    signDay = 0;
-    signCount = 0;
-    dailyLevelUps = 0;
-    dailyLevelGifts = 0;
+    signDay_ = 0;
+    signCount_ = 0;
+    dailyLevelUps_ = 0;
+    dailyLevelGifts_ = 0;
     wheelNewDay = false;
     wheelDay = 0;
     wheelSpinCount = 0;
@@ -460,16 +338,10 @@ void GameData::dataReset() {
 void GameData::dataSave() {
     const Block block = toBlock();
     zelto::FileUtils* files = zelto::FileUtils::getInstance();
-    const std::string dir = files->getWritablePath();
-    const std::string temp = std::string(kFileName) + ".tmp";
     const std::string data(reinterpret_cast<const char*>(block.data()), block.size());
-    // A write cut short must not leave a shorter file, which the next start would read as no
-    // record at all: write aside, then move it over the old one.
-    if (!files->writeDataToFile(data, dir + temp)) {
-        engine::log("GameData: writing %s failed, the saved record is kept", (dir + temp).c_str());
-    } else if (!files->renameFile(dir, temp, kFileName)) {
-        engine::log("GameData: replacing %s failed, the saved record is kept", kFileName);
-    }
+    // Off the frame: the file layer's writer replaces the record whole, so a write cut short never
+    // leaves a shorter file, which the next start would read as no record at all.
+    files->saveDataToFile(data, files->getWritablePath() + kFileName);
     // The store flushes its whole file: only when the two values it mirrors have changed.
     QDUserDefault* store = QDUserDefault::getInstance();
     const std::string coins = std::to_string(diamondCount);

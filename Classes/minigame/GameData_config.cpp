@@ -1,4 +1,5 @@
 // The record's tables read at boot and the values it keeps in the engine's settings.
+#include <algorithm>
 #include <cstdio>
 
 #include "Classes/minigame/GameData.h"
@@ -49,19 +50,31 @@ std::string limitKey(int index) {
 }
 }  // namespace
 
+// A stored count below 0 is none: the props' sums and the "x%d" badges take it as it is.
 int GameData::getLimitPropNum(int index) {
-    return engine::Settings::getInstance()->getIntegerForKey(limitKey(index), 0);
+    const int stored = engine::Settings::getInstance()->getIntegerForKey(limitKey(index), 0);
+    if (stored >= 0) return stored;
+    engine::log("GameData: %s %d is no count, read as 0", limitKey(index).c_str(), stored);
+    return 0;
 }
 
 void GameData::changeLimitPropNum(int index, int delta) {
-    engine::Settings::getInstance()->setIntegerForKey(limitKey(index), getLimitPropNum(index) + delta);
+    const int next = std::max(0, saturatingAdd(getLimitPropNum(index), delta));
+    engine::Settings::getInstance()->setIntegerForKey(limitKey(index), next);
 }
 
 void GameData::clearLimitPropNum() {
     for (int i = 0; i < 4; ++i) engine::Settings::getInstance()->setIntegerForKey(limitKey(i), 0);
 }
 
-int GameData::getTgLevelPost() { return engine::Settings::getInstance()->getIntegerForKey("TgLevel_post", 0); }
+// The levels passed index the level pages and get +1: a value outside 0..kMaxResumeLevel (a
+// damaged settings file) is none passed.
+int GameData::getTgLevelPost() {
+    const int stored = engine::Settings::getInstance()->getIntegerForKey("TgLevel_post", 0);
+    if (stored >= 0 && stored <= kMaxResumeLevel) return stored;
+    engine::log("GameData: TgLevel_post %d out of 0..%d, read as 0", stored, kMaxResumeLevel);
+    return 0;
+}
 
 void GameData::setTgLevelPost(int value) {
     engine::Settings::getInstance()->setIntegerForKey("TgLevel_post", value);

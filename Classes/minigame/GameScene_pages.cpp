@@ -146,8 +146,7 @@ void closeFailPage() {
 void GameScene::reviveByDiamonds() {
     kt::clickUMCount(kReviveClickKey);
     GameData* data = GameData::getInstance();
-    if (data->diamondCount >= kRevivePrice) {
-        data->diamondCount -= kRevivePrice;
+    if (data->trySpendDiamonds(kRevivePrice)) {
         data->dataSave();   // the spend is kept even if the game dies before its own save
         closeFailPage();
         failSerial_ = 0;

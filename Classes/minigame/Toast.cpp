@@ -6,6 +6,12 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Scene.h"
 
+namespace {
+Toast::ShownObserver shownObserver = nullptr;   // main thread only, like the toasts
+}
+
+void Toast::setShownObserver(ShownObserver observer) { shownObserver = observer; }
+
 Toast* Toast::makeText(const std::string& key, int length) {
     auto* toast = new Toast();
     if (!toast->init()) {
@@ -13,6 +19,7 @@ Toast* Toast::makeText(const std::string& key, int length) {
         return nullptr;
     }
     toast->autorelease();
+    toast->key_ = key;
     toast->text_ = ktTTFLabel::getStringByKey(key);
     toast->duration_ = length == 1 ? 2.5f : 1.5f;
     toast->setName("Toast");
@@ -26,6 +33,7 @@ void Toast::show() {
     const engine::Size v = engine::Director::getInstance()->getVisibleSize();
     const engine::Vec2 o = engine::Director::getInstance()->getVisibleOrigin();
     running->addChild(this, kZOrder);
+    if (shownObserver) shownObserver(*this);
     setCascadeOpacityEnabled(true);
     setPosition(engine::Vec2(o.x + v.width / 2, o.y + v.height * 0.4f));
     runAction(engine::Sequence::create(engine::MoveBy::create(0.2f, engine::Vec2(0, 40)),

@@ -12,11 +12,16 @@ public:
     void show();
     float duration() const { return duration_; }
     const std::string& text() const { return text_; }
+    const std::string& key() const { return key_; }   // what makeText was given
+    // Told of each toast as it is shown (the runner's trace); null: nobody is.
+    using ShownObserver = void (*)(const Toast&);
+    static void setShownObserver(ShownObserver observer);
 
 protected:
     Toast() = default;
 
 private:
+    std::string key_;
     std::string text_;
     float duration_ = 1.5f;
 };

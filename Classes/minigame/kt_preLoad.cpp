@@ -20,6 +20,7 @@
 #include "platform/engine/GLView.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SpriteFrame.h"
+#include "platform/workers.h"
 
 namespace {
 
@@ -49,24 +50,6 @@ void setUpScreen(GameData* data) {
     data->topInset = 0;
 }
 
-void newDay(GameData* data) {
-    bool changed = false;
-    if (data->today != data->wheelDay) {
-        data->wheelSpinCount = 0;
-        data->lobbyVideoCount = 0;
-        data->dailyLevelUps = 0;
-        data->dailyLevelGifts = 0;
-        data->wheelDay = data->today;
-        data->wheelNewDay = true;
-        changed = true;
-    }
-    if (data->today != data->signDay && (data->today - data->signDay != 1 || data->signCount == 7)) {
-        if (data->signCount != 0) changed = true;
-        data->signCount = 0;
-    }
-    if (changed) data->dataSave();
-}
-
 void preloadFrames() {
     static const char* const kColours[] = {"red", "yellow", "blue", "green", "purple"};
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
@@ -79,12 +62,12 @@ void preloadFrames() {
 
 void downloadButtonOrder() {
     const std::string url = buttonOrderUrl();
-    std::thread([url] {
+    platform::startWorker([url] {
         const zelto::http::response reply = zelto::http::get(url);
         const int status = reply.status;
         const std::string body = reply.body;
         zelto::Thread::runOnAppMainThread([status, body] { kt::applyButtonOrder(body, status); });
-    }).detach();
+    });
 }
 
 }  // namespace
@@ -122,7 +105,7 @@ void kt::preLoad() {
     ktTTFLabel::getStringByKey("");   // reads the dictionary now, not at the first page
     data->today = static_cast<int>(platform::clock::wallSeconds() / 86400);
     data->gameStartTime = platform::clock::wallSeconds();
-    newDay(data);
+    if (data->rollOverDay()) data->dataSave();
     data->buttonOrder = {1, 2, 3, 4, 5};
     downloadButtonOrder();
     data->skipLevelAd = true;

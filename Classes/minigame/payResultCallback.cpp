@@ -26,7 +26,7 @@ void payResultCallback(const zelto::pay::PayParams& params) {
     switch (params.getPayResult()) {
         case zelto::pay::PAY_RESULT_SUCCESS: {
             const auto goods = payGoodsDiamonds().find(id);
-            if (goods != payGoodsDiamonds().end()) data->diamondCount += goods->second;
+            if (goods != payGoodsDiamonds().end()) data->creditDiamonds(goods->second);
             else engine::log("payResultCallback: pay id %d grants the goods of its pack page", id);
             if (id == 0 || id == 7) {
                 data->newbieOffer = false;

@@ -337,8 +337,7 @@ void RankScene::claim(Node* ownRow, int type) {
     // still stops at the largest balance instead of wrapping.
     if (reward._reward && !reward._reward_info.empty()) {
         const int count = reward._reward_info.front().second;
-        data->diamondCount = static_cast<int>(
-            std::min<long long>(static_cast<long long>(data->diamondCount) + count, std::numeric_limits<int>::max()));
+        data->creditDiamonds(count);
         PayScene::getInstance()->dailyClickTip(count, 2, -1, -1);
     }
     ownRow->removeChildByName("liqu");

@@ -84,7 +84,22 @@ void AudioEngine::destroyInstance() {
     slot() = nullptr;
 }
 
-void AudioEngine::record(AudioCall call) { calls_.push_back(std::move(call)); }
+void AudioEngine::record(AudioCall call) {
+    if (calls_.size() >= 2 * kMaxCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxCalls);
+    calls_.push_back(std::move(call));
+}
+
+void AudioEngine::forgetOldestOneShot() {
+    std::size_t oneShots = 0;
+    for (const auto& e : effects_)
+        if (!e.second.loop && lengthOf(e.second.path) < 0) ++oneShots;
+    if (oneShots <= kMaxOneShots) return;
+    for (auto it = effects_.begin(); it != effects_.end(); ++it)   // ids rise: the first is the oldest
+        if (!it->second.loop && lengthOf(it->second.path) < 0) {
+            effects_.erase(it);
+            return;
+        }
+}
 
 void AudioEngine::setSourceResolver(AudioSourceResolver resolver) { resolver_ = std::move(resolver); }
 
@@ -113,6 +128,7 @@ int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, flo
         e.path = path;
         e.loop = loop;
         effects_[c.id] = e;
+        if (!loop) forgetOldestOneShot();
     } else {
         android::logPrint(android::LOG_WARN, "AudioEngine", "cannot play effect %s", path.c_str());
     }

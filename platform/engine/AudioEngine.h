@@ -2,6 +2,7 @@
 // background music (model: docs/engine-resources.md, "Audio"). Sources are resolved through a
 // seam that the service kit replaces so that sounds can live inside archives.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <set>
@@ -76,6 +77,12 @@ public:
     AudioSource resolveSource(const std::string& path) const;
 
     // ---- the model, for tests and the runner
+    // The journal keeps the latest calls only: at kMaxCalls * 2 the older half goes, so a long
+    // session does not keep every sound it ever played.
+    static constexpr std::size_t kMaxCalls = 4096;
+    // One-shot effects with no fixture length never end by themselves here; past this many the
+    // oldest of them is taken as ended, as a device's player recycles its oldest stream.
+    static constexpr std::size_t kMaxOneShots = 64;
     const std::vector<AudioCall>& calls() const { return calls_; }
     std::vector<std::string> callLines() const;
     void clearCalls() { calls_.clear(); }
@@ -100,6 +107,7 @@ private:
         double played = 0;
     };
     void record(AudioCall call);
+    void forgetOldestOneShot();
     float lengthOf(const std::string& path) const;
 
     std::vector<AudioCall> calls_;

@@ -1,5 +1,6 @@
 #include "platform/engine/Director.h"
 
+#include "platform/android/saves.h"
 #include "platform/engine/ActionManager.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/GLView.h"
@@ -180,6 +181,8 @@ void Director::mainLoop(float dt) {
     }
     if (endRequested_) {
         purge();
+        // The process ends after this: the saves on their way land first.
+        android::saves::settle();
         ended_ = true;
         AutoreleasePool::getInstance()->drain();
         return;

@@ -313,6 +313,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
         const int id = touch->getID();
         bool swallowed = false;
         if (code == EventTouch::EventCode::BEGAN) {
+            lastTouchTaker_ = nullptr;
             // A new touch with this id: claims left from one whose end never arrived are void.
             for (EventListener* l : listeners_) {
                 if (!l) continue;
@@ -333,6 +334,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                 if (claimed && l->registered_) {
                     l->claimed_.push_back(id);
                     if (l->isSwallowTouches()) {   // read after the callback: it may change it
+                        lastTouchTaker_ = l->getAssociatedNode();
                         swallowed = true;
                         break;
                     }

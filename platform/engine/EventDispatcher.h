@@ -45,6 +45,9 @@ public:
     void dispatchEvent(Event* event);
 
     std::size_t listenerCount() const { return listeners_.size() - holes_; }
+    // The node whose one-by-one listener swallowed the last touch that began (null: none did,
+    // or a listener of no node). For comparison only: the touch may have removed that node.
+    const Node* lastTouchTaker() const { return lastTouchTaker_; }
 
 private:
     void registerListener(EventListener* l);
@@ -69,6 +72,7 @@ private:
     int depth_ = 0;
     std::vector<EventListener*> pendingRelease_;
     bool enabled_ = true;
+    const Node* lastTouchTaker_ = nullptr;
 };
 
 }  // namespace engine

@@ -7,49 +7,18 @@
 
 #include "platform/android/log.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/Font.h"
 #include "platform/engine/Texture.h"
 #include "platform/numbers.h"
 
 namespace engine {
 namespace {
 
-// Code points of UTF-8 text; a byte that starts no valid sequence counts as one code point.
-std::vector<unsigned long> codePoints(const std::string& s) {
-    std::vector<unsigned long> out;
-    out.reserve(s.size());   // at most one code point a byte
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        const std::size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 9;
-        if (extra == 0) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        bool ok = extra <= 3 && i + extra < n;   // the whole sequence is there
-        unsigned long cp = extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        for (std::size_t k = 1; ok && k <= extra; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
 template <class Advance>
 Size measureLines(const std::string& text, float lineHeight, Advance advance) {
     float widest = 0, line = 0;
     int lines = 1;
-    for (unsigned long cp : codePoints(text)) {
+    for (unsigned long cp : font::codePoints(text)) {
         if (cp == '\n') {
             if (line > widest) widest = line;
             line = 0;
@@ -82,10 +51,6 @@ std::shared_ptr<const BitmapFontMetrics> BitmapFontMetrics::load(const std::stri
     fonts()[full] = metrics;
     return metrics;
 }
-
-namespace {
-
-}  // namespace
 
 bool BitmapFontMetrics::parse(const std::string& text, BitmapFontMetrics* out) {
     *out = BitmapFontMetrics();
@@ -180,7 +145,7 @@ void Label::setString(const std::string& text) {
     updateContentSize();
 }
 
-std::size_t Label::getStringLength() const { return codePoints(text_).size(); }
+std::size_t Label::getStringLength() const { return font::codePoints(text_).size(); }
 
 void Label::setTextColor(const Color4B& color) {
     textColor_ = color;
@@ -197,8 +162,8 @@ void Label::setSystemFontSize(float size) {
     updateContentSize();
 }
 
-Size Label::measureSystemText(const std::string& text, float fontSize) {
-    return measureLines(text, fontSize, [fontSize](unsigned long cp) { return cp < 0x80 ? 0.5f * fontSize : fontSize; });
+Size Label::measureFontText(const std::string& text, const std::string& fontFile, float fontSize, float wrapWidth) {
+    return font::measure(fontFile, text, fontSize, wrapWidth);
 }
 
 Size Label::measureBitmapText(const std::string& text, const BitmapFontMetrics& font) {
@@ -209,15 +174,16 @@ Size Label::measureBitmapText(const std::string& text, const BitmapFontMetrics& 
 }
 
 Size Label::measureCharMapText(const std::string& text, int itemWidth, int itemHeight) {
-    return Size(static_cast<float>(itemWidth) * static_cast<float>(codePoints(text).size()),
+    return Size(static_cast<float>(itemWidth) * static_cast<float>(font::codePoints(text).size()),
                 static_cast<float>(itemHeight));
 }
 
 void Label::updateContentSize() {
     Size size;
     switch (kind_) {
-    case Kind::TTF:
-    case Kind::SYSTEM: size = measureSystemText(text_, fontSize_); break;
+    // Drawn with the TTF label's own file, a system-font label with the default chain.
+    case Kind::TTF: size = measureFontText(text_, font_, fontSize_, dimensions_.width); break;
+    case Kind::SYSTEM: size = measureFontText(text_, "", fontSize_, dimensions_.width); break;
     case Kind::BMFONT: size = bmFont_ ? measureBitmapText(text_, *bmFont_) : Size(); break;
     case Kind::CHARMAP: size = measureCharMapText(text_, itemWidth_, itemHeight_); break;
     }

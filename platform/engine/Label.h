@@ -1,6 +1,6 @@
 // Labels. Nothing is rasterised: the content size comes from the metric model of
 // docs/engine-resources.md ("Label metrics"): char maps exact, bitmap fonts from their .fnt
-// advances, TTF and system fonts from the font size.
+// advances, TTF and system fonts from the FreeType faces the pictures draw them with (Font.h).
 #pragma once
 #include <map>
 #include <memory>
@@ -70,7 +70,10 @@ public:
     void describe(std::string& out) const override;
 
     // The metric model on its own (width and height of a text).
-    static Size measureSystemText(const std::string& text, float fontSize);
+    // A TTF or system-font text: fontFile is the label's .ttf/.otf ("" or a system font name
+    // for the default faces); lines break at wrapWidth when it is above 0.
+    static Size measureFontText(const std::string& text, const std::string& fontFile, float fontSize,
+                                float wrapWidth = 0);
     static Size measureBitmapText(const std::string& text, const BitmapFontMetrics& font);
     static Size measureCharMapText(const std::string& text, int itemWidth, int itemHeight);
 

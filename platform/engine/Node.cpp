@@ -436,18 +436,39 @@ std::string Node::describeKind() const {
 void Node::describe(std::string&) const {}
 
 namespace {
+// A node's text as one dump line shows it: control characters (a NUL in a player's name, a line
+// break) are written as escapes, so the line neither ends early nor splits.
+void appendShown(const std::string& text, std::string& out) {
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (u < 0x20 || u == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            out += hex;
+        } else out += c;
+    }
+}
+
 void dumpOne(const Node* n, int depth, std::string& out) {
     char buf[256];
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
     out += n->describeKind();
-    out += " \"" + n->getName() + "\"";
+    out += " \"";
+    appendShown(n->getName(), out);
+    out += "\"";
     platform::formatC(buf, sizeof buf, " tag=%d pos=(%g,%g) size=(%gx%g) %s", n->getTag(), n->getPosition().x,
                   n->getPosition().y, n->getContentSize().width, n->getContentSize().height,
                   n->isVisible() ? "visible" : "hidden");
     out += buf;
     std::string extra;
     n->describe(extra);
-    if (!extra.empty()) out += " " + extra;
+    if (!extra.empty()) {
+        out += " ";
+        appendShown(extra, out);
+    }
     out += "\n";
     for (const Node* c : n->getChildren()) dumpOne(c, depth + 1, out);
 }

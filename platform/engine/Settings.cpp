@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/android/log.h"
+#include "platform/android/saves.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Value.h"
 #include "platform/numbers.h"
@@ -55,6 +56,8 @@ Settings* Settings::getInstance() {
     if (!slot()) {
         slot() = new Settings();
         std::lock_guard<std::mutex> inner(slot()->mutex_);
+        // A save of this process still on its way is part of the file.
+        android::saves::settle();
         // A temporary left by a process killed mid-write is no save: the file it was to replace is.
         ::unlink((slot()->filePath() + ".tmp").c_str());
         slot()->loadLocked();
@@ -136,6 +139,7 @@ void Settings::loadLocked() const {
 
 void Settings::reloadFromDisk() {
     std::lock_guard<std::mutex> lock(mutex_);
+    android::saves::settle();   // what is on its way to the disk is part of it
     if (loaded_) entries_.clear();
     loaded_ = false;
     loadLocked();
@@ -146,23 +150,9 @@ bool Settings::flush() {
     if (!loaded_) loadLocked();
     const std::string path = filePath();
     if (!loaded_) return false;   // unread (logged once): the file on disk stays as it is
-    const std::string bytes = encode(entries_);
-    // Written beside the file and renamed over it, so a crash mid-write keeps the old file whole.
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        android::logPrint(android::LOG_ERROR, kTag, "cannot write %s", temp.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        android::logPrint(android::LOG_ERROR, kTag, "cannot write %s", path.c_str());
-        return false;
-    }
+    // Off this thread: the writer puts it beside the file and renames it over, so a kill
+    // mid-write keeps the old file whole; a failed write is logged there and tried again.
+    android::saves::write(path, encode(entries_));
     return true;
 }
 

@@ -1,6 +1,6 @@
-// The engine's persistent key-value settings. Setters change memory; flush() writes every entry
-// to "engine-settings.kv" in the writable path, in a length-prefixed format that keeps any bytes
-// (docs/engine-resources.md, "Settings"). Thread-safe.
+// The engine's persistent key-value settings. Setters change memory; flush() hands every entry to
+// the save writer for "engine-settings.kv" in the writable path, in a length-prefixed format that
+// keeps any bytes (docs/engine-resources.md, "Settings"). Thread-safe.
 #pragma once
 #include <map>
 #include <mutex>
@@ -29,9 +29,12 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
     void deleteValueForKey(const std::string& key);
 
-    // Writes every entry to the file (replacing it whole); false when it cannot be written.
+    // Hands every entry to the save writer (platform/android/saves.h), which replaces the file
+    // whole off this thread; false while the file on disk could not be read yet (it is not
+    // written over). A failed write is logged by the writer and tried again.
     bool flush();
-    // Forgets memory and reads the file again (what a new process would see).
+    // Forgets memory and reads the file again (what a new process would see, once the saves on
+    // their way have landed).
     void reloadFromDisk();
 
     std::string filePath() const;

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,11 +18,13 @@
 #include "Classes/jsbHelper.h"
 #include "core/KitSettings.h"
 #include "core/Thread.h"
+#include "platform/android/saves.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AudioEngine.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/EventListener.h"
 #include "platform/engine/GLView.h"
+#include "platform/engine/Settings.h"
 #include "platform/script/ScriptHost.h"
 #include "script/GameHelper.h"
 #include "tests/Classes/gamebox_fixture.h"
@@ -167,6 +173,35 @@ TEST_F(Launch, BackgroundThenForegroundPausesAndResumesOnce) {
                                              "resumeAllEffects"}));
 }
 
+// The system may end a process in the background without a word, and the exit ends it: what the
+// stores handed to the save writer is on disk before either returns. A large file beside them
+// keeps the writer busy long enough that a missing wait shows.
+TEST_F(Launch, GoingToTheBackgroundAndTheExitLandThePendingSaves) {
+    ASSERT_TRUE(engine::lifecycle::launch());
+    gbtest::frames(1);
+    const std::string large(16 << 20, 'x');
+    auto savesThen = [&](const std::string& value, const std::function<void()>& leave) {
+        android::saves::write(device.writable.file("large.bin"), large);
+        engine::Settings::getInstance()->setStringForKey("left", value);
+        engine::Settings::getInstance()->flush();
+        leave();
+        EXPECT_EQ(android::saves::unwritten(), 0) << value;
+        // Read as it is, not through the folder's read, which would wait for the writer itself.
+        std::ifstream in(engine::Settings::getInstance()->filePath(), std::ios::binary);
+        std::map<std::string, std::string> onDisk;
+        EXPECT_TRUE(engine::Settings::decode(
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), &onDisk))
+            << value;
+        EXPECT_EQ(onDisk["left"], value);
+    };
+    savesThen("background", [] { engine::lifecycle::background(); });
+    engine::lifecycle::foreground();
+    savesThen("exit", [] {
+        engine::Director::getInstance()->end();
+        gbtest::frames(1);
+    });
+}
+
 // The modules' inits each set preference values on a first launch (the day counters, the gift
 // control's start, the cross-promotion's daily count); the file is written once for all of them,
 // and the cross-promotion's folder waits for its first file.
@@ -175,6 +210,7 @@ TEST_F(Launch, AFirstLaunchWritesThePreferenceFileOnceAndMakesNoEmptyFolder) {
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, device.writable.path().c_str(), IN_MOVED_TO | IN_CREATE), 0);
     ASSERT_TRUE(engine::lifecycle::launch());
+    ASSERT_TRUE(android::saves::settle());
     int writes = 0;
     std::vector<std::string> made;
     alignas(inotify_event) char buffer[64 * 1024];

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -168,6 +169,10 @@ TEST(Runner, LobbyPlayReachesTheLobbyAndItsPages) {
     const std::size_t on = run.out.find("(mainlayer/csb/XieYi/Button_xiyi_4)", off + 1);
     ASSERT_NE(on, std::string::npos);
     EXPECT_EQ(run.out.substr(off, on - off).find("[scene]"), std::string::npos) << run.out.substr(off, on - off);
+    // but said why, as the toast the player reads, with the dictionary's key
+    EXPECT_NE(run.out.substr(off, on - off).find("[toast] \u8bf7\u5148\u540c\u610f\u7528\u6237\u534f\u8bae (key xieyi)\n"),
+              std::string::npos)
+        << run.out.substr(off, on - off);
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
     // Like the games, the lobby needs the box entered first.
     const PlayRun early = playLines(server, "lobby\n");
@@ -179,7 +184,7 @@ TEST(Runner, LobbyPlayReachesTheLobbyAndItsPages) {
 // reward and the boosts' choice is kept.
 TEST(Runner, ShopPlayReachesEveryShopPageAndOrdersItsPayIds) {
     gbtest::LoopbackServer server;
-    const PlayRun run = play(server, "shop.play", "[1,2,3,4,5]", "ZELTO_MINIGAME_PAY_KEYS=1 ");
+    const PlayRun run = play(server, "shop.play", "[1,2,3,4,5]");
     expectInOrder(run.out, {"[lobby] entered", "(dailypage/csb/diamondnum/add)", "text=\"6.00\"", "(Layer/sure)",
                             "payId=1, payPrice=600", "(mainlayer/csb/Button_shop)", "(Layer/node/Node_2/buy)",
                             "payId=1, payPrice=600", "Pay_Success", "(Layer/node/Node_1/buy)", "payId=9, payPrice=100",
@@ -287,6 +292,60 @@ TEST(Runner, ATapThatHitsNothingStopsTheScriptAtItsLine) {
     EXPECT_NE(r.output.find("[error] line 3: no node named \"Button_nothing\"; the script stops here"), std::string::npos)
         << r.output;
     EXPECT_EQ(r.output.find("[cmd] dump"), std::string::npos) << r.output;
+}
+
+// A line a frame (number, CPU us, wall us, script line, command), the frames counted from the
+// launch, each with the command that ran it; the last line names the worst one.
+TEST(Runner, FrameTimesWriteALineAFrameAndNameTheWorst) {
+    gbtest::TempDir dir;
+    const std::string script = dir.write("timed.play", "wait 0.05\n# a comment\ntouch 100 200\ndrag 10 20 30 40 0.05\n");
+    const std::string times = dir.file("times.txt");
+    const gbtest::ProgramRun r = gbtest::runProgram(
+        gbtest::binaryDir() + "/bin/gamebox",
+        {"--assets", gbtest::sourceDir() + "/assets", "--script", script, "--writable", dir.path(), "--frame-times", times},
+        "ZELTO_GAME_SERVICE=http://127.0.0.1:1 ZELTO_CONFIG_SERVICE=http://127.0.0.1:1 ZELTO_DATA_SERVICE=http://127.0.0.1:1 ");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(dir.read("times.txt"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
+    // wait: 3 frames (plus the one after the command), touch: 1, drag: press frame, 3 moves, release frame.
+    ASSERT_EQ(lines.size(), 4u + 1u + 4u + 1u) << dir.read("times.txt");
+    struct Frame {
+        long number, cpu, wall;
+        int line;
+        std::string command;
+    };
+    std::vector<Frame> frames;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        std::istringstream in(lines[i]);
+        Frame f;
+        ASSERT_TRUE(in >> f.number >> f.cpu >> f.wall >> f.line) << lines[i];
+        in.get();
+        std::getline(in, f.command);
+        EXPECT_EQ(f.number, static_cast<long>(i) + 1) << lines[i];
+        EXPECT_GE(f.cpu, 0) << lines[i];
+        EXPECT_GE(f.wall, 0) << lines[i];
+        frames.push_back(f);
+    }
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1, "wait 0.05"}, {1, "wait 0.05"}, {1, "wait 0.05"}, {1, "wait 0.05"}, {3, "touch 100 200"},
+        {4, "drag 10 20 30 40 0.05"}, {4, "drag 10 20 30 40 0.05"}, {4, "drag 10 20 30 40 0.05"},
+        {4, "drag 10 20 30 40 0.05"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(frames[i].line, expected[i].first) << lines[i];
+        EXPECT_EQ(frames[i].command, expected[i].second) << lines[i];
+    }
+    const Frame worst = *std::max_element(frames.begin(), frames.end(),
+                                          [](const Frame& a, const Frame& b) { return a.cpu < b.cpu; });
+    EXPECT_EQ(lines.back().rfind("# worst frame " + std::to_string(worst.number) + ": " + std::to_string(worst.cpu) +
+                                     " us CPU",
+                                 0),
+              0u)
+        << lines.back();
+    EXPECT_NE(lines.back().find("line " + std::to_string(worst.line) + ": " + worst.command), std::string::npos)
+        << lines.back();
 }
 
 TEST(Runner, NumberOptionsRefuseWhatIsNoNumberAndTheDateSetsTheClock) {
@@ -516,6 +575,9 @@ TEST(Runner, Fall10PlayRunsTheButtonsThePauseALossTheSettlePageAndPlayAgain) {
                             "Layer \"faildlayer\" tag=100", "sumbitScore", "(Layer/Button_zlyc)",
                             "TSceneManage \"manage\""});
     EXPECT_EQ(run.out.find("[error]"), std::string::npos) << run.out;
+    // the board's layer lies over the buttons but refuses their points: no tap warns of it (the
+    // fail page over them does take the taps that come after the loss, and those warn)
+    EXPECT_EQ(run.out.find("lies under TSceneManage"), std::string::npos) << run.out;
 }
 
 // The 11x13 game as a new player meets it with landing hints: the guide's two overlays left by taps
@@ -550,3 +612,73 @@ TEST(Runner, OneZeroPlayRunsTheSceneToALossOnTheSecondFailPageAndARestart) {
 }
 
 }  // namespace
+
+// The trace lines a run must repeat: scenes, Java calls, requests, files, toasts, the monkey's
+// steps; the stand-ins' port (a fresh one per run) and the memory and time figures masked.
+std::vector<std::string> repeatable(const std::string& out, bool withMonkey) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    std::string line;
+    const std::vector<std::string> kinds = {"[scene]", "[java]", "[http]", "[file]", "[toast]"};
+    while (std::getline(in, line)) {
+        const bool monkey = line.compare(0, 8, "[monkey]") == 0;
+        bool kept = withMonkey && monkey;
+        for (const std::string& k : kinds) kept = kept || line.compare(0, k.size(), k) == 0;
+        if (!kept) continue;
+        const std::size_t port = line.find("127.0.0.1:");
+        if (port != std::string::npos) {
+            std::size_t end = port + 10;
+            while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+            line.replace(port, end - port, "127.0.0.1:PORT");
+        }
+        for (const char* figure : {" rss ", " done "})
+            if (monkey && line.find(figure) != std::string::npos) line.erase(line.find(figure));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The same seed and date give the same run: a monkey whose step 257 once met another ad count
+// the second time, and its log replays the run to the same end.
+TEST(Runner, AMonkeyRunsTheSameTwiceAndItsLogReplaysIt) {
+    gbtest::TempDir dir;
+    const std::string gamebox = gbtest::binaryDir() + "/bin/gamebox";
+    auto monkey = [&](const std::string& log) {
+        return gbtest::runProgram(gamebox, {"--date", "2027-03-01T10:00:00", "--monkey", "400", "--seed", "7",
+                                            "--monkey-log", dir.file(log)});
+    };
+    const gbtest::ProgramRun first = monkey("first.play");
+    const gbtest::ProgramRun second = monkey("second.play");
+    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(second.status, 0) << second.output;
+    const std::vector<std::string> trace = repeatable(first.output, true);
+    ASSERT_GT(trace.size(), 400u);
+    EXPECT_EQ(trace, repeatable(second.output, true));
+    EXPECT_EQ(dir.read("first.play"), dir.read("second.play"));
+
+    const gbtest::ProgramRun replay =
+        gbtest::runProgram(gamebox, {"--date", "2027-03-01T10:00:00", "--script", dir.file("first.play")});
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    EXPECT_EQ(repeatable(replay.output, false), repeatable(first.output, false));
+}
+
+// The writable folder named need not exist: it is made, and the boot scripts are read from the
+// archive copied there. A start whose boot scripts cannot be read stops the run with status 1.
+TEST(Runner, AMissingWritableFolderIsMadeAndAFailedStartStops) {
+    gbtest::TempDir dir;
+    const std::string gamebox = gbtest::binaryDir() + "/bin/gamebox";
+    const gbtest::ProgramRun made =
+        gbtest::runProgram(gamebox, {"--frames", "1", "--writable", dir.file("not/yet/there")});
+    EXPECT_EQ(made.status, 0) << made.output;
+    EXPECT_NE(made.output.find("main.js: game box scripts ready"), std::string::npos) << made.output;
+    EXPECT_EQ(made.output.find("[log] E/"), std::string::npos) << made.output;
+
+    dir.write("assets/script.zpk", "not an archive");
+    const gbtest::ProgramRun failed =
+        gbtest::runProgram(gamebox, {"--frames", "60", "--assets", dir.file("assets"), "--writable", dir.file("w")});
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    expectInOrder(failed.output, {"E/jsb: runScript: cannot read \"script/jsb_boot.js\"",
+                                  "[error] the start-up logged 2 error line(s), the first: E/jsb: runScript: cannot "
+                                  "read \"script/jsb_boot.js\"; the run stops here",
+                                  "[end]"});
+}

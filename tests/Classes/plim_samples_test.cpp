@@ -218,7 +218,9 @@ TEST(PlimSamples, EveryRowOfTheTableHasItsFileWithTheTablesSize) {
         const std::string file = plim() + "/" + w[1];
         ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
         if (w[0] == "png" || w[0] == "jpg") {
-            ASSERT_EQ(w.size(), 4u);
+            // Options after the size (text=, sectors=) change the look, never the size.
+            ASSERT_GE(w.size(), 4u);
+            for (size_t i = 4; i < w.size(); ++i) EXPECT_NE(w[i].find('='), std::string::npos) << w[i];
             unsigned width = 0, height = 0;
             ASSERT_TRUE(pictureSize(readFile(file), &width, &height)) << file;
             EXPECT_EQ(std::to_string(width), w[2]);

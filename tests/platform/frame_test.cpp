@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/http_trace.h"
@@ -49,6 +51,62 @@ TEST(KitWorkers, StopEndsTheirSleepsAndWaitsForThemWithABound) {
     release.open();
     EXPECT_TRUE(platform::stopWorkers(std::chrono::seconds(30)));
     EXPECT_EQ(platform::runningWorkers(), 0);
+}
+
+// A settled run: workers take turns in the order they were started, each to its end or its next
+// sleep on the manual clock; one waiting for work in a WorkerWait does not hold the settle up, a
+// job handed to it as pending work does, and one stuck elsewhere holds it up once, for the bound,
+// and is let go.
+TEST(KitWorkers, SettledOnesTakeTurnsInStartOrderAndFollowTheClock) {
+    platform::testing::useManualClock(1800000000);
+    platform::setWorkersSettle(true);
+    std::mutex mutex;
+    std::vector<std::string> order;
+    auto note = [&](const char* what) {
+        std::lock_guard<std::mutex> lock(mutex);
+        order.push_back(what);
+    };
+    auto seen = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return order;
+    };
+    gbtest::Latch work, stuck;
+    platform::startWorker([&] {
+        note("a");
+        platform::clock::sleepMillis(100);
+        note("a woke");
+    });
+    platform::startWorker([&] { note("b"); });
+    platform::startWorker([&] {
+        {
+            platform::WorkerWait idle;   // a queue's thread waiting for work
+            work.wait();
+        }
+        note("job");
+        platform::endPendingWork();
+    });
+    int turns = 0;
+    ASSERT_TRUE(platform::settleWorkers(std::chrono::seconds(5), &turns));
+    EXPECT_EQ(turns, 3);
+    EXPECT_EQ(seen(), (std::vector<std::string>{"a", "b"}));
+    ASSERT_TRUE(platform::settleWorkers(std::chrono::seconds(5), &turns));
+    EXPECT_EQ(turns, 0) << "the sleeper's time has not come";
+    platform::testing::advanceMillis(100);
+    ASSERT_TRUE(platform::settleWorkers(std::chrono::seconds(5)));
+    EXPECT_EQ(seen(), (std::vector<std::string>{"a", "b", "a woke"}));
+    // a job handed to the queue's thread as pending work is done before the settle ends
+    platform::beginPendingWork();
+    work.open();
+    ASSERT_TRUE(platform::settleWorkers(std::chrono::seconds(5)));
+    EXPECT_EQ(seen(), (std::vector<std::string>{"a", "b", "a woke", "job"}));
+
+    platform::startWorker([&] { stuck.wait(); });
+    EXPECT_FALSE(platform::settleWorkers(std::chrono::milliseconds(50)));
+    EXPECT_TRUE(platform::settleWorkers(std::chrono::milliseconds(50))) << "the stuck one was let go";
+    stuck.open();
+    platform::setWorkersSettle(false);
+    EXPECT_TRUE(gbtest::waitUntil([] { return platform::runningWorkers() == 0; }));
+    platform::testing::useRealClock();
 }
 
 TEST(TestFrame, ServiceAddressesPointAtAClosedLoopbackPort) {

@@ -12,6 +12,7 @@
 #include "platform/engine/ui/Widget.h"
 #include "platform/random.h"
 #include "tests/support/engine_steps.h"
+#include "tools/gamebox/driver.h"
 #include "tools/gamebox/finger.h"
 #include "tools/gamebox/games.h"
 #include "tools/gamebox/script.h"
@@ -161,10 +162,11 @@ TEST(RunnerTap, AFingerHitsTheTopMostUncoveredNodeOfTheName) {
         } else {
             EXPECT_NE(pick.node, nullptr);
         }
+        const std::string warned = pick.warning + pick.coverWarning;
         if (*c.warning) {
-            EXPECT_NE(pick.warning.find(c.warning), std::string::npos) << pick.warning;
+            EXPECT_NE(warned.find(c.warning), std::string::npos) << warned;
         } else {
-            EXPECT_EQ(pick.warning, "");
+            EXPECT_EQ(warned, "");
         }
     }
 
@@ -201,11 +203,11 @@ TEST(RunnerTap, PanelsHideWhatLiesUnderTheirBoxAndButtonsOnlyWarn) {
     const runner::TapPick pick = runner::pickTapTarget(scene, "target", view);
     EXPECT_EQ(pick.node, left);
     EXPECT_EQ(pick.warning.find("names 2"), std::string::npos) << "the hidden one is no rival: " << pick.warning;
-    EXPECT_NE(pick.warning.find("lies under Widget"), std::string::npos) << pick.warning;
+    EXPECT_NE(pick.coverWarning.find("lies under Widget"), std::string::npos) << pick.coverWarning;
 
     const runner::TapPick forced = runner::pickTapTarget(scene, "target@2", view);
     EXPECT_EQ(forced.node, right);
-    EXPECT_NE(forced.warning.find("lies under Layout"), std::string::npos) << forced.warning;
+    EXPECT_NE(forced.coverWarning.find("lies under Layout"), std::string::npos) << forced.coverWarning;
 }
 
 // What the monkey may press: enabled touch-taking widgets and enabled items of enabled menus, in
@@ -258,7 +260,7 @@ TEST(RunnerTap, TouchTargetsAreThePressableNodesAndMenusCoverOnlyTheirItems) {
         names.push_back(t.path + (t.covered ? " covered" : ""));
     EXPECT_EQ(names, (std::vector<std::string>{"low", "item covered", "top"}));
     const runner::TapPick low = runner::pickTapTarget(scene, "low", view);
-    EXPECT_EQ(low.warning, "");
+    EXPECT_EQ(low.warning + low.coverWarning, "");
 }
 
 // A blocking layer's listener sees every touch wherever the layer sits: a popup's blocker placed
@@ -280,7 +282,41 @@ TEST(RunnerTap, AShiftedBlockingLayerStillCoversTheWholeWindow) {
     const engine::GLView& view = *engine::Director::getInstance()->getOpenGLView();
     const runner::TapPick pick = runner::pickTapTarget(scene, "star_button", view);
     EXPECT_EQ(pick.node, below);
-    EXPECT_NE(pick.warning.find("lies under Layer \"page\""), std::string::npos) << pick.warning;
+    EXPECT_NE(pick.coverWarning.find("lies under Layer \"page\""), std::string::npos) << pick.coverWarning;
+}
+
+// A tap warns of a layer above only when the dispatcher gives that layer the press: a game's
+// board layer that refuses points off the board lets a button beside it have the tap.
+TEST(RunnerTap, ALayerThatRefusesThePointDoesNotCoverIt) {
+    for (const bool refuses : {true, false}) {
+        SCOPED_TRACE(refuses ? "refuses" : "takes");
+        gbtest::ensureView();
+        engine::Scene* scene = engine::Scene::create();
+        engine::ui::Widget* button = engine::ui::Widget::create();
+        button->setName("Button_flush");
+        button->setContentSize(engine::Size(80, 80));
+        button->setPosition(engine::Vec2(100, 300));
+        button->setTouchEnabled(true);
+        bool pressed = false;
+        button->addTouchEventListener([&pressed](engine::Ref*, engine::ui::TouchEventType t) {
+            if (t == engine::ui::TouchEventType::ENDED) pressed = true;
+        });
+        scene->addChild(button, 0);
+        engine::Layer* board = engine::Layer::create();
+        board->setName("manage");
+        auto* listener = engine::TouchListener::create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [refuses](engine::Touch*, engine::Event*) { return !refuses; };
+        engine::Director::getInstance()->getEventDispatcher()->addListener(listener, board);
+        scene->addChild(board, 10);
+        gbtest::enterScene(scene);
+
+        runner::TapPick pick;
+        ASSERT_TRUE(runner::makeDriver()->tap("Button_flush", &pick)) << pick.error;
+        EXPECT_EQ(pressed, refuses);
+        if (refuses) EXPECT_EQ(pick.warning, "");
+        else EXPECT_NE(pick.warning.find("lies under Layer \"manage\""), std::string::npos) << pick.warning;
+    }
 }
 
 TEST(RunnerTap, NamesThatHitNothingSayWhy) {

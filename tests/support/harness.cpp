@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/android/log.h"
+#include "platform/android/saves.h"
 #include "platform/http_trace.h"
 #include "platform/workers.h"
 #include "tests/support/http_server.h"
@@ -153,6 +154,7 @@ std::string TempDir::write(const std::string& relative, const std::string& bytes
 }
 
 std::string TempDir::read(const std::string& relative) const {
+    android::saves::settle();   // what the app saved is on its way to this folder
     std::ifstream in(std::filesystem::path(path_) / relative, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -160,6 +162,7 @@ std::string TempDir::read(const std::string& relative) const {
 }
 
 bool TempDir::exists(const std::string& relative) const {
+    android::saves::settle();
     return std::filesystem::exists(std::filesystem::path(path_) / relative);
 }
 
@@ -307,6 +310,7 @@ bool rerunCase(const std::string& testCase, const std::vector<std::string>& envi
     const std::string report = out.file("report.xml");
     std::vector<std::string> env = environment;
     env.push_back(std::string(kRerunVariable) + "=1");
+    android::saves::settle();   // the new process reads what this one saved
     if (runThisProgram({"--gtest_filter=" + testCase, "--gtest_output=xml:" + report}, env) != 0) return false;
     // An exit status of 0 also follows a filter that matched nothing or a skipped case.
     std::ifstream in(report);
@@ -413,6 +417,8 @@ int runEachCaseInAChild(const std::vector<std::string>& arguments) {
 }
 
 bool endTestProcess() {
+    // What the case saved lands before the workers stop, as at the app's exit.
+    android::saves::settle();
     stopLoopbackServers();
     // Transfers to the stopped servers and the closed port end at once; loops end at their next look.
     const auto bound = std::chrono::seconds(30);

@@ -100,6 +100,7 @@ public:
     std::string file(const std::string& relative) const { return path_ + "/" + relative; }
     // Writes a file (folders made as needed) and returns its full path.
     std::string write(const std::string& relative, const std::string& bytes) const;
+    // What the file holds once the saves handed to the save writer have landed.
     std::string read(const std::string& relative) const;
     bool exists(const std::string& relative) const;
 

@@ -86,6 +86,15 @@ TEST(Monkey, ChecksCatchCreepingMemoryDroppedProgressAndRewardsGrantedTwice) {
     EXPECT_NE(checks.visit({12, "StartLayer", 5001 + runner::MonkeyChecks::kLedgerSlack, 300000, {}}).find("ledger at StartLayer grew from 5000 (step 5)"),
               std::string::npos);
     EXPECT_NE(checks.visit({15, "StartLayer", 5000, 300001 + runner::MonkeyChecks::kRssSlackKb, {}}).find("RSS"), std::string::npos);
+    // the native heap the run prints has its own bound, against its own measure
+    runner::MonkeyChecks heap;
+    heap.visit({1, "StartLayer", 100, 1, {}, 9000});
+    heap.visit({2, "StartLayer", 100, 1, {}, 7000});
+    EXPECT_EQ(heap.visit({3, "StartLayer", 100, 1, {}, 7000 + runner::MonkeyChecks::kHeapSlackKb}), "");
+    EXPECT_EQ(heap.visit({4, "StartLayer", 100, 1, {}, 7001 + runner::MonkeyChecks::kHeapSlackKb}),
+              "native heap at StartLayer grew from 7000 kB (step 2) to " +
+                  std::to_string(7001 + runner::MonkeyChecks::kHeapSlackKb) + " kB");
+
     EXPECT_EQ(checks.visit({16, "MainScene", 90000, 900000, {}}), "");   // each screen has its own measure
     EXPECT_EQ(checks.visits().size(), 6u);
     // a failure names the types that grew most against the measure

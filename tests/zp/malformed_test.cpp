@@ -1,7 +1,9 @@
 // Archives that break a rule of the format must fail to open, or fail the read, cleanly; sizes
 // that lie must not make the reader allocate or read what the file does not hold.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -419,4 +421,96 @@ TEST(ZpMalformed, TablesUnpackingFarPastTheArchivesSizeAreRefused) {
     MemoryCap cap(48u << 20);
     EXPECT_FALSE(zp::open(path.c_str(), zp::OPEN_READONLY));
     EXPECT_FALSE(zp::open(path.c_str(), 0));
+}
+
+// A valid archive whose packed entry table unpacks to far more than the archive's size (2,048
+// entries of the largest entry size: 128 MiB of records, mostly per-file user data, from about
+// 200 KB): reading streams the table and keeps 48 bytes of each record, so it opens within a
+// small cap and serves its files; writing, which keeps whole records, refuses it.
+TEST(ZpMalformed, AWideEntryTableOpensForReadingKeepingOnlyTheFieldsItUses) {
+    gbtest::TempDir dir("zp_bad");
+    const zp::u32 count = 2048, entrySize = 0x10000;
+    const std::string payload = "wide";
+    std::string names;
+    for (zp::u32 i = 0; i < count; ++i) names += "f" + std::to_string(i) + "\n";
+    const zp::u64 dataOffset = 128, entryOffset = dataOffset + payload.size();
+    // The records one by one through one deflate stream; entry 7 holds the payload.
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+    std::string table, record(entrySize, '\0'), out(1u << 16, '\0');
+    auto pump = [&](int flush) {
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, flush);
+            table.append(out, 0, out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    };
+    for (zp::u32 i = 0; i < count; ++i) {
+        std::fill(record.begin(), record.end(), '\0');
+        const zp::u32 size = i == 7 ? static_cast<zp::u32>(payload.size()) : 0;
+        put32(record, 0x00, size);
+        put32(record, 0x04, size);
+        put64(record, 0x08, dataOffset);
+        put64(record, 0x10, referenceHash("f" + std::to_string(i)));
+        put32(record, 0x24, size);
+        record[0x30] = static_cast<char>(i);   // user data
+        z.next_in = reinterpret_cast<Bytef*>(&record[0]);
+        z.avail_in = static_cast<uInt>(record.size());
+        pump(Z_NO_FLUSH);
+    }
+    pump(Z_FINISH);
+    deflateEnd(&z);
+    std::string bytes(128, '\0');
+    put32(bytes, 0x00, kSignature);
+    put32(bytes, 0x04, kVersion);
+    put32(bytes, 0x08, 128);
+    put32(bytes, 0x0C, 4096);
+    put32(bytes, 0x10, count);
+    put32(bytes, 0x14, entrySize);
+    put64(bytes, 0x18, entryOffset);
+    put64(bytes, 0x20, entryOffset + table.size());
+    put32(bytes, 0x28, static_cast<zp::u32>(table.size()));
+    put32(bytes, 0x2C, static_cast<zp::u32>(names.size()));
+    put32(bytes, 0x30, static_cast<zp::u32>(names.size()));
+    bytes += payload + table + names;
+    ASSERT_LT(bytes.size(), 1u << 20);
+    const std::string path = writeFile(dir.file("wide.zpk"), bytes);
+
+    MemoryCap cap(32u << 20);
+    auto p = zp::open(path.c_str(), zp::OPEN_READONLY);
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->getFileCount(), count);
+    char name[64];
+    zp::u32 size = 1;
+    ASSERT_TRUE(p->getFileInfo(count - 1, name, sizeof name, &size));
+    EXPECT_STREQ(name, ("f" + std::to_string(count - 1)).c_str());
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(readAll(*p, "f7"), payload);
+    EXPECT_TRUE(p->hasFile("f2047"));
+    EXPECT_FALSE(p->hasFile("f2048"));
+    p.reset();
+    EXPECT_FALSE(zp::open(path.c_str(), 0)) << "a writer would hold 128 MiB of records";
+}
+
+// A packed table that stops short of its promised length, or runs past it, still fails the open
+// when it is streamed in pieces.
+TEST(ZpMalformed, StreamedTablesStillNeedTheirExactLength) {
+    gbtest::TempDir dir("zp_bad");
+    std::vector<FixtureFile> files;   // 144 KB of records: more than one piece of the stream
+    for (int i = 0; i < 3000; ++i) files.push_back(plainFile("dir/file" + std::to_string(i) + ".png", "x"));
+    struct Case {
+        const char* what;
+        int lengthChange;   // to the entry count the packed table must fill
+        bool opens;
+    } cases[] = {{"exact", 0, true}, {"one entry short", 1, false}, {"one entry over", -1, false}};
+    for (const Case& c : cases) {
+        Fixture fx;
+        fx.files = files;
+        fx.packTables = true;
+        fx.build();
+        put32(fx.bytes, 0x10, static_cast<zp::u32>(3000 + c.lengthChange));
+        const std::string path = writeFile(dir.file("a.zpk"), fx.bytes);
+        EXPECT_EQ(bool(zp::open(path.c_str(), zp::OPEN_READONLY)), c.opens) << c.what;
+    }
 }

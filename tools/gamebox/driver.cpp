@@ -5,6 +5,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Director.h"
+#include "platform/engine/EventDispatcher.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Transition.h"
@@ -61,7 +62,11 @@ public:
         }
         *pick = pickTapTarget(d->getRunningScene(), target, *d->getOpenGLView());
         if (!pick->node) return false;
-        touch(pick->screen.x, pick->screen.y);
+        engine::lifecycle::touchDown(pick->screen.x, pick->screen.y);
+        // The node above warns only when it really took the press from the target.
+        const bool missed = pick->cover && d->getEventDispatcher()->lastTouchTaker() == pick->cover;
+        engine::lifecycle::touchUp(pick->screen.x, pick->screen.y);
+        if (missed) pick->warning += (pick->warning.empty() ? "" : "; ") + pick->coverWarning;
         return true;
     }
     void back() override { engine::lifecycle::key(6); }

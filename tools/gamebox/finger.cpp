@@ -222,9 +222,10 @@ TapPick pickTapTarget(engine::Node* scene, const std::string& target, const engi
     }
     const Candidate& c = visible[chosen];
     const engine::Node* over = c.coveredBy ? c.coveredBy : c.under;
-    if (over)
-        pick.warning += (pick.warning.empty() ? "" : "; ") + ("\"" + target + "\" at " + point(c.screen) + " lies under " +
-                                                                describe(over));
+    if (over) {
+        pick.cover = over;
+        pick.coverWarning = "\"" + target + "\" at " + point(c.screen) + " lies under " + describe(over);
+    }
     pick.node = c.node;
     pick.screen = c.screen;
     pick.path = namedPath(scene, c.node);

@@ -20,7 +20,12 @@ struct TapPick {
     engine::Node* node = nullptr;   // null: nothing to tap, see error
     engine::Vec2 screen;            // the node's centre in screen pixels
     std::string path;               // where the node sits: its named ancestors and its name
-    std::string warning;            // an ambiguous name or a covered target; empty when clear
+    std::string warning;            // an ambiguous name; empty when clear
+    // A node drawn above the target that may take the touch (a modal layer, a button), and the
+    // warning that says so. Whether it does is the dispatcher's call: the tap keeps the warning
+    // only when that node took the press (a layer whose handler refuses the point lets it by).
+    const engine::Node* cover = nullptr;
+    std::string coverWarning;
     std::string error;              // why nothing is tapped
 };
 

@@ -1,5 +1,6 @@
 #include "tools/gamebox/games.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "Classes/lobby/PayScene.h"
 #include "Classes/minigame/GameData.h"
 #include "Classes/minigame/GameScene.h"
+#include "Classes/minigame/Toast.h"
 #include "Classes/minigame/kt.h"
 #include "Classes/plim/block/OneZeroScene.h"
 #include "platform/engine/Director.h"
@@ -94,7 +96,7 @@ std::map<std::string, long long> readBalances() {
         out["bubble.lives"] = bubble->getLife();
     }
     GameData* box = GameData::getInstance();
-    if (box->isLoaded()) out["box.diamonds"] = box->diamondCount;
+    if (box->isLoaded()) out["box.diamonds"] = box->diamonds();
     return out;
 }
 
@@ -173,7 +175,17 @@ bool openPage(const std::string& name, const std::string& arg, std::string* erro
     return false;
 }
 
+void traceToasts() {
+    Toast::setShownObserver([](const Toast& toast) {
+        if (toast.text() != toast.key()) std::printf("[toast] %s (key %s)\n", toast.text().c_str(), toast.key().c_str());
+        else std::printf("[toast] %s\n", toast.text().c_str());
+        std::fflush(stdout);
+    });
+}
+
 #else
+
+void traceToasts() {}
 
 bool enterGame(const std::string&, std::string* error) {
     if (error) *error = "this build has no game layer";

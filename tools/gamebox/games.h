@@ -23,6 +23,9 @@ bool enterLobby(std::string* error);
 // payPage2, payPage3, payPage4, payPageTwo1, payPageTwo3, levelReward, fillupProp, turnTable,
 // specialGiftPage N. Needs a game entered first.
 bool openPage(const std::string& name, const std::string& arg, std::string* error);
+// From now on each toast the kit shows is a trace line: "[toast] TEXT", with "(key KEY)" when
+// the text came from the dictionary.
+void traceToasts();
 // Seeds the one random source that every draw of the game goes through.
 void seedRandom(unsigned int seed);
 

@@ -22,6 +22,7 @@
 
 #include "platform/android/log.h"
 #include "platform/android/properties.h"
+#include "platform/android/saves.h"
 #include "platform/clock.h"
 #include "platform/http_trace.h"
 #include "platform/engine/Director.h"
@@ -32,6 +33,7 @@
 #include "core/KitSettings.h"
 #include "platform/workers.h"
 #include "tools/gamebox/driver.h"
+#include "tools/gamebox/frame_times.h"
 #include "tools/gamebox/games.h"
 #include "tools/gamebox/monkey.h"
 #include "tools/gamebox/script.h"
@@ -60,6 +62,7 @@ struct Options {
     std::string monkeyLog;        // the monkey's steps as a play script
     std::string monkeyGames;      // what the monkey may switch to (default: every registered game)
     bool realServices = false;   // --services real: the configured addresses, no stand-ins
+    std::string frameTimes;      // --frame-times FILE (tools/gamebox/frame_times.h)
 };
 
 void usage() {
@@ -68,7 +71,8 @@ void usage() {
         "  --assets DIR        packaged assets (default: the sample assets)\n"
         "  --script FILE       play script (wait S, touch X Y, tap NAME, back, background,\n"
         "                      foreground, java CLASS METHOD ARGS..., dump, enter FLAG,\n"
-        "                      minigame TYPE, lobby, page NAME [N], drag X1 Y1 X2 Y2 [S], seed N, shot FILE.png)\n"
+        "                      minigame TYPE, lobby, page NAME [N], drag X1 Y1 X2 Y2 [S], seed N, shot FILE.png,\n"
+        "                      setting NAME VALUE)\n"
         "  --frames N          run N frames after the script (default 120 without a script)\n"
         "  --seconds S         run S seconds of virtual time after the script\n"
         "  --real-time         pace frames at 1/60 s of wall time\n"
@@ -79,6 +83,8 @@ void usage() {
         "  --shots DIR         folder of the script's shot pictures (default: the current one)\n"
         "  --shot-at-end FILE  a picture of the last frame (PNG, under --shots when relative)\n"
         "  --shot-scale S      pictures at S times the frame size (default 1)\n"
+        "  --frame-times FILE  a line a frame: number, CPU and wall us of its update and input,\n"
+        "                      script line and command; the last line names the worst frame\n"
         "  --writable DIR      the app's writable folder (default: a fresh temporary folder)\n"
         "  --log LEVEL         V, D, I, W, E or F: log lines shown in the trace (default I)\n"
         "  --prop NAME=VALUE   a system property of the device\n"
@@ -139,6 +145,8 @@ std::int64_t utcSeconds(const std::string& text) {
 // Before the exit handlers: the stand-ins stop (a transfer to them ends at once), then the kit's
 // workers are told to stop and waited for, so none touches freed statics during exit.
 bool stopBackgroundWork() {
+    android::saves::settle();   // the saves on their way land first, as at the app's exit
+    platform::setHttpObserver({});   // the trace has ended: a transfer let go now is not in it
     host::stopLoopbackServers();
     const auto bound = std::chrono::seconds(30);
     if (platform::stopWorkers(bound)) return true;
@@ -164,6 +172,9 @@ public:
             std::printf("[java] %s\n", call.line().c_str());
             ++seen_;
         }
+        // What the step handed the save writer lands first, so a [file] line comes at the same
+        // step on any machine.
+        android::saves::settle();
         auto files = snapshot(writable_);
         for (auto& f : files) {
             auto it = files_.find(f.first);
@@ -217,6 +228,7 @@ int main(int argc, char** argv) {
             }
         }
         else if (a == "--shots") o.shotsDir = value("--shots");
+        else if (a == "--frame-times") o.frameTimes = value("--frame-times");
         else if (a == "--shot-at-end") o.shotAtEnd = value("--shot-at-end");
         else if (a == "--shot-scale") {
             const std::string v = value("--shot-scale");
@@ -298,6 +310,13 @@ int main(int argc, char** argv) {
         if (!mkdtemp(tmpl)) return 1;
         o.writable = tmpl;
         ownWritable = true;   // a fresh folder per run, removed at the end
+    } else {
+        // A folder named but not there yet is made, as the phone has the app's folder before start.
+        std::filesystem::create_directories(o.writable, ec);
+        if (!std::filesystem::is_directory(o.writable, ec)) {
+            std::fprintf(stderr, "gamebox: cannot make the writable folder %s\n", o.writable.c_str());
+            return 2;
+        }
     }
     setenv("GAMEBOX_WRITABLE", o.writable.c_str(), 1);
 
@@ -335,15 +354,25 @@ int main(int argc, char** argv) {
     // Error-level lines that are not on the monkey's list of expected ones, for its check.
     static std::mutex errorMutex;
     static std::vector<std::string> errorLines;
+    // Every error-level line of the main thread while the app starts (a boot script that cannot
+    // be read): such a start is no start, and the run ends when it is over. A worker's line (a
+    // service that does not answer) is the run's business, not the start's.
+    static bool startingUp = true;
+    static const std::thread::id mainThread = std::this_thread::get_id();
+    static std::vector<std::string> startupErrors;
     android::setLogHook([level](int p, const std::string& tag, const std::string& text) {
         const int shown = static_cast<int>(text.size()) - (!text.empty() && text.back() == '\n' ? 1 : 0);
-        if (p >= android::LOG_ERROR && !runner::expectedErrorLine(tag, text)) {
+        if (p >= android::LOG_ERROR) {
+            const std::string line = std::string(1, android::priorityLetter(p)) + "/" + tag + ": " +
+                                     text.substr(0, static_cast<std::size_t>(shown));
             std::lock_guard<std::mutex> lock(errorMutex);
-            errorLines.push_back(std::string(1, android::priorityLetter(p)) + "/" + tag + ": " + text.substr(0, static_cast<std::size_t>(shown)));
+            if (startingUp && std::this_thread::get_id() == mainThread) startupErrors.push_back(line);
+            if (!runner::expectedErrorLine(tag, text)) errorLines.push_back(line);
         }
         if (p >= level || (tag == "engine" && p + 1 >= level)) std::printf("[log] %c/%s: %.*s\n", android::priorityLetter(p), tag.c_str(), shown, text.c_str());
     });
 
+    runner::traceToasts();
     platform::setHttpObserver([](const std::string& method, const std::string& url) {
         std::printf("[http] %s %s\n", method.c_str(), url.c_str());
         std::fflush(stdout);
@@ -358,6 +387,9 @@ int main(int argc, char** argv) {
         ++framesRun;
         platform::testing::advanceNanos(framesRun * 1000000000LL / 60 - (framesRun - 1) * 1000000000LL / 60);
     };
+
+    // In a scripted run the kit's workers take turns, settled after each frame (settleFrame).
+    if (!o.realTime) platform::setWorkersSettle(true);
 
     host::JvmOptions jo;
     jo.libraryPath = GAMEBOX_LIBRARY_PATH;
@@ -396,19 +428,66 @@ int main(int argc, char** argv) {
         std::printf("[shot] %s %dx%d\n", file.c_str(), frame.width, frame.height);
         std::fflush(stdout);
     };
+    // The device's answers, too, wait for the frame's end in a scripted run: held while a frame
+    // or a command runs, they go out, in order, when it settles (answerDevice). A script that
+    // holds them itself ("Behaviour set device.hold 1") decides alone when they go.
+    bool scriptHolds = false;
+    auto holdDevice = [&](bool on) {
+        if (!o.realTime && !scriptHolds) host::setBehaviour("device.hold", on ? "1" : "0");
+    };
+    auto answerDevice = [&](bool evenHeld) {
+        holdDevice(false);
+        if (evenHeld) host::settleDevice();
+        else host::settleScheduledAnswers();
+        holdDevice(true);
+    };
+    holdDevice(true);
     driver->launch();
     trace.step(*driver);
+    {
+        std::lock_guard<std::mutex> lock(errorMutex);
+        startingUp = false;
+    }
+    if (!startupErrors.empty()) {
+        std::printf("[error] the start-up logged %zu error line(s), the first: %s; the run stops here\n[end]\n",
+                    startupErrors.size(), startupErrors.front().c_str());
+        std::fflush(stdout);
+        stopBackgroundWork();
+        if (ownWritable) std::filesystem::remove_all(o.writable, ec);
+        return 1;
+    }
 
+    // What a frame started is answered before the next frame, so a scripted run is a function of
+    // its script, seed, date and assets: the kit's workers (a transfer to the stand-ins, a retry
+    // after a sleep) run in turn to their end or their next sleep, then the device's answers (an
+    // ad's or a payment's result), then the workers those started, and so on while either side
+    // starts more (a few rounds at most: a chain that long is a loop, left to the next frame).
+    auto settleFrame = [&] {
+        const auto bound = std::chrono::seconds(5);
+        platform::settleWorkers(bound);
+        for (int round = 0; round < 8; ++round) {
+            answerDevice(false);
+            int turns = 0;
+            platform::settleWorkers(bound, &turns);
+            if (turns == 0) break;
+        }
+    };
+
+    runner::FrameTimes frameTimes;
+    if (!o.frameTimes.empty() && !frameTimes.open(o.frameTimes)) {
+        std::fprintf(stderr, "gamebox: cannot write the frame times to %s\n", o.frameTimes.c_str());
+        return 2;
+    }
     const float dt = 1.0f / 60.0f;
     double longestFrameMs = 0;   // a figure for the monkey's report, not a check
     auto runFrames = [&](long n) {
         for (long i = 0; i < n && !driver->ended(); ++i) {
             auto t0 = std::chrono::steady_clock::now();   // pacing and the figure: real time on purpose
             advanceOneFrame();
+            frameTimes.frameStarts();
             driver->frame(dt);
-            // What the frame asked of the device (an ad's or a payment's result) is answered before
-            // the next frame, so a scripted run's answers land at the same frame on any machine.
-            if (!o.realTime) host::settleScheduledAnswers();
+            frameTimes.frameEnds(framesRun);
+            if (!o.realTime) settleFrame();
             longestFrameMs = std::max(longestFrameMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             trace.step(*driver);
             if (o.realTime) std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
@@ -420,6 +499,7 @@ int main(int argc, char** argv) {
         std::printf("[cmd] %s", c.verb.c_str());
         for (auto& a : c.args) std::printf(" %s", a.c_str());
         std::printf("\n");
+        frameTimes.command(c.line, c.verb, runner::commandText(c));
         if (c.verb == "shot") {   // no frame runs for a picture
             shoot(c.args[0], c.line);
             return -1;
@@ -430,7 +510,7 @@ int main(int argc, char** argv) {
         if (c.verb == "wait") {
             // The device's answers to what came before (a video's or a payment's result) arrive
             // within a wait's seconds, as on a phone, not at whatever frame the host's pace gives.
-            host::settleDevice();
+            answerDevice(true);
             runFrames(std::lround(std::atof(c.args[0].c_str()) * 60.0));
         }
         else if (c.verb == "touch") driver->touch(std::strtof(c.args[0].c_str(), nullptr), std::strtof(c.args[1].c_str(), nullptr));
@@ -457,8 +537,14 @@ int main(int argc, char** argv) {
         else if (c.verb == "foreground") driver->foreground();
         else if (c.verb == "java") {
             std::vector<std::string> args(c.args.begin() + 2, c.args.end());
+            if (c.args[1] == "set" && args.size() == 2 && args[0] == "device.hold" && c.args[0] == "gamebox/device/Behaviour")
+                scriptHolds = args[1] == "1";
             std::string result;
-            if (!host::invokeJava(c.args[0], c.args[1], args, &result, &error))
+            // the call itself runs as a device answer: it may not wait behind the hold
+            holdDevice(false);
+            const bool invoked = host::invokeJava(c.args[0], c.args[1], args, &result, &error);
+            holdDevice(true);
+            if (!invoked)
                 std::printf("[error] line %d: %s\n", c.line, error.c_str());
         } else if (c.verb == "dump") {
             std::string out;
@@ -478,7 +564,8 @@ int main(int argc, char** argv) {
         } else if (c.verb == "page") {
             if (runner::openPage(c.args[0], c.args.size() > 1 ? c.args[1] : "", &error)) std::printf("[page] %s\n", c.args[0].c_str());
             else std::printf("[error] line %d: %s\n", c.line, error.c_str());
-        } else if (c.verb == "seed") runner::seedRandom(static_cast<unsigned int>(std::strtoul(c.args[0].c_str(), nullptr, 10)));
+        } else if (c.verb == "setting") zelto::KitSettings::set(c.args[0], c.args[1]);
+        else if (c.verb == "seed") runner::seedRandom(static_cast<unsigned int>(std::strtoul(c.args[0].c_str(), nullptr, 10)));
         else if (c.verb == "drag") {
             // A press, a move each frame, a release on the last point (screen pixels).
             const float x1 = std::strtof(c.args[0].c_str(), nullptr), y1 = std::strtof(c.args[1].c_str(), nullptr);
@@ -489,9 +576,11 @@ int main(int argc, char** argv) {
             std::printf("[touch] press %g %g\n", x1, y1);
             for (const auto& p : path) {
                 runFrames(1);
+                frameTimes.frameStarts();   // the move's dispatch counts with the next frame
                 driver->move(p.x, p.y);
                 std::printf("[touch] move %g %g\n", p.x, p.y);
             }
+            frameTimes.frameStarts();
             driver->release(path.back().x, path.back().y);
             std::printf("[touch] release %g %g\n", path.back().x, path.back().y);
         }
@@ -597,7 +686,7 @@ int main(int argc, char** argv) {
             if (step.repeatsResult) {
                 // The device's own answer to the open goes first (its thread, then a frame), so
                 // that what the repeat does is all that changes the balances.
-                host::settleDevice();
+                answerDevice(true);
                 runner::Command settle;
                 settle.verb = "wait";
                 settle.args = {"0.0167"};

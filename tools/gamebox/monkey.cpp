@@ -198,7 +198,9 @@ long nativeHeapKb() {
     return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
-std::string MonkeyChecks::visit(const MonkeyVisit& v) {
+std::string MonkeyChecks::visit(const MonkeyVisit& visit) {
+    MonkeyVisit v = visit;
+    if (v.heapKb < 0) v.heapKb = nativeHeapKb();
     visits_.push_back(v);
     visits_.back().types.clear();   // only the measure keeps its types: a run has thousands of visits
     const int n = ++seen_[v.screen];
@@ -226,6 +228,9 @@ std::string MonkeyChecks::visit(const MonkeyVisit& v) {
     if (checkRss_ && v.rssKb > base.rssKb + kRssSlackKb)
         return "RSS at " + v.screen + " grew from " + std::to_string(base.rssKb) + " kB (step " + std::to_string(base.step) +
                ") to " + std::to_string(v.rssKb) + " kB";
+    if (checkRss_ && v.heapKb > base.heapKb + kHeapSlackKb)
+        return "native heap at " + v.screen + " grew from " + std::to_string(base.heapKb) + " kB (step " +
+               std::to_string(base.step) + ") to " + std::to_string(v.heapKb) + " kB";
     return "";
 }
 

@@ -71,13 +71,14 @@ struct MonkeyVisit {
     std::size_t ledger = 0;
     long rssKb = 0;
     std::map<std::string, std::size_t> types;   // live objects by type, named when the ledger grew
+    long heapKb = -1;                             // nativeHeapKb(); -1: read by the check itself
 };
 
 // The checks between steps. Each returns an empty text when all is well, else what broke.
 class MonkeyChecks {
 public:
-    // The ledger and RSS at a return to a start screen, against the first return to it after
-    // its first visit (which fills the caches): growth beyond the bounds fails.
+    // The ledger, RSS and native heap at a return to a start screen, against the first return to
+    // it after its first visit (which fills the caches): growth beyond the bounds fails.
     std::string visit(const MonkeyVisit& v);
     // Values that only grow must not drop; the state's own problems fail.
     std::string saved(const std::map<std::string, long long>& rising, const std::vector<std::string>& problems);
@@ -85,11 +86,17 @@ public:
     static std::string once(const std::map<std::string, long long>& before, const std::map<std::string, long long>& after);
 
     const std::vector<MonkeyVisit>& visits() const { return visits_; }
-    // Off in the sanitizer builds, whose allocators hold freed memory back for a while.
+    // RSS and heap checks; off in the sanitizer builds, whose allocators hold freed memory back
+    // for a while (and are not the one the heap figure reads).
     void checkRss(bool on) { checkRss_ = on; }
 
     static constexpr std::size_t kLedgerSlack = 1500;   // objects
     static constexpr long kRssSlackKb = 96 * 1024;
+    // What C and C++ code holds varies by a few large blocks between two returns (about 1 MB: a
+    // picture being decoded, a packed file read whole) and creeps while caches fill as new screens
+    // are seen (about 0.1 kB a step over 20,000 steps); a leak of 0.3 kB a step crosses it within
+    // 40,000 steps.
+    static constexpr long kHeapSlackKb = 12 * 1024;
 
 private:
     std::vector<MonkeyVisit> visits_;

@@ -16,7 +16,7 @@ bool parseScript(const std::string& text, std::vector<Command>* out, std::string
         {"background", {0, 0}}, {"foreground", {0, 0}}, {"java", {2, -1}}, {"dump", {0, 1}},
         {"enter", {1, 1}},      {"minigame", {1, 1}},   {"seed", {1, 1}}, {"drag", {4, 5}},
         {"away", {1, 1}},       {"lobby", {0, 0}},      {"page", {1, 2}},
-        {"shot", {1, 1}},       {"monkey", {1, 2}},
+        {"shot", {1, 1}},       {"monkey", {1, 2}},     {"setting", {2, 2}},
     };
     std::istringstream in(text);
     std::string line;

@@ -4,6 +4,7 @@
 //   enter FLAG | minigame TYPE | lobby | drag X1 Y1 X2 Y2 [SECONDS] | seed N
 //   shot FILE.png (a picture of the frame as it stands)
 //   monkey N [SEED] (N random steps, see monkey.h)
+//   setting NAME VALUE (a kit setting, as its ZELTO_ environment entry would give it)
 #pragma once
 #include <string>
 #include <vector>

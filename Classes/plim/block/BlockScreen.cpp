@@ -113,7 +113,7 @@ bool resumeSaved(bool usable, const char* who) {
 }
 
 bool savedBoardUsable(const _onezerodata& saved) {
-    if (!saved.hasSave || saved.savedLevel < 1) return false;
+    if (!saved.hasSave || !resumeBoundsHold(saved.savedLevel, saved.savedScore, saved.savedTarget)) return false;
     for (int kind : saved.savedChess)
         if (kind < 0 || kind > kMaxKind) return false;
     return true;

@@ -209,7 +209,7 @@ void GameManage::chessFill(int shape, const block::Cells& cells) {
             sprite->runAction(engine::Sequence::create(engine::ScaleTo::create(0.03f, 1.067f),
                                                        engine::ScaleTo::create(0.03f, 1.133f),
                                                        engine::ScaleTo::create(0.03f, kCellScale)));
-        mScore += kCellPoints;
+        addScore(kCellPoints);
     }
     if (cells.empty()) return;
     const block::Cell first = cells.front();
@@ -242,7 +242,7 @@ float GameManage::eliminateAnimation(const std::vector<int>& columns, const std:
             addParticle(col, row, kind, lines);
             removeBox({col, row});
         }));
-        mScore += kCellPoints;
+        addScore(kCellPoints);
         d += kStepPause;
     }
     if (!steps.empty()) runAction(engine::Sequence::create(steps));

@@ -71,7 +71,7 @@ void GameManage::hongbaoClick() {
     data->onezeroData.hongbaoTime = next;
     boardkit::stopIcon(getChildByName(boardkit::kHongbaoIcon));
     // The restarted countdown and the diamonds are one event: one save, before the popup.
-    data->diamondCount += kHongbaoDiamonds;
+    data->creditDiamonds(kHongbaoDiamonds);
     data->dataSave();
     Logic::getInstance()->gxhdMotion(0, kHongbaoDiamonds, 1);
     start();

@@ -178,7 +178,7 @@ void GameManage::failMove() {
 
 bool GameManage::chessFailedJudge() const { return !anyNormal(); }
 
-int GameManage::getTargetScoreByRound(int) const { return mTarget + kTargetStep; }
+int GameManage::getTargetScoreByRound(int) const { return saturatingAdd(mTarget, kTargetStep); }
 
 bool GameManage::levelUp() {
     if (mScore <= 0 || mScore < mTarget) return false;

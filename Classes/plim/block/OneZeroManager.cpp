@@ -402,7 +402,7 @@ void OneZeroManager::chessFill(int shape, const block::Cells& cells) {
         if (engine::Node* sprite = boardClip->getChildByTag(block::cellIndex(cell.first, cell.second)))
             sprite->runAction(engine::Sequence::create(engine::ScaleTo::create(0.1f, 1.1655f),
                                                        engine::ScaleTo::create(0.05f, kCellScale)));
-        mScore += kCellPoints;
+        mScore = saturatingAdd(mScore, kCellPoints);
     }
     if (cells.empty()) return;
     const block::Cell first = cells.front();
@@ -436,7 +436,7 @@ float OneZeroManager::eliminateAnimation(const std::vector<int>& columns, const 
         }));
         d += kStepPause;
     }
-    mScore += getScoreByRow(lines);
+    mScore = saturatingAdd(mScore, getScoreByRow(lines));
     if (!steps.empty()) runAction(engine::Sequence::create(steps));
     if (lines > 0) {
         ktMusic::playEffect(kClearSound, false);

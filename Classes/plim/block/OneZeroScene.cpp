@@ -308,9 +308,8 @@ void OneZeroScene::faildClick(engine::Ref* sender, engine::ui::TouchEventType ty
     switch (boardkit::secondFailRelease(sender, type)) {
         case boardkit::FailRevive:
             kt::clickUMCount(kReviveClickKey);
-            if (data->diamondCount >= kRevivePrice) {
+            if (data->trySpendDiamonds(kRevivePrice)) {
                 // The spend is in the file before the board comes back.
-                data->diamondCount -= kRevivePrice;
                 data->dataSave();
                 removePage("faildlayer");
                 resurrection();

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/minigame/GameData.h"
+
 namespace fall {
 
 using Cell = std::pair<int, int>;
@@ -58,7 +60,7 @@ struct FallBoard {
                 if (colour < 0 || colour > 5) return false;
         if (saved.savedShape < -1 || saved.savedShape > lastShape) return false;
         if (saved.savedX < 0 || saved.savedX >= Columns || saved.savedY < 0 || saved.savedY >= Rows) return false;
-        if (saved.savedLevel < 1) return false;
+        if (!resumeBoundsHold(saved.savedLevel, saved.savedScore, saved.savedTarget)) return false;
         for (int kind : saved.savedNextKinds)
             if (kind < 0 || kind > lastShape) return false;
         return true;

@@ -159,8 +159,9 @@ public:
     // pictures (`replaceOverlays` removes an overlay left in a cell first), FAILED after
     // `failSeconds`.
     void loseGame(float failSeconds, bool replaceOverlays);
-    // The revive: the cover lifted, `rows` reward rows, the game saved, and `seconds` later the
-    // ticks and a new piece.
+    // The revive: the cover lifted, `rows` reward rows, the game saved, and `seconds` later, or
+    // once the rows those reward rows filled have cleared and dropped if that is later, the ticks
+    // and a new piece.
     void reviveGame(int rows, float seconds);
     // The record's board, level, score, target, piece, pivot and queue: written from the game, or
     // read back (blocks made) with a resume pending. Defined below: each game's record type.
@@ -231,6 +232,9 @@ protected:
     int clearRows(const std::vector<int>& rows, float beforeFall, float fallSeconds);
     static constexpr float kClearStep = 0.02f;
     static constexpr float kNextAfterClear = 0.1f;
+    // Set from a reward fill until the rows it filled have cleared and the blocks above dropped.
+    bool rewardRowsSettling_ = false;
+    void resumeAfterRevive();
 
     // ---- the board's nodes and ticks (FallPlay_piece.h)
     // A block sprite of the game's picture and scale at `at`, not yet added.

@@ -238,10 +238,12 @@ bool FallPlay<Game, Columns, Rows, CellPx, Search>::fillRewardRows(int k, const 
         }
         if (block) block->runAction(engine::MoveTo::create(kRewardMoveSeconds, g.chessPos(f.column, f.to)));
     }
+    rewardRowsSettling_ = true;
     after(kRewardClearWait, [this, noteTops] {
         if (noteTops) getTopHeight();
         const std::vector<int> full = game().board_.fullRows();
-        if (!full.empty()) game().rollEliminate(full);
+        const float settle = full.empty() ? 0.0f : game().rollEliminate(full) + kNextAfterClear;
+        after(settle, [this] { rewardRowsSettling_ = false; });
     });
     return true;
 }
@@ -294,12 +296,21 @@ void FallPlay<Game, Columns, Rows, CellPx, Search>::reviveGame(int rows, float s
     g.levelUpReward(rows);
     // The continue was paid for: keep the game at once rather than at the next piece.
     g.dataSave(true);
-    after(seconds, [this] {
-        gameState = RUNNING;
-        scheduleDrop(Game::dropInterval(mLevel));
-        game().scheduleGhost();
-        game().startDropBox();
-    });
+    after(seconds, [this] { resumeAfterRevive(); });
+}
+
+template <class Game, int Columns, int Rows, int CellPx, class Search>
+void FallPlay<Game, Columns, Rows, CellPx, Search>::resumeAfterRevive() {
+    // On a tall stack the reward rows clear and drop later than the fixed wait: a piece entering
+    // before the drop meets the old top and the paid revive is lost again at once.
+    if (rewardRowsSettling_) {
+        after(kNextAfterClear, [this] { resumeAfterRevive(); });
+        return;
+    }
+    gameState = RUNNING;
+    scheduleDrop(Game::dropInterval(mLevel));
+    game().scheduleGhost();
+    game().startDropBox();
 }
 
 }  // namespace fall

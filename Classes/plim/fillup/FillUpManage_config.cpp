@@ -1,5 +1,6 @@
 // The timed tap game's configuration: the property row, the three bar stages and the score table
 // out of the tables the record loaded at boot, and the shockwave's recolouring patterns.
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -41,8 +42,10 @@ bool FillUpManage::readConfig() {
     colourCount = intCell(property, kPropertyRow, 'F');
     groupThreshold = intCell(property, kPropertyRow, 'G');
     // The record keeps 175 cells; new boxes draw from 2 colours at least (the tutorial draws from
-    // colourCount - 1), and box values stay below the props'.
-    if (columnCount < 1 || rowCount < 1 || columnCount * rowCount > kMaxCells) {
+    // colourCount - 1), and box values stay below the props'. The product is taken in 64 bits: two
+    // large sides would wrap an int (65536 x 65536 is 0) and pass.
+    if (columnCount < 1 || rowCount < 1 ||
+        static_cast<std::int64_t>(columnCount) * static_cast<std::int64_t>(rowCount) > kMaxCells) {
         engine::log("FillUpManage: the board %d x %d does not fit the saved game's %d cells; the game does not start",
                     columnCount, rowCount, kMaxCells);
         return false;

@@ -436,7 +436,7 @@ void FillUpManage::useProp8(const Cell& cell) {
     }
     for (const Cell& at : clear) removeBox(at);
     const int points = pointsFor(static_cast<int>(clear.size()));
-    mScore += points;
+    BaseManage::addScore(points);
     const engine::Size v = visibleSize();
     scoreMotion(points, engine::Vec2(v.width / 2, v.height / 2), 1 + platform::random::next() % 5, 1);
     boxFillUp();

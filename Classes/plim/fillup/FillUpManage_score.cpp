@@ -43,7 +43,7 @@ void FillUpManage::addScore(const CellList& group, float factor) {
     const int a = bare ? base : static_cast<int>(static_cast<float>(base * scoreMultiplier) * factor);
     const double rate = boostScoreRate && !resurrected ? kScoreRate : 1.0;
     const int points = static_cast<int>(a * rate);
-    mScore += points;
+    BaseManage::addScore(points);
     const int first = valueAt(group[0]);
     if (first >= 1) {
         scoreMotion(points, posToposition(group[0]), first, applied);

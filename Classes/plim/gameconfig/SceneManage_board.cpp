@@ -175,7 +175,7 @@ bool SceneManage::boxSure() { return settlePiece(controlMode == kDirectControl);
 bool SceneManage::checkChess() { return scoreLanding() > 0; }
 
 void SceneManage::addPoints(int points, const Cell& at) {
-    mScore += points;
+    addScore(points);
     scoreMotion(points, at);
 }
 

@@ -79,7 +79,7 @@ void SceneManage::hongbaoClick() {
     data->tetrisData.hongbaoTime = fall::hongbaoIntervalAt(data->hongbaoIndex);
     data->dataSave();
     hongbaoSwing(false);
-    data->diamondCount += kClaimDiamonds;
+    data->creditDiamonds(kClaimDiamonds);
     data->dataSave();
     Logic::getInstance()->gxhdMotion(0, kClaimDiamonds, 1);
     gameState = PAUSED;

@@ -305,7 +305,7 @@ void AngleManage::grantHongbao(int code) {
     } else if (code == kRewardProp1 || code == kRewardProp2) {
         const int prop = code - kRewardProp1;   // 0 for "prop1", 1 for "prop2"
         // The prop is the player's now; the picture's flight only shows it.
-        data->propCounts[prop + 2] += 1;
+        data->creditProps(prop + 2, 1);
         data->dataSave();
         engine::Node* button = getChildByName(numbered("prop%d", prop + 1));
         const engine::Vec2 to = button ? button->getPosition() : kCardAt;

@@ -223,7 +223,7 @@ void AngleManage::chessFill(int type, const Cells& cells) {
             sprite->runAction(engine::Sequence::create(engine::ScaleTo::create(0.03f, 0.97f),
                                                        engine::ScaleTo::create(0.03f, 1.03f),
                                                        engine::ScaleTo::create(0.03f, 1.0f)));
-        mScore += kCellPoints;
+        addScore(kCellPoints);
     }
     if (cells.empty()) return;
     const Cell first = cells.front();
@@ -270,7 +270,7 @@ void AngleManage::eliminateAnimation(const std::vector<int>& qs, const std::vect
             addParticle(q, r, cellKinds[q][r], 1);
             removeBox({q, r});
         }));
-        mScore += kCellPoints;
+        addScore(kCellPoints);
     };
     for (int q : qs)
         for (int k = 0; k < kSide; ++k) clear(q, k, k);

@@ -118,7 +118,7 @@ void AngleManage::initProps() {
         if (badge) {
             badge->setName(name("pricenode%d", i + 1));
             badge->setPosition(at + engine::Vec2(30, -30));
-            if (engine::Label* count = ktAtlasLabel::createWithInt(data->propCounts[i + 2], "")) {
+            if (engine::Label* count = ktAtlasLabel::createWithInt(data->propCount(i + 2), "")) {
                 count->setColor(engine::Color3B(255, 255, 255));
                 const engine::Size bs = badge->getContentSize();
                 count->setPosition(engine::Vec2(bs.width / 2, bs.height / 2));
@@ -127,7 +127,7 @@ void AngleManage::initProps() {
             }
             addChild(badge, 1);
         }
-        const bool stocked = data->propCounts[i + 2] >= 1;
+        const bool stocked = data->propCount(i + 2) >= 1;
         if (price) price->setVisible(!stocked);
         if (badge) badge->setVisible(stocked);
         button->setScale(0.8f);
@@ -137,7 +137,7 @@ void AngleManage::initProps() {
 
 bool AngleManage::canPay(int i) const {
     const GameData* data = GameData::getInstance();
-    return data->propCounts[i + 2] >= 1 || data->diamondCount >= kPrices[i];
+    return data->propCount(i + 2) >= 1 || data->diamonds() >= kPrices[i];
 }
 
 void AngleManage::propTap(int i) {
@@ -209,18 +209,16 @@ void AngleManage::propMotion(int n) {
 // that one of them is there.
 void AngleManage::charge(int i) {
     GameData* data = GameData::getInstance();
-    int& stock = data->propCounts[i + 2];
-    if (stock >= 1) {
-        stock -= 1;
+    if (data->trySpendProp(i + 2)) {
         propNumShow(i, -1);
-    } else {
-        data->diamondCount -= kPrices[i];
+    } else if (!data->trySpendDiamonds(kPrices[i])) {
+        engine::log("AngleManage::charge: prop %d used with neither stock nor its price", i + 1);
     }
 }
 
 void AngleManage::propNumShow(int i, int delta) {
     if (i < 0 || i > 1 || delta == 0) return;
-    const int stock = GameData::getInstance()->propCounts[i + 2];
+    const int stock = GameData::getInstance()->propCount(i + 2);
     engine::Node* badge = getChildByName(name("pricenode%d", i + 1));
     engine::Node* price = getChildByName(name("price%d", i + 1));
     auto showCount = [this, i, stock] {
@@ -261,7 +259,7 @@ void AngleManage::useProp2(const Cell& cell) {
         for (int r = 0; r < kSide; ++r)
             if (Cell{q, r} != cell && cellKinds[q][r] > 0 && cellKinds[q][r] / 2 == colour) left.emplace_back(q, r);
     const int gain = kCellPoints * static_cast<int>(left.size());
-    mScore += gain;
+    addScore(gain);
     scoreMotion(gain, cell);
     const engine::Size vs = engine::Director::getInstance()->getVisibleSize();
     engine::LayerColor* overlay = engine::LayerColor::create(engine::Color4B(0, 0, 0, 204), vs.width, vs.height);
@@ -292,7 +290,9 @@ void AngleManage::useProp2(const Cell& cell) {
     chain.push_back(engine::CallFunc::create([this, overlay] {
         AngleManage* self = this;
         overlay->runAction(engine::RemoveSelf::create());
-        GameData::getInstance()->dataSave();
+        // The struck board, its score and the spent price go to the file together: a game left
+        // now must not bring the cells back with the diamonds gone.
+        self->dataSave(true);
         self->lightningEnd();
     }));
     overlay->runAction(engine::Sequence::create(chain));

@@ -153,7 +153,7 @@ void AngleManage::rainFinish(const Cells& targets) {
     }
     const int gain = kCellPoints * static_cast<int>(targets.size());
     gameState = RUNNING;
-    mScore += gain;
+    addScore(gain);
     scoreMotion(gain, Cell{5, 5});
     if (mTarget <= mScore && mScore - gain < mTarget) levelUp();
 }

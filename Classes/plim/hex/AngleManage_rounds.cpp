@@ -53,7 +53,8 @@ void AngleManage::run() { gameState = RUNNING; }
 void AngleManage::pause() { gameState = PAUSED; }
 
 bool AngleManage::savedGameUsable(const _angledate& saved) {
-    if ((saved.hasSave & 0xff) == 0 || saved.savedLevel < 1) return false;
+    if ((saved.hasSave & 0xff) == 0 || !resumeBoundsHold(saved.savedLevel, saved.savedScore, saved.savedTarget))
+        return false;
     for (int q = 0; q < kSide; ++q)
         for (int r = 0; r < kSide; ++r)
             if (saved.board[q][r] < 0 || saved.board[q][r] > AngleNode::kTypeCount) return false;
@@ -177,14 +178,14 @@ bool AngleManage::faildJudge() {
     return true;
 }
 
-int AngleManage::getTargetScoreByRound(int) const { return mTarget + kTargetStep; }
+int AngleManage::getTargetScoreByRound(int) const { return saturatingAdd(mTarget, kTargetStep); }
 
 bool AngleManage::levelUp() {
     if (mScore <= 0 || mScore < mTarget) return false;
     if (mLevel >= 1) kt::levelUMCount(mLevel, 2);
     mLevel += 1;
     mTarget = getTargetScoreByRound(mLevel);
-    GameData::getInstance()->dailyLevelUps += 1;
+    GameData::getInstance()->countLevelUp();
     touchState = TOUCH_BLOCKED;
     ktMusic::playEffect("video/levelup.mp3", false);
     spriteShow("guoguan.png");
@@ -250,7 +251,7 @@ void AngleManage::LevelUpEliminate() {
 void AngleManage::LevelUpMotion() {
     BoxFillJudge();
     GameData* data = GameData::getInstance();
-    const bool rewardDue = data->dailyLevelUps >= 5 && data->dailyLevelUps % 2 == 1 && data->dailyLevelGifts <= 4 &&
+    const bool rewardDue = data->levelUpsToday() >= 5 && data->levelUpsToday() % 2 == 1 && data->levelGiftsToday() <= 4 &&
                            mLevel >= 2 && mLevel != resumedLevel;
     touchState = rewardDue ? TOUCH_BLOCKED : TOUCH_OPEN;
     dataSave(true);
@@ -267,7 +268,7 @@ void AngleManage::LevelUpMotion() {
     engine::Label* goal = ktTTFLabel::createWithString(goalText, 50, "fonts/arial.ttf");
     if (!level || !goal) {
         if (rewardDue) {
-            data->dailyLevelGifts += 1;
+            data->countLevelGift();
             PayScene::getInstance()->levelReward();
             touchState = TOUCH_OPEN;
         }
@@ -293,7 +294,7 @@ void AngleManage::LevelUpMotion() {
             const bool due = rewardDue;
             goal->runAction(engine::RemoveSelf::create());
             if (due) {
-                GameData::getInstance()->dailyLevelGifts += 1;
+                GameData::getInstance()->countLevelGift();
                 PayScene::getInstance()->levelReward();
                 self->touchState = TOUCH_OPEN;
             }

@@ -51,6 +51,8 @@ public:
     static constexpr int kPopRemoval = 2;
     // propMode: the prop selected on the bar (its index in the tables is one less).
     enum Prop { PROP_NONE = 0, PROP_BOMB = 1, PROP_PAINT = 2, PROP_SHUFFLE = 3, PROP_LIGHTNING = 4 };
+    // Whether a saved game can be resumed: the shared bounds, colours and at most one gift mark.
+    static bool savedGameUsable(const _startdata& saved);
 
     // A cell as the game lists it: column, then row.
     struct Cell {
@@ -246,7 +248,6 @@ protected:
     void clearRainHits(const CellList& hits);
     // ---- set-up and saving (StartManage_board.cpp)
     void initChess();
-    bool savedGameUsable(const _startdata& saved) const;
     // ---- steps
     void chessAppear();
     void boxTip(const Cell& cell, CellList& list);

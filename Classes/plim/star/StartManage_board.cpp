@@ -113,8 +113,9 @@ void StartManage::initChess() {
     addChild(stencil, kClipZ);
 }
 
-bool StartManage::savedGameUsable(const _startdata& saved) const {
-    if (!saved.hasGame || saved.level < 1) return false;
+bool StartManage::savedGameUsable(const _startdata& saved) {
+    if (!saved.hasGame || !resumeBoundsHold(saved.level, saved.score, saved.target)) return false;
+    if (saved.roundStartScore < 0) return false;
     int marks = 0;
     for (int value : saved.board) {
         if (value >= kGiftMark) {
@@ -487,7 +488,7 @@ void StartManage::boxEliminate(CellList group) {
     const int n = static_cast<int>(group.size());
     const int points = 15 * n + 10 * ((n - 1) * (n - 2) / 2) - 5;
     const bool below = mScore < mTarget;
-    mScore += points;
+    addScore(points);
     scoreMotion(points, group.front());
     praise(n, below && mScore >= mTarget);
     std::sort(group.begin(), group.end(), [](const Cell& a, const Cell& b) { return a.key() < b.key(); });
@@ -704,7 +705,7 @@ void StartManage::chessClear() {
     const float t = collectCells(left);
     const int bonus = r < 1 ? 1500 : std::max(0, 1530 - 45 * r - 30 * ((r - 1) * (r - 2) / 2));
     const bool below = mScore < mTarget;
-    mScore += bonus;
+    addScore(bonus);
     scoreMotion(bonus, Cell{5, 5});
     const float x = std::max(t, static_cast<float>(kSweepMinSeconds));
     retainScoreMotion(r, bonus, x);
@@ -734,11 +735,11 @@ void StartManage::faildJudge() {
     mTarget = old == 0 ? kFirstTarget : (10 * k + 1950) * k - 1440;
     roundStartScore = mScore;
 
-    data->dailyLevelUps += 1;
-    if (data->dailyLevelUps >= kLevelRewardFrom && data->dailyLevelUps % 2 == 1 &&
-        data->dailyLevelGifts < kLevelRewardsPerDay) {
+    data->countLevelUp();
+    if (data->levelUpsToday() >= kLevelRewardFrom && data->levelUpsToday() % 2 == 1 &&
+        data->levelGiftsToday() < kLevelRewardsPerDay) {
         gameState = BUSY;
-        data->dailyLevelGifts += 1;
+        data->countLevelGift();
         levelRewardOpened_ = true;
         PayScene::getInstance()->levelReward();
     }

@@ -247,8 +247,8 @@ void StartManage::hongbaoReward() {
     }
     data->startData.hongbaoCountdown = fall::hongbaoIntervalAt(data->hongbaoIndex);
     // Granted before the one save, so the record never holds the new countdown without the reward.
-    if (kind == 0) data->diamondCount += count;
-    else data->propCounts[kind - 1] += 1;
+    if (kind == 0) data->creditDiamonds(count);
+    else data->creditProps(kind - 1, 1);
     data->dataSave();
     if (!guideOn)
         if (engine::Node* label = getChildByName("hongbao")) label->setVisible(true);

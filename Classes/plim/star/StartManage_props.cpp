@@ -91,14 +91,13 @@ engine::Node* StartManage::getProp(int index) {
 
 int StartManage::getPropNum(int index) const {
     GameData* data = GameData::getInstance();
-    return data->propCounts[index] + data->getLimitPropNum(index);
+    return saturatingAdd(data->propCount(index), data->getLimitPropNum(index));
 }
 
 bool StartManage::changePropNum(int index) {
     GameData* data = GameData::getInstance();
     if (data->getLimitPropNum(index) >= 1) data->changeLimitPropNum(index, -1);
-    else if (data->propCounts[index] >= 1) data->propCounts[index] -= 1;
-    else return false;
+    else if (!data->trySpendProp(index)) return false;
     return true;
 }
 
@@ -156,7 +155,7 @@ bool StartManage::payProp(int index) {
     GameData* data = GameData::getInstance();
     const int price = propPrices[index];
     if (getPropNum(index) == 0) {
-        if (data->diamondCount < price) {
+        if (!data->trySpendDiamonds(price)) {
             propMode = PROP_NONE;
             if (Logic::getInstance()->isAdReady("home_mfzs", "video")) {
                 PayScene::getInstance()->turnTip();
@@ -165,7 +164,6 @@ bool StartManage::payProp(int index) {
             }
             return false;
         }
-        data->diamondCount -= price;
     } else {
         changePropNum(index);
         propNumShow(index);
@@ -180,7 +178,7 @@ bool StartManage::propProcess(int index, const Cell& cell) {
     if (!guideOn) {
         if (index == PROP_PAINT - 1) {
             // The paint is paid when its colour is picked, against the balance of that moment.
-            if (getPropNum(index) == 0 && GameData::getInstance()->diamondCount < propPrices[index])
+            if (getPropNum(index) == 0 && GameData::getInstance()->diamonds() < propPrices[index])
                 return payProp(index);   // refuses, with the offer or the toast
             return true;
         }

@@ -79,7 +79,7 @@ void StartManage::getBoom() {
         if (shine) shine->removeFromParentAndCleanup(true);
         if (bomb) bomb->runAction(engine::Spawn::create(engine::MoveTo::create(0.5f, to), engine::ScaleTo::create(0.5f, 1)));
         after(0.5f, [this, bomb] {
-            GameData::getInstance()->propCounts[0] += 1;
+            GameData::getInstance()->creditProps(0, 1);
             propNumShow(0);
             if (bomb) bomb->removeFromParentAndCleanup(true);
             gameState = RUNNING;
@@ -203,7 +203,7 @@ void StartManage::clearRainHits(const CellList& hits) {
     const int points = groupScore(n);
     if (points == 0) return;
     const bool below = mScore < mTarget;
-    mScore += points;
+    addScore(points);
     scoreMotion(points, Cell{5, 5});
     if (below && mScore >= mTarget) spriteShow("guoguan.png", true);
 }

@@ -105,7 +105,7 @@ void TgLevelScene::startDrop() {
 // ---- pop, settle, verdict
 
 void TgLevelScene::boxEliminate(CellList group) {
-    mScore += groupScore(static_cast<int>(group.size()));
+    addScore(groupScore(static_cast<int>(group.size())));
     std::sort(group.begin(), group.end(), [](const Cell& a, const Cell& b) { return a.key() < b.key(); });
     ktMusic::playEffect("video/pop1.mp3", false);
     for (const Cell& c : group) {

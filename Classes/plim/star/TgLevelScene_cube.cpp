@@ -130,7 +130,7 @@ void TgLevelScene::cubeReward(int diamonds, int propIndex) {
     GameData* data = GameData::getInstance();
     const bool prop = !guideOn && propIndex >= 0 && propIndex < kProps;
     // Granted and saved now: a page or a game that goes before the flights land loses nothing.
-    if (diamonds > 0) data->diamondCount += diamonds;
+    if (diamonds > 0) data->creditDiamonds(diamonds);
     if (prop) data->changeLimitPropNum(propIndex, 1);
     data->dataSave();
 

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Director.h"
 #include "platform/engine/Scheduler.h"
+#include "platform/workers.h"
 
 namespace engine {
 namespace network {
@@ -41,7 +42,10 @@ HttpClient::~HttpClient() {
     cv_.notify_all();
     if (worker_.joinable()) worker_.join();
     // Requests never sent keep the reference the client took.
-    for (HttpRequest* r : queue_) r->release();
+    for (HttpRequest* r : queue_) {
+        r->release();
+        platform::endPendingWork();
+    }
     queue_.clear();
 }
 
@@ -53,6 +57,7 @@ void HttpClient::setTransport(Transport transport) {
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
     request->retain();
+    platform::beginPendingWork();   // ends once its callback is queued for the main thread
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(request);
@@ -96,6 +101,7 @@ void HttpClient::run() {
             if (cb) cb(this, response);
             response->release();
         });
+        platform::endPendingWork();
     }
 }
 

@@ -1,6 +1,6 @@
 // The scene walk: the engine's draw order (negative z children, the node, the rest; invisible
 // subtrees skipped), each node's world transform, displayed colour and opacity, and the clips of
-// clipping nodes, clipping layouts and scroll views.
+// clipping nodes, clipping layouts, scroll, list and page views and table views.
 #include "platform/engine/render/Render.h"
 
 #include <png.h>
@@ -20,6 +20,7 @@
 #include "platform/engine/effects/Drawing.h"
 #include "platform/engine/effects/ParticleSystem.h"
 #include "platform/engine/effects/TileMap.h"
+#include "platform/engine/ext/TableView.h"
 #include "platform/engine/render/Canvas.h"
 #include "platform/engine/render/Text.h"
 #include "platform/engine/ui/Layout.h"
@@ -89,6 +90,12 @@ public:
                 canvas_.pushScissor(pixelBox(m, n->getContentSize()));
                 ++clips;
             }
+        }
+        // An offset scroll view (and so a table view) shows its container through its view size,
+        // not its content size, which is the container's.
+        if (auto* sv = dynamic_cast<const ext::ScrollView*>(n)) {
+            canvas_.pushScissor(pixelBox(m, sv->getViewSize()));
+            ++clips;
         }
         if (auto* c = dynamic_cast<const ClippingNode*>(n)) {
             if (c->getStencil()) {

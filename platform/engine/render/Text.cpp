@@ -1,7 +1,6 @@
+// Texts drawn into a picture: FreeType glyphs of the font chain placed where the measurement put
+// them, and bitmap-font texts from their page pictures.
 #include "platform/engine/render/Text.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -14,131 +13,12 @@
 
 #include "platform/android/log.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/Font.h"
 #include "platform/engine/render/Pixels.h"
 
 namespace engine {
 namespace render {
 namespace {
-
-// Faces keep their bytes alive; all of it lives until the process ends.
-struct Fonts {
-    FT_Library library = nullptr;
-    struct Face {
-        std::string bytes;
-        FT_Face face = nullptr;
-    };
-    std::map<std::string, std::unique_ptr<Face>> faces;   // by full path ("" = not loadable)
-    Fonts() {
-        if (FT_Init_FreeType(&library)) library = nullptr;
-    }
-    ~Fonts() {
-        for (auto& f : faces)
-            if (f.second && f.second->face) FT_Done_Face(f.second->face);
-        if (library) FT_Done_FreeType(library);
-    }
-    FT_Face load(const std::string& path, bool fromAssets) {
-        auto it = faces.find(path);
-        if (it != faces.end()) return it->second ? it->second->face : nullptr;
-        auto face = std::make_unique<Face>();
-        bool read = false;
-        if (fromAssets) {
-            read = FileUtils::getInstance()->getContents(path, &face->bytes);
-        } else {
-            std::ifstream in(path, std::ios::binary);
-            std::stringstream s;
-            s << in.rdbuf();
-            face->bytes = s.str();
-            read = in.good() || !face->bytes.empty();
-        }
-        if (!library || !read ||
-            FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(face->bytes.data()),
-                               static_cast<FT_Long>(face->bytes.size()), 0, &face->face)) {
-            android::logPrint(android::LOG_WARN, "render", "font %s cannot be read; the default font draws", path.c_str());
-            faces[path] = nullptr;
-            return nullptr;
-        }
-        FT_Face f = face->face;
-        faces[path] = std::move(face);
-        return f;
-    }
-};
-
-Fonts& fonts() {
-    static Fonts f;
-    return f;
-}
-
-FT_Face faceFor(const std::string& fontFile) {
-    if (!fontFile.empty()) {
-        FileUtils* fu = FileUtils::getInstance();
-        const std::string full = fu->fullPathForFilename(fontFile);
-        if (!full.empty()) {
-            std::string lower = full;
-            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-            if (lower.size() > 4 && (lower.compare(lower.size() - 4, 4, ".ttf") == 0 || lower.compare(lower.size() - 4, 4, ".otf") == 0))
-                if (FT_Face f = fonts().load(full, true)) return f;
-        }
-    }
-    const std::string& fallback = fallbackFontFile();
-    return fallback.empty() ? nullptr : fonts().load(fallback, false);
-}
-
-std::vector<unsigned long> codePoints(const std::string& s) {
-    std::vector<unsigned long> out;
-    for (std::size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        // A broken or cut-off sequence stands for one replacement character.
-        if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        unsigned long cp = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += extra + 1;
-    }
-    return out;
-}
-
-float advanceOf(FT_Face face, unsigned long cp) {
-    if (FT_Load_Char(face, cp, FT_LOAD_DEFAULT)) return 0;
-    return static_cast<float>(face->glyph->advance.x) / 64.0f;
-}
-
-// Lines of code points, broken at newlines and, with a width, greedily at spaces (a word wider
-// than the line breaks where it must).
-std::vector<std::vector<unsigned long>> layoutLines(FT_Face face, const std::vector<unsigned long>& text, float width) {
-    std::vector<std::vector<unsigned long>> lines(1);
-    float x = 0;
-    std::size_t lastSpace = std::string::npos;
-    for (unsigned long cp : text) {
-        if (cp == '\n') {
-            lines.emplace_back();
-            x = 0;
-            lastSpace = std::string::npos;
-            continue;
-        }
-        const float a = advanceOf(face, cp);
-        auto& line = lines.back();
-        if (width > 0 && x + a > width && !line.empty() && cp != ' ') {
-            std::vector<unsigned long> carry;
-            if (lastSpace != std::string::npos) {
-                carry.assign(line.begin() + static_cast<long>(lastSpace) + 1, line.end());
-                line.resize(lastSpace);
-            }
-            lines.push_back(carry);
-            x = 0;
-            for (unsigned long c : carry) x += advanceOf(face, c);
-            lastSpace = std::string::npos;
-        }
-        if (cp == ' ') lastSpace = lines.back().size();
-        lines.back().push_back(cp);
-        x += a;
-    }
-    return lines;
-}
 
 // What drawing needs of a ".fnt" file: line height, glyph rectangles and offsets, page pictures.
 struct BitmapFont {
@@ -228,7 +108,7 @@ bool drawBitmapFontText(Canvas& canvas, const AffineTransform& m, const std::str
     auto font = loadBitmapFont(fntFile);
     if (!font) return false;
     std::vector<std::vector<unsigned long>> lines(1);
-    for (unsigned long cp : codePoints(text)) {
+    for (unsigned long cp : font::codePoints(text)) {
         if (cp == '\n') lines.emplace_back();
         else lines.back().push_back(cp);
     }
@@ -255,35 +135,27 @@ bool drawBitmapFontText(Canvas& canvas, const AffineTransform& m, const std::str
     return true;
 }
 
-const std::string& fallbackFontFile() {
-    static const std::string file = [] {
-        for (const char* p : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"}) {
-            std::ifstream in(p);
-            if (in) return std::string(p);
-        }
-        android::logPrint(android::LOG_WARN, "render", "no default font (fonts-dejavu-core): text is not drawn");
-        return std::string();
-    }();
-    return file;
-}
-
 void drawText(Canvas& canvas, const AffineTransform& m, const std::string& text, const TextStyle& style,
               const Tint& tint) {
     if (text.empty() || style.size <= 0) return;
     const float k = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));   // pixels per point
     const float px = style.size * k;
     if (!(px >= 1) || px > 4096) return;
-    FT_Face face = faceFor(style.fontFile);
-    if (!face) return;
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::lround(px)))) return;
-    const float boxW = style.box.width * k, boxH = style.box.height * k;
-    const auto lines = layoutLines(face, codePoints(text), style.wrap ? boxW : 0);
+    const font::Chain& chain = font::Chain::of(style.fontFile);
+    std::lock_guard<std::recursive_mutex> hold(font::Chain::lock());
+    FT_Face primary = chain.primary();
+    if (!primary) return;
+    // Laid out in points, as the text was measured, so a box sized by the measurement holds it.
+    const auto lines = chain.layout(font::codePoints(text), style.size, style.wrap ? style.box.width : 0);
     const float lineH = px;
-    const float ascent = face->ascender + -face->descender > 0
-                             ? lineH * static_cast<float>(face->ascender) / static_cast<float>(face->ascender - face->descender)
+    const float ascent = primary->ascender - primary->descender > 0
+                             ? lineH * static_cast<float>(primary->ascender) /
+                                   static_cast<float>(primary->ascender - primary->descender)
                              : lineH * 0.8f;
+    const float boxH = style.box.height * k;
     const float total = lineH * static_cast<float>(lines.size());
-    float top = style.v == TextVAlignment::TOP ? 0 : style.v == TextVAlignment::CENTER ? (boxH - total) / 2 : boxH - total;
+    const float top = style.v == TextVAlignment::TOP ? 0 : style.v == TextVAlignment::CENTER ? (boxH - total) / 2 : boxH - total;
+    const FT_F26Dot6 charSize = static_cast<FT_F26Dot6>(std::lround(px * 64));
 
     struct Glyph {
         int x, y, w, h;   // bitmap position, pixels from the box's top-left
@@ -293,17 +165,22 @@ void drawText(Canvas& canvas, const AffineTransform& m, const std::string& text,
     int minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     for (std::size_t li = 0; li < lines.size(); ++li) {
-        float lineW = 0;
-        for (unsigned long cp : lines[li]) lineW += advanceOf(face, cp);
-        float x = style.h == TextHAlignment::LEFT ? 0 : style.h == TextHAlignment::CENTER ? (boxW - lineW) / 2 : boxW - lineW;
+        const font::Line& line = lines[li];
+        const float free = style.box.width - line.width;
+        float x = style.h == TextHAlignment::LEFT ? 0 : style.h == TextHAlignment::CENTER ? free / 2 : free;   // points
         const float baseline = top + lineH * static_cast<float>(li) + ascent;
-        for (unsigned long cp : lines[li]) {
-            if (FT_Load_Char(face, cp, FT_LOAD_RENDER)) continue;
+        for (unsigned long cp : line.text) {
+            const float advance = chain.advance(cp, style.size);
+            FT_Face face = chain.faceFor(cp);
+            if (FT_Set_Char_Size(face, 0, charSize, 72, 72) || FT_Load_Char(face, cp, FT_LOAD_RENDER)) {
+                x += advance;
+                continue;
+            }
             FT_GlyphSlot g = face->glyph;
             const FT_Bitmap& b = g->bitmap;
             if (b.width > 0 && b.rows > 0 && b.pixel_mode == FT_PIXEL_MODE_GRAY) {
                 Glyph gl;
-                gl.x = static_cast<int>(std::lround(x)) + g->bitmap_left;
+                gl.x = static_cast<int>(std::lround(x * k)) + g->bitmap_left;
                 gl.y = static_cast<int>(std::lround(baseline)) - g->bitmap_top;
                 gl.w = static_cast<int>(b.width);
                 gl.h = static_cast<int>(b.rows);
@@ -319,7 +196,7 @@ void drawText(Canvas& canvas, const AffineTransform& m, const std::string& text,
                 }
                 glyphs.push_back(std::move(gl));
             }
-            x += static_cast<float>(g->advance.x) / 64.0f;
+            x += advance;
         }
     }
     if (!any) return;

@@ -1,5 +1,5 @@
-// Text drawing through FreeType: the label's own font file when the assets hold it, else the
-// system's sans-serif font.
+// Text drawing through FreeType, each character from the first face of the font chain that holds
+// it (Font.h): the label's own font file when the assets hold it, DejaVu Sans, a CJK font.
 #pragma once
 #include <string>
 
@@ -27,9 +27,6 @@ void drawText(Canvas& canvas, const AffineTransform& m, const std::string& text,
 // in its width. False, drawing nothing, when the font cannot be read or its pages hold no pixels.
 bool drawBitmapFontText(Canvas& canvas, const AffineTransform& m, const std::string& text, const std::string& fntFile,
                         const Size& box, TextHAlignment h, const Tint& tint);
-
-// The default font file, or "" when the system has none (text is then skipped).
-const std::string& fallbackFontFile();
 
 }  // namespace render
 }  // namespace engine

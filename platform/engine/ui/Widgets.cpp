@@ -156,7 +156,9 @@ Text* Text::create(const std::string& text, const std::string& font, float size)
     return t;
 }
 
-Size Text::measure(const std::string& text, float fontSize) { return Label::measureSystemText(text, fontSize); }
+Size Text::measure(const std::string& text, float fontSize, const std::string& font) {
+    return Label::measureFontText(text, font, fontSize);
+}
 
 void Text::setString(const std::string& text) {
     text_ = text;
@@ -174,7 +176,7 @@ void Text::setTextAreaSize(const Size& s) {
 }
 
 void Text::adaptSize() {
-    if (ignoreSize_) Widget::setContentSize(measure(text_, fontSize_));
+    if (ignoreSize_) Widget::setContentSize(measure(text_, fontSize_, font_));
 }
 
 void Text::copySpecialProperties(const Widget* source) {

@@ -107,7 +107,10 @@ public:
     const std::string& getString() const { return text_; }
     void setFontSize(float size);
     float getFontSize() const { return fontSize_; }
-    void setFontName(const std::string& name) { font_ = name; }
+    void setFontName(const std::string& name) {
+        font_ = name;
+        adaptSize();
+    }
     const std::string& getFontName() const { return font_; }
     void setTextColor(const Color4B& c) { textColor_ = c; }
     const Color4B& getTextColor() const { return textColor_; }
@@ -116,9 +119,8 @@ public:
     HAlign getTextHorizontalAlignment() const { return hAlign_; }
     VAlign getTextVerticalAlignment() const { return vAlign_; }
     void setTextAreaSize(const Size& s);
-    // Width and height by the metric model: 0.5 × size per ASCII code point, 1.0 × size per
-    // other code point, size per line.
-    static Size measure(const std::string& text, float fontSize);
+    // Width and height as the text draws: advances of the font's faces, size per line.
+    static Size measure(const std::string& text, float fontSize, const std::string& font = "");
 
     std::string describeKind() const override { return "Text"; }
     void describe(std::string& out) const override;

@@ -11,6 +11,7 @@
 
 #include "Classes/bubble/data/BUBBLESaveManage.h"
 #include "Classes/bubble/data/BubbleDataManager.h"
+#include "platform/android/saves.h"
 #include "platform/clock.h"
 #include "platform/engine/Actions.h"
 #include "platform/engine/Node.h"
@@ -61,8 +62,10 @@ TEST_F(Store, EverySetIsOnDiskAndTimesAreDecimalText) {
 }
 
 TEST_F(Store, AnEventsKeysReachTheDiskTogether) {
-    // What a process killed at this moment would find on disk.
+    // What a process killed at this moment would find on disk, once what was handed to the save
+    // writer has landed.
     auto onDisk = [] {
+        android::saves::settle();
         std::ifstream in(settings()->filePath(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::map<std::string, std::string> entries;

@@ -5,6 +5,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/Widgets.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/lobby/lobby_fixture.h"
 
 namespace {
@@ -42,14 +43,14 @@ TEST_F(Anim, LabelFlightCountsUpToTheBalance) {
         engine::Scene* scene = gbtest::enterScene(engine::Scene::create());
         engine::Layer* layer = engine::Layer::create();
         scene->addChild(layer);
-        GameData::getInstance()->diamondCount = 100 + c.amount;
+        recordsetup::setDiamonds(GameData::getInstance(), 100 + c.amount);
         engine::Label* label = engine::Label::create();
         layer->addChild(label);
         PayScene::getInstance()->turnAddDiamond(layer, c.amount, label, engine::Vec2(50, 1200));
         EXPECT_EQ(pieces(layer), c.pieces) << c.amount;
         EXPECT_EQ(watch(label, 2.0), c.shown) << c.amount;
         EXPECT_EQ(pieces(layer), 0) << c.amount;
-        EXPECT_EQ(GameData::getInstance()->diamondCount, 100 + c.amount) << "the label forms grant nothing";
+        EXPECT_EQ(GameData::getInstance()->diamonds(), 100 + c.amount) << "the label forms grant nothing";
         // The bitmap-font form counts the same way.
         auto* font = engine::ui::TextBMFont::create();
         layer->addChild(font);
@@ -63,14 +64,14 @@ TEST_F(Anim, PlainFlightAddsTheWholeAmountAtOnceAndSaves) {
         engine::Scene* scene = gbtest::enterScene(engine::Scene::create());
         engine::Layer* layer = engine::Layer::create();
         scene->addChild(layer);
-        GameData::getInstance()->diamondCount = 7;
+        recordsetup::setDiamonds(GameData::getInstance(), 7);
         PayScene::getInstance()->turnAddDiamond(layer, 12, engine::Vec2(50, 1200));
-        EXPECT_EQ(GameData::getInstance()->diamondCount, 19);
+        EXPECT_EQ(GameData::getInstance()->diamonds(), 19);
         gbtest::seconds(0.9);   // one piece has landed
         if (leaveEarly) layer->removeFromParent();
         gbtest::seconds(1.5);
-        EXPECT_EQ(GameData::getInstance()->diamondCount, 19) << leaveEarly;
-        EXPECT_EQ(reread()->diamondCount, 19) << leaveEarly;
+        EXPECT_EQ(GameData::getInstance()->diamonds(), 19) << leaveEarly;
+        EXPECT_EQ(reread()->diamonds(), 19) << leaveEarly;
     }
     // Nothing below one.
     engine::Scene* last = gbtest::enterScene(engine::Scene::create());
@@ -78,7 +79,7 @@ TEST_F(Anim, PlainFlightAddsTheWholeAmountAtOnceAndSaves) {
     last->addChild(layer);
     PayScene::getInstance()->turnAddDiamond(layer, 0, engine::Vec2(0, 0));
     EXPECT_EQ(layer->getChildrenCount(), 0u);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 19);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 19);
 }
 
 TEST_F(Anim, CountingLabelSteps) {

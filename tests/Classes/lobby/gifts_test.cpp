@@ -39,8 +39,8 @@ TEST_F(Gifts, LevelWinDrawsByTheTable) {
     PayScene::getInstance()->getLevelWinReward();
     PayScene::getInstance()->getLevelWinReward();
     GameData* data = reread();
-    EXPECT_EQ(data->propCounts[3], 1);
-    EXPECT_EQ(data->diamondCount, 10);
+    EXPECT_EQ(data->propCount(3), 1);
+    EXPECT_EQ(data->diamonds(), 10);
     EXPECT_NE(page("rewardpage"), nullptr);
 }
 
@@ -82,8 +82,8 @@ TEST_F(Gifts, LevelWinGiftClosedOrClaimed) {
     EXPECT_NE(page("rewardpage"), nullptr);
     // One draw of the table, saved.
     GameData* data = reread();
-    EXPECT_EQ(data->propCounts[0] + data->propCounts[1] + data->propCounts[2] + data->propCounts[3] +
-                  data->diamondCount / 10,
+    EXPECT_EQ(data->propCount(0) + data->propCount(1) + data->propCount(2) + data->propCount(3) +
+                  data->diamonds() / 10,
               1);
 }
 
@@ -103,7 +103,7 @@ TEST_F(Gifts, FreeDiamondOfferPaysOnAWatchedVideoOnly) {
         ASSERT_TRUE(waitFor([] { return PayScene::getInstance()->canPlayAd(); }));
         gbtest::frames(2);
         const bool watched = answer[0] == '0';
-        EXPECT_EQ(reread()->diamondCount, watched ? 10 : 0) << answer;
+        EXPECT_EQ(reread()->diamonds(), watched ? 10 : 0) << answer;
         EXPECT_EQ(page("secondlayer") != nullptr, !watched) << answer;
         EXPECT_EQ(page("tipreward") != nullptr, watched) << answer;
     }
@@ -137,7 +137,7 @@ TEST_F(Gifts, GiftBoxAddsAndSavesWhenItOpens) {
             data->languageMode = language;
             platform::testing::scriptRandom({5});   // 5 % 4 + 2
             PayScene::getInstance()->cubeGift();
-            EXPECT_EQ(GameData::getInstance()->diamondCount, 3);
+            EXPECT_EQ(GameData::getInstance()->diamonds(), 3);
             engine::Node* box = page("cubegift");
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->getTag(), 100);
@@ -152,7 +152,7 @@ TEST_F(Gifts, GiftBoxAddsAndSavesWhenItOpens) {
             gbtest::frames(1);
             EXPECT_EQ(page("cubegift"), nullptr) << closeBy;
             GameData* again = reread();
-            EXPECT_EQ(again->diamondCount, 3) << closeBy << " " << language;
+            EXPECT_EQ(again->diamonds(), 3) << closeBy << " " << language;
             GameData::getInstance()->languageMode = 2;
         }
     }

@@ -11,6 +11,7 @@
 #include "Classes/lobby/PayScene.h"
 #include "Classes/minigame/Toast.h"
 #include "core/KitSettings.h"
+#include "platform/android/saves.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/Layout.h"
@@ -32,7 +33,7 @@ protected:
         GameData* data = GameData::getInstance();
         data->lobbyEntries = 0;
         data->today = static_cast<int>(minitest::kDay);
-        data->signDay = data->today - 1;
+        data->setUpSignInForTest(data->today - 1, data->signCount());
     }
     void TearDown() override {
         MainScene::setLevelListFactory(nullptr);
@@ -50,7 +51,8 @@ protected:
         zelto::ad::ADManager::init();
         ASSERT_TRUE(waitFor([] {
             return zelto::ad::ADManager::isAdReady("home_mfzs", "video") &&
-                   zelto::ad::ADManager::isAdReady("level_win_mfzs", "video");
+                   zelto::ad::ADManager::isAdReady("level_win_mfzs", "video") &&
+                   zelto::ad::ADManager::isAdReady("game_in", "plaque");
         }));
     }
     template <class F>
@@ -96,6 +98,7 @@ protected:
     }
     // The record as a fresh process would read it.
     static GameData* reread() {
+        android::saves::settle();   // the saves on their way land first
         GameData::resetForTest();
         GameData::getInstance()->dataLoad();
         return GameData::getInstance();

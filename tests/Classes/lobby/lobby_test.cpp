@@ -44,7 +44,8 @@ TEST_F(Lobby, ButtonOrderPlacesTheGameButtonsOrHidesThem) {
 
 TEST_F(Lobby, FirstBuildListensForLevelWinLaterBuildsOpenGameOut) {
     startAllAds();
-    GameData::getInstance()->signDay = GameData::getInstance()->today;   // no sign-in prompt
+    GameData* data = GameData::getInstance();
+    data->setUpSignInForTest(data->today, data->signCount());   // no sign-in prompt
     gbtest::LogCapture log;
     enterLobby();
     // The ad layer names each position it is asked to open.
@@ -170,7 +171,7 @@ TEST_F(Lobby, GameInOpensOnlyWhenTheGamesGuideIsDone) {
         data->startData.guideDone = c.guideDone;
         data->onezeroData.guideDone = c.guideDone;
         data->tetrisData.guideDone = c.guideDone;
-        data->signDay = data->today;
+        data->setUpSignInForTest(data->today, data->signCount());
         data->lobbyEntries = 0;
         registerGame(c.type);
         enterLobby();
@@ -227,7 +228,7 @@ TEST_F(Lobby, SoundSwitchFollowsTheRecordAndSaves) {
 
 TEST_F(Lobby, VideoButtonsFollowTheirPositions) {
     startAllAds();
-    GameData::getInstance()->signDay = GameData::getInstance()->today;
+    GameData::getInstance()->setUpSignInForTest(GameData::getInstance()->today, GameData::getInstance()->signCount());
     enterLobby();
     engine::Node* video = button("Button_mfzs");
     engine::Node* wheel = button("Button_turn");
@@ -280,7 +281,7 @@ TEST_F(Lobby, SignInPromptOnTheFirstEntryOnly) {
     for (const auto& c : cases) {
         GameData* data = GameData::getInstance();
         data->lobbyEntries = c.entriesBefore;
-        data->signDay = c.signedToday ? data->today : data->today - 1;
+        data->setUpSignInForTest(c.signedToday ? data->today : data->today - 1, data->signCount());
         enterLobby();
         engine::Node* other = nullptr;
         if (c.popupOpen) {
@@ -296,7 +297,7 @@ TEST_F(Lobby, SignInPromptOnTheFirstEntryOnly) {
 }
 
 TEST_F(Lobby, LeavingTheLobbyAndItsPagesLeavesNothing) {
-    GameData::getInstance()->signDay = GameData::getInstance()->today - 1;
+    GameData::getInstance()->setUpSignInForTest(GameData::getInstance()->today - 1, GameData::getInstance()->signCount());
     enterLobby();
     PayScene* pages = PayScene::getInstance();
     pages->dailyClick();

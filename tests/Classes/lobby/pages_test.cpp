@@ -50,7 +50,7 @@ TEST_F(Pages, LobbyVideoPaysTenOnceAndOnlyWhenWatched) {
         EXPECT_TRUE(waitFor([] { return PayScene::getInstance()->canPlayAd(); })) << c.answer;
         gbtest::frames(2);
         GameData* data = reread();
-        EXPECT_EQ(data->diamondCount, c.gained) << c.answer;
+        EXPECT_EQ(data->diamonds(), c.gained) << c.answer;
         EXPECT_EQ(data->lobbyVideoCount, c.gained ? 1 : 0) << c.answer;
         EXPECT_EQ(page("gxhd") != nullptr, c.gained > 0) << c.answer;
         if (engine::Node* p = page("gxhd")) p->removeFromParent();

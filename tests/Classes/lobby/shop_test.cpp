@@ -6,6 +6,7 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/effects/Skeleton.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/lobby/shop_fixture.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(Shop, PageIdsOrderTheirPayIdAtTheTablePriceAndPaymentsGrant) {
 
     // Paid: the goods, the toast and the success count, saved; failed or cancelled: nothing.
     GameData* data = GameData::getInstance();
-    data->diamondCount = 5;
+    recordsetup::setDiamonds(data, 5);
     const struct {
         const char* how;
         int page, diamonds;
@@ -53,13 +54,13 @@ TEST_F(Shop, PageIdsOrderTheirPayIdAtTheTablePriceAndPaymentsGrant) {
         gbtest::clearJournal();
         PayScene::getInstance()->paysuccess(r.page);
         settle();
-        EXPECT_EQ(GameData::getInstance()->diamondCount, r.diamonds) << r.how << r.page;
+        EXPECT_EQ(GameData::getInstance()->diamonds(), r.diamonds) << r.how << r.page;
         EXPECT_EQ(toastText(), r.toast) << r.how << r.page;
         bool counted = false;
         for (const auto& line : gbtest::journalLines()) counted = counted || line.find("Pay_Success") != std::string::npos;
         EXPECT_EQ(counted, std::string(r.how) == "paid") << r.how << r.page;
     }
-    EXPECT_EQ(reread()->diamondCount, 185);
+    EXPECT_EQ(reread()->diamonds(), 185);
 
     // A newbie purchase takes its page away.
     GameData::getInstance()->newbieOffer = true;
@@ -165,7 +166,7 @@ TEST_F(Shop, DiamondShopLayoutAndSpecialSlotFollowTheTable) {
     EXPECT_EQ(field(orders()[0], "payPrice"), "800");
 
     // The count follows a spend within 0.1 s.
-    GameData::getInstance()->diamondCount = 77;
+    recordsetup::setDiamonds(GameData::getInstance(), 77);
     gbtest::seconds(0.15);
     EXPECT_EQ(label("diamondcount"), "77");
     closeAllPages();
@@ -303,15 +304,15 @@ TEST_F(LevelPass, GiftControlChoosesThePage) {
 TEST_F(LevelPass, OnePickFlipsTheCardsThenOffersThePass) {
     startPay("8:2900:c8:P", 7);
     giftControlOn("4,4,4,4");
-    GameData::getInstance()->diamondCount = 10;
+    recordsetup::setDiamonds(GameData::getInstance(), 10);
     PayScene::getInstance()->levelReward();
     ASSERT_NE(node("Card1"), nullptr);
     platform::testing::scriptRandom({2});   // a prize of 3
     ASSERT_TRUE(tapOn(card(1, "Button_out")));
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 13);
-    EXPECT_EQ(reread()->diamondCount, 13);   // granted and saved before the animation
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 13);
+    EXPECT_EQ(reread()->diamonds(), 13);   // granted and saved before the animation
     ASSERT_TRUE(tapOn(card(2, "Button_out")));   // a second pick does nothing
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 13);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 13);
 
     gbtest::seconds(0.3);
     EXPECT_TRUE(visible(card(1, "In")));
@@ -370,7 +371,7 @@ TEST_F(LevelPass, EveryPageOpenedAndLeftLeavesNothing) {
     startPay(kAllFees);
     giftControlOn("4,4,4,4");
     GameData::getInstance()->configInit();
-    GameData::getInstance()->diamondCount = 100;
+    recordsetup::setDiamonds(GameData::getInstance(), 100);
     PayScene* pages = PayScene::getInstance();
     pages->payPage1();
     pages->payPage2();

@@ -66,12 +66,12 @@ TEST_F(SignIn, SevenDaysAndAfter) {
         std::ofstream(dayFile()) << d.offset;
         ASSERT_TRUE(device.rerun("SignIn.BootAndClaim")) << "day " << d.offset;
         GameData* data = reread();
-        EXPECT_EQ(data->diamondCount - diamonds, d.diamonds) << "day " << d.offset;
+        EXPECT_EQ(data->diamonds() - diamonds, d.diamonds) << "day " << d.offset;
         for (int p = 0; p < 4; ++p)
-            EXPECT_EQ(data->propCounts[p] - props[p], d.prop == p + 1 ? 1 : 0) << "day " << d.offset << " prop " << p + 1;
-        diamonds = data->diamondCount;
-        for (int p = 0; p < 4; ++p) props[p] = data->propCounts[p];
-        EXPECT_EQ(data->signDay, static_cast<int>(minitest::kDay) + d.offset);
+            EXPECT_EQ(data->propCount(p) - props[p], d.prop == p + 1 ? 1 : 0) << "day " << d.offset << " prop " << p + 1;
+        diamonds = data->diamonds();
+        for (int p = 0; p < 4; ++p) props[p] = data->propCount(p);
+        EXPECT_EQ(data->signDay(), static_cast<int>(minitest::kDay) + d.offset);
         int marks = -1, claimed = -1, hand = -1;
         std::ifstream(seenFile()) >> marks >> claimed >> hand;
         EXPECT_EQ(marks, d.marks) << "day " << d.offset;
@@ -86,16 +86,16 @@ TEST_F(SignIn, ASecondPressOnTheSamePageOnlyCloses) {
     PayScene::getInstance()->dailyClick();
     engine::Node* sure = inPage("sure");
     ASSERT_TRUE(tapOn(sure));
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 10);
-    EXPECT_EQ(GameData::getInstance()->signCount, 1);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 10);
+    EXPECT_EQ(GameData::getInstance()->signCount(), 1);
     EXPECT_TRUE(inPage("day_1")->getChildByName("zhezhao")->isVisible());
     EXPECT_EQ(inPage("hand"), nullptr);
     // The congratulation popup lies over the page; once it is gone, "sure" closes the page.
     while (engine::Node* p = engine::Director::getInstance()->getRunningScene()->getChildByName("gxhd")) p->removeFromParent();
     ASSERT_TRUE(tapOn(sure));
     gbtest::frames(1);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 10);
-    EXPECT_EQ(GameData::getInstance()->signCount, 1);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 10);
+    EXPECT_EQ(GameData::getInstance()->signCount(), 1);
     EXPECT_EQ(page("dailypage"), nullptr);
 }
 
@@ -115,8 +115,8 @@ TEST_F(SignIn, GrantUsesGivenKindAndCountElseTheTables) {
         GameData::getInstance()->dataSave();
         PayScene::getInstance()->dailyClickTip(c.day, c.mode, c.kind, c.count);
         GameData* data = reread();
-        EXPECT_EQ(data->diamondCount, c.diamonds) << c.day << "/" << c.mode;
-        for (int p = 0; p < 4; ++p) EXPECT_EQ(data->propCounts[p], c.props[p]) << c.day << "/" << c.mode << " prop " << p;
+        EXPECT_EQ(data->diamonds(), c.diamonds) << c.day << "/" << c.mode;
+        for (int p = 0; p < 4; ++p) EXPECT_EQ(data->propCount(p), c.props[p]) << c.day << "/" << c.mode << " prop " << p;
     }
 }
 

@@ -1,6 +1,7 @@
 // The timed tap game's start page: boosts bought with diamonds on touch down, the top of board
 // 103, and the start of the game the boosts were paid for.
 #include "Classes/rank/RankScene.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/lobby/shop_fixture.h"
 
 namespace {
@@ -29,7 +30,7 @@ protected:
 
 TEST_F(StartPage, BoostsChargeOnTouchDownAndRefundWhenUnchosen) {
     GameData* data = GameData::getInstance();
-    data->diamondCount = 25;
+    recordsetup::setDiamonds(data, 25);
     PayScene::getInstance()->fillupProp();
     ASSERT_NE(page("FILLUPPROP"), nullptr);
     EXPECT_EQ(page("FILLUPPROP")->getTag(), 100);
@@ -37,16 +38,16 @@ TEST_F(StartPage, BoostsChargeOnTouchDownAndRefundWhenUnchosen) {
 
     // Prop 2 on the touch down itself.
     press(buy(2));
-    EXPECT_EQ(data->diamondCount, 5);
+    EXPECT_EQ(data->diamonds(), 5);
     EXPECT_TRUE(mark(2)->isVisible());
     lift(buy(2));
-    EXPECT_EQ(data->diamondCount, 5);
+    EXPECT_EQ(data->diamonds(), 5);
     EXPECT_EQ(reread()->fillUpPropChosen[1], 1);
     data = GameData::getInstance();
 
     // Prop 1 is short of 5: without a pay key, the refusal is said; nothing charged or chosen.
     ASSERT_TRUE(tapOn(buy(1)));
-    EXPECT_EQ(data->diamondCount, 5);
+    EXPECT_EQ(data->diamonds(), 5);
     EXPECT_FALSE(mark(1)->isVisible());
     EXPECT_EQ(toastText(), "Payment failed");
 
@@ -60,26 +61,26 @@ TEST_F(StartPage, BoostsChargeOnTouchDownAndRefundWhenUnchosen) {
     PayScene::getInstance()->fillupProp();
     EXPECT_TRUE(mark(2)->isVisible());
     ASSERT_TRUE(tapOn(buy(2)));
-    EXPECT_EQ(data->diamondCount, 25);
+    EXPECT_EQ(data->diamonds(), 25);
     EXPECT_FALSE(mark(2)->isVisible());
     EXPECT_EQ(reread()->fillUpPropChosen[1], 0);
-    EXPECT_EQ(reread()->diamondCount, 25);
+    EXPECT_EQ(reread()->diamonds(), 25);
 }
 
 TEST_F(StartPage, ShortOfDiamondsWithAPayKeyOffersTheGift) {
     startPay("1:600:c1:F");
-    GameData::getInstance()->diamondCount = 5;
+    recordsetup::setDiamonds(GameData::getInstance(), 5);
     PayScene::getInstance()->fillupProp();
     ASSERT_TRUE(tapOn(buy(1)));
     EXPECT_NE(node("Label_Price"), nullptr);   // the favourable gift over the page
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 5);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 5);
 }
 
 TEST_F(StartPage, StartRunsTheTimedGameOnReleaseWithItsBoosts) {
     registerGame(GameData::kFillUp);
     GameData* data = GameData::getInstance();
     data->gameType = GameData::kStart;   // the last game played was another one
-    data->diamondCount = 40;
+    recordsetup::setDiamonds(data, 40);
     PayScene::getInstance()->fillupProp();
     ASSERT_TRUE(tapOn(buy(1)));
     ASSERT_TRUE(tapOn(buy(3)));
@@ -91,7 +92,7 @@ TEST_F(StartPage, StartRunsTheTimedGameOnReleaseWithItsBoosts) {
     EXPECT_EQ(started[GameData::kFillUp], 1);
     EXPECT_EQ(data->fillUpPropChosen[0], 1);
     EXPECT_EQ(data->fillUpPropChosen[2], 1);
-    EXPECT_EQ(data->diamondCount, 0);
+    EXPECT_EQ(data->diamonds(), 0);
 }
 
 TEST_F(StartPage, RankingAreaShowsTheRowsItHas) {

@@ -75,8 +75,8 @@ TEST_F(Wheel, ASpinStepsToTheDrawnSectorAndGrantsItsReward) {
         const int from = PayScene::getInstance()->highlightedSector();
         EXPECT_EQ(spinOnce(c.draw, c.more), c.sector - from + 56) << c.draw;
         EXPECT_EQ(PayScene::getInstance()->highlightedSector(), c.sector) << c.draw;
-        EXPECT_EQ(data->diamondCount, c.diamonds) << c.draw;
-        EXPECT_EQ(data->propCounts[0], c.prop1) << c.draw;
+        EXPECT_EQ(data->diamonds(), c.diamonds) << c.draw;
+        EXPECT_EQ(data->propCount(0), c.prop1) << c.draw;
         EXPECT_EQ(data->wheelSpinCount, c.spins) << c.draw;
         EXPECT_EQ(spinsShown(), std::to_string(20 - c.spins)) << c.draw;
         // Only the stop sector is lit.
@@ -90,7 +90,7 @@ TEST_F(Wheel, ASpinStepsToTheDrawnSectorAndGrantsItsReward) {
         }
     }
     GameData* saved = reread();
-    EXPECT_EQ(saved->diamondCount, 38);
+    EXPECT_EQ(saved->diamonds(), 38);
     EXPECT_EQ(saved->wheelSpinCount, 4);
     EXPECT_EQ(saved->wheelDay, 20500);
     EXPECT_FALSE(saved->wheelNewDay);
@@ -121,7 +121,7 @@ TEST_F(Wheel, ClosingDuringASpinGrantsAndCountsNothing) {
     gbtest::seconds(2);
     closeAllPages();
     gbtest::seconds(5);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 0);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 0);
     EXPECT_EQ(GameData::getInstance()->wheelSpinCount, 0);
     // A step asked for afterwards touches none of the page's freed sector nodes.
     const int at = PayScene::getInstance()->highlightedSector();
@@ -180,7 +180,7 @@ TEST_F(Wheel, OneSpinPerVideoAndNoneAfterThePageHasGone) {
     ASSERT_TRUE(tapOn(part("menu_1")));   // nor while the highlight runs
     ASSERT_TRUE(waitFor([] { return GameData::getInstance()->wheelSpinCount == 1; }));
     gbtest::frames(2);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 1);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 1);
     EXPECT_EQ(gbtest::journalOf("com/libAD/ADManagerNative", "openAd").size(), videos);
     closeAllPages();   // the reward popup
 
@@ -193,7 +193,7 @@ TEST_F(Wheel, OneSpinPerVideoAndNoneAfterThePageHasGone) {
     ASSERT_TRUE(waitFor([] { return PayScene::_adVideo; }));   // the video's answer came
     gbtest::seconds(6);
     EXPECT_EQ(GameData::getInstance()->wheelSpinCount, 1);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 1);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 1);
     EXPECT_EQ(page("colorlay"), nullptr);
     EXPECT_EQ(engine::ledger::count<engine::LayerColor>(), 0u);
 }
@@ -213,8 +213,8 @@ TEST_F(Wheel, RowsThatCannotDrawAreRefusedAtLoadAndGrantNothing) {
     EXPECT_EQ(PayScene::wheelStopOf(30), 3);   // the refused rows weigh nothing
     PayScene::getInstance()->turnTable();
     for (int sector : {1, 2, 7}) PayScene::getInstance()->tableReward(sector);
-    EXPECT_EQ(data->diamondCount, 0);
-    EXPECT_EQ(data->propCounts[0], 0);
+    EXPECT_EQ(data->diamonds(), 0);
+    EXPECT_EQ(data->propCount(0), 0);
 }
 
 }  // namespace

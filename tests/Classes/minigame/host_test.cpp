@@ -1,6 +1,7 @@
 // The host over a scripted manager: its layout's displays and buttons, when its pages open, what
 // they do with diamonds, videos, restarts and the way home, the falling game's preview, the candy
 // game's win page and each game's best score.
+#include "platform/android/saves.h"
 #include "script/QDUserDefault.h"
 #include "Classes/lobby/MainScene.h"
 #include "Classes/minigame/BoxNode.h"
@@ -10,6 +11,7 @@
 #include "core/KitSettings.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/ui/Widgets.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/minigame/minigame_fixture.h"
 #include "tests/support/engine_steps.h"
 #include "tests/support/harness.h"
@@ -116,20 +118,21 @@ TEST_F(Host, DiamondReviveTakesTenAndSavesOrRefuses) {
     } cases[] = {{10, true, 0}, {9, false, 9}, {25, true, 15}};
     for (const auto& c : cases) {
         enterHost(3);
-        GameData::getInstance()->diamondCount = c.diamonds;
+        recordsetup::setDiamonds(GameData::getInstance(), c.diamonds);
         loseAndWait(30);
         ASSERT_NE(page("faildlayer"), nullptr);
         gbtest::clearJournal();
         ASSERT_TRUE(tapButton(page("faildlayer"), "Button_jxtg"));
         EXPECT_EQ(manage->revives, c.revived ? 1 : 0) << c.diamonds;
-        EXPECT_EQ(GameData::getInstance()->diamondCount, c.left) << c.diamonds;
+        EXPECT_EQ(GameData::getInstance()->diamonds(), c.left) << c.diamonds;
         EXPECT_EQ(page("faildlayer") == nullptr, c.revived) << c.diamonds;
         EXPECT_EQ(host()->polling(), c.revived) << c.diamonds;
         if (c.revived) {
             // Saved at once: a fresh read of the file has the new balance.
+            android::saves::settle();   // the saves on their way land first
             GameData::resetForTest();
             GameData::getInstance()->dataLoad();
-            EXPECT_EQ(GameData::getInstance()->diamondCount, c.left);
+            EXPECT_EQ(GameData::getInstance()->diamonds(), c.left);
         } else {
             engine::Node* toast = engine::Director::getInstance()->getRunningScene()->getChildByName("Toast");
             EXPECT_NE(toast, nullptr) << "no diamondless toast";

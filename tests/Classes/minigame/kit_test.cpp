@@ -20,6 +20,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/ui/Layout.h"
 #include "platform/engine/ui/Widgets.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/minigame/minigame_fixture.h"
 #include "tests/support/engine_steps.h"
 #include "tests/support/harness.h"
@@ -275,12 +276,12 @@ TEST_F(Kit, PayKeysStayClosedUnlessTheSettingOpensThem) {
 
 TEST_F(Kit, CongratulationPopupGrantsNothingAndClosesOnATouch) {
     engine::Scene* scene = gbtest::enterScene(engine::Scene::create());
-    GameData::getInstance()->diamondCount = 7;
+    recordsetup::setDiamonds(GameData::getInstance(), 7);
     Logic::getInstance()->gxhdMotion(0, 30, 0);
     engine::Node* popup = scene->getChildByTag(100);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->getLocalZOrder(), 100);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 7);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 7);
     gbtest::tap(engine::Vec2(50, 50));
     EXPECT_EQ(scene->getChildByTag(100), nullptr);
 }

@@ -5,8 +5,10 @@
 #include "Classes/minigame/Toast.h"
 #include "Classes/minigame/payResultCallback.h"
 #include "pay/PayParams.h"
+#include "platform/android/saves.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Ref.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/minigame/minigame_fixture.h"
 #include "tests/support/engine_steps.h"
 
@@ -50,17 +52,18 @@ TEST_F(Pay, ResultsGrantOnlyOnSuccessAndSaveAtOnce) {
         engine::Node* offer = engine::Node::create();
         scene->addChild(offer, 100, "xinshou");
         GameData* data = GameData::getInstance();
-        data->diamondCount = 5;
+        recordsetup::setDiamonds(data, 5);
         data->newbieOffer = true;
         data->dataSave();
         payResultCallback(result(c.id, c.code));
-        EXPECT_EQ(data->diamondCount, c.diamonds) << c.id << "/" << c.code;
+        EXPECT_EQ(data->diamonds(), c.diamonds) << c.id << "/" << c.code;
         EXPECT_EQ(toastText(), c.toast) << c.id << "/" << c.code;
         EXPECT_EQ(data->newbieOffer, c.newbieLeft) << c.id << "/" << c.code;
         EXPECT_EQ(scene->getChildByName("xinshou") != nullptr, c.newbieLeft) << c.id << "/" << c.code;
+        android::saves::settle();   // the saves on their way land first
         GameData::resetForTest();
         GameData::getInstance()->dataLoad();
-        EXPECT_EQ(GameData::getInstance()->diamondCount, c.diamonds) << "on file, " << c.id << "/" << c.code;
+        EXPECT_EQ(GameData::getInstance()->diamonds(), c.diamonds) << "on file, " << c.id << "/" << c.code;
     }
 }
 
@@ -82,12 +85,13 @@ TEST_F(Pay, RewardPopupsRemoveOnlyTheirOwnPage) {
 
 TEST_F(Pay, DiamondFlightCreditsAndSaves) {
     engine::Scene* scene = gbtest::enterScene(engine::Scene::create());
-    GameData::getInstance()->diamondCount = 3;
+    recordsetup::setDiamonds(GameData::getInstance(), 3);
     PayScene::getInstance()->turnAddDiamond(scene, 10, engine::Vec2(100, 100));
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 13);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 13);
+    android::saves::settle();   // the saves on their way land first
     GameData::resetForTest();
     GameData::getInstance()->dataLoad();
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 13);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 13);
     float delay = -1;
     PayScene::getInstance()->levelWinGift([&](float d) { delay = d; });
     EXPECT_EQ(delay, 0.f);

@@ -4,6 +4,7 @@
 
 #include "core/KitSettings.h"
 #include "core/SysConfig.h"
+#include "platform/android/saves.h"
 #include "platform/engine/GLView.h"
 #include "platform/engine/Scheduler.h"
 #include "platform/engine/SpriteFrame.h"
@@ -55,14 +56,12 @@ TEST_F(PreLoad, DailyCountersAndSignInOverDays) {
     GameData* data = GameData::getInstance();
     data->dataSave();   // the record on file, so preLoad reads this one
     data->wheelDay = kDay - 1;
-    data->signDay = kDay - 1;
-    data->signCount = 7;
+    data->setUpSignInForTest(kDay - 1, 7);
     data->dataSave();
     auto dirty = [data] {
         data->wheelSpinCount = 4;
         data->lobbyVideoCount = 2;
-        data->dailyLevelUps = 3;
-        data->dailyLevelGifts = 1;
+        data->setUpDailyCountsForTest(3, 1);
         data->wheelNewDay = false;
     };
     const struct {
@@ -79,26 +78,27 @@ TEST_F(PreLoad, DailyCountersAndSignInOverDays) {
         {kDay + 3, kDay + 1, 4, true, 0}, // a missed day starts over
     };
     for (const auto& s : steps) {
-        if (s.signDayBefore >= 0) data->signDay = s.signDayBefore;
-        if (s.signCountBefore >= 0) data->signCount = s.signCountBefore;
+        if (s.signDayBefore >= 0) data->setUpSignInForTest(s.signDayBefore, data->signCount());
+        if (s.signCountBefore >= 0) data->setUpSignInForTest(data->signDay(), s.signCountBefore);
         dirty();
         atDay(s.day);
         kt::preLoad();
         EXPECT_EQ(data->today, s.day);
-        EXPECT_EQ(data->wheelSpinCount == 0 && data->lobbyVideoCount == 0 && data->dailyLevelUps == 0 &&
-                      data->dailyLevelGifts == 0,
+        EXPECT_EQ(data->wheelSpinCount == 0 && data->lobbyVideoCount == 0 && data->levelUpsToday() == 0 &&
+                      data->levelGiftsToday() == 0,
                   s.newDay)
             << "day " << s.day - kDay;
         EXPECT_EQ(data->wheelNewDay, s.newDay) << "day " << s.day - kDay;
         EXPECT_EQ(data->wheelDay, s.day);
-        EXPECT_EQ(data->signCount, s.signCountAfter) << "day " << s.day - kDay;
+        EXPECT_EQ(data->signCount(), s.signCountAfter) << "day " << s.day - kDay;
         drainDownloads();
     }
     // What the new day set is on file.
+    android::saves::settle();   // the saves on their way land first
     GameData::resetForTest();
     GameData::getInstance()->dataLoad();
     EXPECT_EQ(GameData::getInstance()->wheelDay, kDay + 3);
-    EXPECT_EQ(GameData::getInstance()->signCount, 0);
+    EXPECT_EQ(GameData::getInstance()->signCount(), 0);
 }
 
 TEST_F(PreLoad, ButtonOrderFromTheServer) {

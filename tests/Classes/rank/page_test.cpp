@@ -11,6 +11,7 @@
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/ext/TableView.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/rank/rank_fixture.h"
 
 namespace ranktest {
@@ -218,7 +219,7 @@ TEST_F(Page, EveryRowShowsItsPlaceThePlayersRowToo) {
 TEST_F(Page, AClaimPaysTheFirstTierWhateverTheRankOnceAndSavesThePeriod) {
     NetWork* net = NetWork::getInstance();
     GameData* data = GameData::getInstance();
-    data->diamondCount = 100;
+    recordsetup::setDiamonds(data, 100);
     // Rank 14 lies in neither "3" nor "10": the server sent the tiers, so the first one is paid.
     ASSERT_EQ(net->parseRankData(boardReply({{"14", "50", "me", kImei}}, listRows(3),
                                             "\"award\":\"3,10\",\"awardCount\":\"30,10\",\"topDt\":\"20261228\""),
@@ -232,11 +233,10 @@ TEST_F(Page, AClaimPaysTheFirstTierWhateverTheRankOnceAndSavesThePeriod) {
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(tapOn(claim->item()));
     gbtest::frames(1);
-    EXPECT_EQ(data->diamondCount, 130);
+    EXPECT_EQ(data->diamonds(), 130);
     EXPECT_EQ(own->getChildByName("liqu"), nullptr);
     EXPECT_FALSE(net->reward(101)._reward);
-    std::ifstream in(device.writable.file("savadata.dat"), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = device.writable.read("savadata.dat");
     ASSERT_EQ(bytes.size(), GameData::kBlockSize);
     EXPECT_EQ(bytes.substr(3424, 4), std::string("\x6C\x29\x35\x01", 4));   // 20261228, little-endian
     // The same period again: nothing pending, nothing paid.
@@ -246,26 +246,26 @@ TEST_F(Page, AClaimPaysTheFirstTierWhateverTheRankOnceAndSavesThePeriod) {
 
 TEST_F(Page, AClaimCreditStopsAtTheLargestBalance) {
     GameData* data = GameData::getInstance();
-    data->diamondCount = std::numeric_limits<int>::max() - 10;
+    recordsetup::setDiamonds(data, std::numeric_limits<int>::max() - 10);
     NetWork::getInstance()->parseRankData(
         boardReply({{"1", "50", "me", kImei}}, {}, "\"award\":\"1\",\"awardCount\":\"500\",\"topDt\":\"4\""), 101);
     RankScene::getInstance()->rankMainPage(101);
     auto* claim = dynamic_cast<ktMenu*>(tab(0)->getChildByName("ziji")->getChildByName("liqu"));
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(tapOn(claim->item()));
-    EXPECT_EQ(data->diamondCount, std::numeric_limits<int>::max());
+    EXPECT_EQ(data->diamonds(), std::numeric_limits<int>::max());
 }
 
 TEST_F(Page, AFirstTierClaimPaysItsCount) {
     GameData* data = GameData::getInstance();
-    data->diamondCount = 1;
+    recordsetup::setDiamonds(data, 1);
     NetWork::getInstance()->parseRankData(
         boardReply({{"4", "50", "me", kImei}}, {}, "\"award\":\"9\",\"awardCount\":\"30\",\"topDt\":\"3\""), 101);
     RankScene::getInstance()->rankMainPage(101);
     auto* claim = dynamic_cast<ktMenu*>(tab(0)->getChildByName("ziji")->getChildByName("liqu"));
     ASSERT_NE(claim, nullptr);
     ASSERT_TRUE(tapOn(claim->item()));
-    EXPECT_EQ(data->diamondCount, 31);
+    EXPECT_EQ(data->diamonds(), 31);
     EXPECT_EQ(data->rankRewardTopDt[0], 3);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Preferences.h"
+#include "platform/android/saves.h"
 #include "tests/support/device.h"
 
 namespace {
@@ -106,17 +107,21 @@ TEST_F(Prefs, UnreadableFileIsKeptAsideAndTheStoreStartsAfresh) {
     EXPECT_EQ(2, prefs()->getValue("b", 0));
 }
 
-TEST_F(Prefs, FailedFlushLeavesThePreviousFileIntact) {
+TEST_F(Prefs, AFailedWriteLeavesThePreviousFileIntactAndIsTriedAgain) {
     ASSERT_TRUE(prefs()->setValue("coins", 10));
     ASSERT_TRUE(prefs()->flush());
     const std::string before = device.writable.read("ZeltoPrefs.xml");
     // The new file cannot be made beside the old one.
     std::filesystem::create_directory(file() + ".tmp");
     ASSERT_TRUE(prefs()->setValue("coins", 20));
-    EXPECT_FALSE(prefs()->flush());
+    gbtest::LogCapture log;
+    EXPECT_TRUE(prefs()->flush());   // handed to the writer, which fails and says so
+    EXPECT_FALSE(android::saves::settle());
+    EXPECT_TRUE(log.contains("could not write " + file(), "Saves"));
     EXPECT_EQ(before, device.writable.read("ZeltoPrefs.xml"));
+    // Nothing set or flushed since: settling tries the kept write again.
     std::filesystem::remove(file() + ".tmp");
-    EXPECT_TRUE(prefs()->flush());
+    EXPECT_TRUE(android::saves::settle());
     prefs()->init();
     EXPECT_EQ(20, prefs()->getValue("coins", 0));
 }

@@ -4,6 +4,7 @@
 #include "platform/engine/Actions.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Scheduler.h"
 #include "probe.h"
@@ -285,6 +286,20 @@ TEST(NodeLife, DumpShowsOneNodeALine) {
     EXPECT_EQ(dumpTree(root),
               "Node \"root\" tag=-1 pos=(0,0) size=(0x0) visible\n"
               "  Node \"\" tag=3 pos=(1.5,2) size=(10x20) hidden\n");
+
+    // A NUL or a line break in a text (a player's name from a ranking reply) neither ends the
+    // dump nor splits its line; the nodes after it are still listed.
+    auto* name = Label::create();
+    name->setString(std::string("ab\0c\td\x1b", 7));
+    name->setName(std::string("row\n1", 5));
+    root->addChild(name);
+    auto* after = Node::create();
+    after->setName("after");
+    root->addChild(after);
+    const std::string dump = dumpTree(root);
+    EXPECT_EQ(dump.find('\0'), std::string::npos);
+    EXPECT_NE(dump.find("  Label \"row\\n1\" tag=-1"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("text=\"ab\\x00c\\td\\x1b\"\n  Node \"after\""), std::string::npos) << dump;
 }
 
 TEST(NodeLife, RemoveAllChildrenExitsAndCleansEachAndFreesThem) {

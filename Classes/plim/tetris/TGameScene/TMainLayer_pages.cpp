@@ -161,8 +161,7 @@ void TMainLayer::reviveNow() {
 bool TMainLayer::reviveForDiamonds() {
     kt::clickUMCount(kReviveClickKey);
     GameData* data = GameData::getInstance();
-    if (data->diamondCount >= kRevivePrice) {
-        data->diamondCount -= kRevivePrice;
+    if (data->trySpendDiamonds(kRevivePrice)) {
         data->dataSave();   // the spend is kept even if the game dies before its own save
         reviveNow();
         return true;
@@ -247,7 +246,7 @@ void TMainLayer::zimFaildPage() {
 void TMainLayer::zimFaildCb(engine::Ref* sender, engine::ui::TouchEventType type) {
     switch (boardkit::secondFailRelease(sender, type)) {
         case boardkit::FailRevive:
-            if (GameData::getInstance()->diamondCount >= kRevivePrice || Logic::getInstance()->isPayKeyReady(1)) {
+            if (GameData::getInstance()->diamonds() >= kRevivePrice || Logic::getInstance()->isPayKeyReady(1)) {
                 reviveForDiamonds();
                 break;
             }

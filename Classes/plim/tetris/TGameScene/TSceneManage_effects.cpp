@@ -21,7 +21,7 @@ void TSceneManage::addParticle(int column, int row, int, int kind) {
 }
 
 void TSceneManage::scoreMotion(int points, const Cell& cell) {
-    mScore += points;
+    addScore(points);
     engine::Label* number = ktAtlasLabel::createWithInt(points, "");
     if (!number) return;
     number->setPosition(chessPos(cell.first, cell.second));

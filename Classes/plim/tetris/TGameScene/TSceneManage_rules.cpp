@@ -282,7 +282,7 @@ float TSceneManage::rollEliminate(const std::vector<int>& rows) {
 // ---- levels
 
 // The target grows by the amount of the level about to be reached.
-bool TSceneManage::levelUp() { return raiseLevel(mTarget + getScoreByLevel(mLevel + 1)); }
+bool TSceneManage::levelUp() { return raiseLevel(saturatingAdd(mTarget, getScoreByLevel(mLevel + 1))); }
 
 void TSceneManage::LevelUpEliminate() {
     if (levelUpReward(getChessTop() > 9 ? 2 : 1)) after(1.0f, [this] { LevelUpMotion(); });

@@ -3,6 +3,7 @@
 #include "Classes/minigame/ktMenu.h"
 #include "Classes/plim/common/HongbaoCountdown.h"
 #include "platform/engine/Label.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/plim/block/block_fixture.h"
 #include "tests/Classes/plim/common/board_samples.h"
 
@@ -53,12 +54,12 @@ TEST_F(Hongbao8, TheClaimPaysTenDiamondsOnceAndRestartsAtTheSharedIndex) {
     GameData* data = GameData::getInstance();
     data->onezeroData.hongbaoTime = 1;
     data->hongbaoIndex = 2;
-    data->diamondCount = 5;
+    recordsetup::setDiamonds(data, 5);
     ASSERT_NE(enterBlock(), nullptr);
     gbtest::seconds(1.05);
     ASSERT_NE(hand(), nullptr);
     tapIcon();
-    EXPECT_EQ(data->diamondCount, 15);
+    EXPECT_EQ(data->diamonds(), 15);
     EXPECT_EQ(data->hongbaoIndex, 2) << "only the hex claim advances it";
     EXPECT_EQ(data->onezeroData.hongbaoTime, 480);
     EXPECT_EQ(intAt(savedFile(), 920), 480);
@@ -73,7 +74,7 @@ TEST_F(Hongbao8, TheClaimPaysTenDiamondsOnceAndRestartsAtTheSharedIndex) {
     EXPECT_EQ(game->gameState, BaseManage::RUNNING);
     // Counting again: a tap shows the tip and pays nothing.
     tapIcon();
-    EXPECT_EQ(data->diamondCount, 15);
+    EXPECT_EQ(data->diamonds(), 15);
     gbtest::seconds(1.0);
     EXPECT_EQ(clock()->getString(), "07:59");
 }
@@ -87,7 +88,7 @@ TEST_F(Hongbao8, AReadyPacketIgnoresTapsWhileTheGameIsPausedOrGuided) {
         SCOPED_TRACE(c.what);
         GameData* data = GameData::getInstance();
         data->onezeroData.hongbaoTime = 0;
-        data->diamondCount = 0;
+        recordsetup::setDiamonds(data, 0);
         ASSERT_NE(enterBlock(), nullptr);
         EXPECT_FALSE(clock()->isVisible()) << "ready from the start";
         EXPECT_EQ(hand(), nullptr) << "no hand until the next packet";
@@ -95,12 +96,12 @@ TEST_F(Hongbao8, AReadyPacketIgnoresTapsWhileTheGameIsPausedOrGuided) {
         if (c.paused) game->pause();
         data->guideRunning = c.guide;
         tapIcon();
-        EXPECT_EQ(data->diamondCount, 0);
+        EXPECT_EQ(data->diamonds(), 0);
         EXPECT_EQ(data->onezeroData.hongbaoTime, 0);
         data->guideRunning = false;
         game->start();
         tapIcon();
-        EXPECT_EQ(data->diamondCount, GameManage::kHongbaoDiamonds);
+        EXPECT_EQ(data->diamonds(), GameManage::kHongbaoDiamonds);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Classes/minigame/Logic.h"
 #include "Classes/plim/block/OneZeroScene.h"
 #include "platform/engine/ui/Widgets.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/plim/block/block_fixture.h"
 #include "tests/support/harness.h"
 
@@ -132,13 +133,13 @@ TEST_F(ZeroScene, ARestartInsideTheFailDelayOpensNoPageForTheNewGame) {
 }
 
 TEST_F(ZeroScene, TenDiamondsReviveAndTheSpendIsInTheFileAtOnce) {
-    GameData::getInstance()->diamondCount = 10;
+    recordsetup::setDiamonds(GameData::getInstance(), 10);
     ASSERT_NE(enterScene(), nullptr);
     lose(120);
     gbtest::seconds(0.6);
     ASSERT_TRUE(tapButton(page("faildlayer"), "Button_jxtg"));
     EXPECT_EQ(page("faildlayer"), nullptr);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 0);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 0);
     EXPECT_EQ(intAt(savedFile(), 3336), 0);
     EXPECT_EQ(zero->getGameState(), GAME_RUNNING);
     // The poll was scheduled again: a second loss opens the page again.

@@ -7,6 +7,7 @@
 #include "Classes/plim/block/BlockBoard.h"
 #include "ad/ADManager.h"
 #include "core/KitSettings.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/plim/block/block_fixture.h"
 #include "tests/support/harness.h"
 #include "tests/support/http_server.h"
@@ -195,7 +196,7 @@ TEST_F(Rounds, AMoveAfterWhichNothingFitsFailsAndForgetsTheSaveAtOnce) {
 
 TEST_F(Rounds, AResumedGameWithNothingToPlaceFailsAndTheHostsReviveClearsSixCells) {
     save(checkerAndDiagonal(), {Piece{2, 0}, Piece{2, 0}, Piece{2, 0}}, 3, 700, 2300);
-    GameData::getInstance()->diamondCount = 10;
+    recordsetup::setDiamonds(GameData::getInstance(), 10);
     ASSERT_NE(enterBlock(), nullptr);
     gbtest::seconds(1.0);
     ASSERT_EQ(game->gameState, BaseManage::FAILED);
@@ -204,7 +205,7 @@ TEST_F(Rounds, AResumedGameWithNothingToPlaceFailsAndTheHostsReviveClearsSixCell
     // Continue for 10 diamonds.
     platform::testing::scriptRandom({0, 0, 0, 0, 0, 0});
     ASSERT_TRUE(tapButton(page("faildlayer"), "Button_jxtg"));
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 0);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 0);
     EXPECT_EQ(game->gameState, BaseManage::RUNNING);
     EXPECT_EQ(blocktest::filledCount(game->occupiedCells()), 34);
     EXPECT_EQ(game->slotPiece(1)->getShape(), 8);

@@ -29,11 +29,8 @@ protected:
     }
     static void clearSounds() { engine::AudioEngine::getInstance()->clearCalls(); }
 
-    // The save file as it is on disk now, and one little-endian int of it.
-    std::string savedFile() const {
-        std::ifstream in(device.writable.path() + "/savadata.dat", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    // The save file on disk once the saves on their way have landed, and one little-endian int of it.
+    std::string savedFile() const { return device.writable.read("savadata.dat"); }
     static std::int32_t intAt(const std::string& bytes, std::size_t off) {
         std::uint32_t u = 0;
         for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes.at(off + i))) << (8 * i);

@@ -1,6 +1,7 @@
 // The timed tap game's board, touch and clock: misses, clears and refills, ignored taps, the
 // fall's speed, the reshuffle, the idle penalty, the countdown, the freeze, the continue and the
 // saved game, on a 7 x 9 board of five colours.
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/plim/fillup/fillup_fixture.h"
 
 #include "platform/engine/Sprite.h"
@@ -186,7 +187,7 @@ TEST_F(FillUpBoard, ContinueAfterGameOverGivesTenSecondsAndTapsAfterHalfASecond)
     const std::vector<int> board = g->cells();
     gbtest::seconds(0.6);
     ASSERT_NE(page("faildlayer"), nullptr);
-    GameData::getInstance()->diamondCount = GameScene::kRevivePrice;
+    recordsetup::setDiamonds(GameData::getInstance(), GameScene::kRevivePrice);
     ASSERT_TRUE(tapButton(page("faildlayer"), "Button_jxtg"));
     EXPECT_EQ(g->gettimeNumber(), 10);
     EXPECT_FALSE(g->isEnded());

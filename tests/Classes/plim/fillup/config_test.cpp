@@ -58,6 +58,10 @@ TEST_F(FillUpTables, PropertyRowsThatCannotBePlayedAreRefusedAtLoad) {
         std::string basic;
     } cases[] = {
         {"14 x 13 cells overflow the saved 175", propertyTable(14, 13), stageTable()},
+        // sides whose int product wraps to 0 or to a small positive count
+        {"65536 x 65536 cells", propertyTable(65536, 65536), stageTable()},
+        {"65537 x 65535 cells", propertyTable(65537, 65535), stageTable()},
+        {"2147483647 x 2 cells", propertyTable(2147483647, 2), stageTable()},
         {"no columns", propertyTable(0, 9), stageTable()},
         {"one colour", propertyTable(7, 9, 60, 1), stageTable()},
         {"colours reaching the props' values", propertyTable(7, 9, 60, 10), stageTable()},

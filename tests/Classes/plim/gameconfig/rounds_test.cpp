@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Classes/minigame/GameScene.h"
+#include "platform/android/saves.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/plim/gameconfig/fall_fixture.h"
 #include "tests/support/harness.h"
 
@@ -113,8 +115,10 @@ TEST_F(Rounds, ALevelUpRewardsRowsByLevelAndStack) {
     }
 }
 
-TEST_F(Rounds, AReviveCompletesUpToFourRowsAndPlaysTwoSecondsLater) {
-    for (int stack : {2, 6}) {
+TEST_F(Rounds, AReviveCompletesUpToFourRowsAndPlaysOnceTheyHaveDropped) {
+    // On the tall stack the rows clear and drop later than the revive's 2 s: a piece started
+    // before the drop met the old top and lost the paid revive again.
+    for (int stack : {2, 6, 12}) {
         SCOPED_TRACE(stack);
         save(holed(stack), -1, 5, 12, 3, 0, 99999);
         ASSERT_NE(enterFall(), nullptr);
@@ -128,11 +132,29 @@ TEST_F(Rounds, AReviveCompletesUpToFourRowsAndPlaysTwoSecondsLater) {
         EXPECT_EQ(intAt(savedFile(), 0) & 0xff, 1);   // the paid continue is kept at once
         gbtest::seconds(1.9);
         EXPECT_EQ(game->gameState, BaseManage::BUSY);
-        gbtest::seconds(0.2);
-        EXPECT_EQ(game->gameState, BaseManage::RUNNING);
+        double waited = 1.9;
+        while (game->gameState == BaseManage::BUSY && waited < 5.0) {
+            gbtest::seconds(0.05);
+            waited += 0.05;
+        }
+        ASSERT_EQ(game->gameState, BaseManage::RUNNING) << "after " << waited << " s";
+        // The blocks left have dropped onto the bottom: no empty row under a filled one.
+        bool emptyBelow = false;
+        for (int r = 0; r < 13; ++r) {
+            int cells = 0;
+            for (int c = 0; c < 11; ++c) cells += game->cellAt(c, r);
+            if (cells > 0) {
+                EXPECT_FALSE(emptyBelow) << "row " << r << " still waits to drop when the piece comes";
+            } else {
+                emptyBelow = true;
+            }
+        }
+        if (stack <= 9) {
+            EXPECT_EQ(filled(), 10 * (stack - std::min(stack, 4)));
+        }
         EXPECT_GE(game->fallingShape(), 0);
         gbtest::seconds(1.0);
-        EXPECT_EQ(filled(), 10 * (stack - std::min(stack, 4)));
+        EXPECT_NE(game->gameState, BaseManage::FAILED);
     }
 }
 
@@ -238,11 +260,11 @@ TEST_F(Rounds, TheRedPacketPaysOnlyWhenReady) {
     GameData* data = GameData::getInstance();
     data->tetrisData.hongbaoTime = 2;
     data->hongbaoIndex = 2;
-    data->diamondCount = 5;
+    recordsetup::setDiamonds(data, 5);
     ASSERT_NE(enterFall(), nullptr);
     gbtest::seconds(1.2);
     game->hongbaoClick();
-    EXPECT_EQ(data->diamondCount, 5);
+    EXPECT_EQ(data->diamonds(), 5);
     engine::Node* tip = nullptr;
     for (engine::Node* child : game->getChildren())
         if (child->getLocalZOrder() == 1 && child->getPosition() == engine::Vec2(320, 930)) tip = child;
@@ -254,13 +276,14 @@ TEST_F(Rounds, TheRedPacketPaysOnlyWhenReady) {
     EXPECT_NE(game->getChildByName("hbhand"), nullptr);
 
     game->hongbaoClick();
-    EXPECT_EQ(data->diamondCount, 15);
+    EXPECT_EQ(data->diamonds(), 15);
     EXPECT_EQ(data->tetrisData.hongbaoTime, 480);
     EXPECT_EQ(game->getChildByName("hbhand"), nullptr);
     EXPECT_EQ(game->gameState, BaseManage::PAUSED);
+    android::saves::settle();   // the saves on their way land first
     GameData::resetForTest();
     GameData::getInstance()->dataLoad();
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 15);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 15);
     data = GameData::getInstance();
     bool clicked = false;
     for (const auto& call : gbtest::journalOf("com/libTJ/DataTJManagerNative"))

@@ -7,6 +7,7 @@
 #include "platform/engine/Label.h"
 #include "platform/engine/ui/Layout.h"
 #include "platform/engine/ui/Widget.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/plim/hex/hex_fixture.h"
 
 namespace {
@@ -149,8 +150,9 @@ TEST_F(HongbaoHex, RewardsAreGrantedOnceTheIndexStopsAtSixAndPropsSwapTheirBadge
         GameData* data = GameData::getInstance();
         data->hongbaoIndex = c.index;
         data->angleHongbaoCount = c.count;
-        data->diamondCount = 0;
-        data->propCounts[2] = data->propCounts[3] = 0;
+        recordsetup::setDiamonds(data, 0);
+        recordsetup::setProps(data, 2, 0);
+        recordsetup::setProps(data, 3, 0);
         openPage();
         gbtest::seconds(0.7);
         platform::testing::scriptRandom(c.draws);
@@ -159,9 +161,9 @@ TEST_F(HongbaoHex, RewardsAreGrantedOnceTheIndexStopsAtSixAndPropsSwapTheirBadge
         EXPECT_EQ(data->hongbaoIndex, 6);
         EXPECT_EQ(data->angleHongbaoCount, std::min(c.count + 1, 6));
         gbtest::seconds(2.5);
-        EXPECT_EQ(data->diamondCount, c.diamonds);
-        EXPECT_EQ(data->propCounts[2], c.prop1);
-        EXPECT_EQ(data->propCounts[3], c.prop2);
+        EXPECT_EQ(data->diamonds(), c.diamonds);
+        EXPECT_EQ(data->propCount(2), c.prop1);
+        EXPECT_EQ(data->propCount(3), c.prop2);
         EXPECT_EQ(data->angleData.hongbaoTime, 1800);
         EXPECT_EQ(intAt(savedFile(), 3336), c.diamonds) << "saved with the grant";
         EXPECT_EQ(intAt(savedFile(), 3340 + 8), c.prop1);

@@ -201,3 +201,18 @@ TEST_F(Play, AClearingOfTheWholeBoardLeavesInputOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Play, AResumedScoreAtTheTopHoldsThereInsteadOfWrapping) {
+    // A long session's score, or a hostile record's, one placement below the int range's end.
+    save(hextest::cellsOf({{8, 8}}, 2), {1, 1, 1}, 3, 2147483640, 2147483647);
+    ASSERT_NE(enterHex(), nullptr);
+    ASSERT_EQ(game->mScore, 2147483640);
+    drop(game, 0, {0, 0});
+    gbtest::seconds(3);
+    EXPECT_EQ(game->mScore, 2147483647);
+    EXPECT_EQ(intAt(savedFile(), 1356 + 332), 2147483647);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "Classes/minigame/Toast.h"
 #include "ad/ADManager.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/plim/hex/hex_fixture.h"
 #include "tests/support/harness.h"
 
@@ -49,13 +50,13 @@ protected:
 
 TEST_F(Props, TheRefreshSpendsStockFirstThenDiamondsThenOffersVideoOrToast) {
     GameData* data = GameData::getInstance();
-    data->diamondCount = 12;
+    recordsetup::setDiamonds(data, 12);
     save(hextest::cellsOf({{4, 4}}, 2), {9, 9, 9});
     ASSERT_NE(enterHex(), nullptr);
     gbtest::clearJournal();
     platform::testing::scriptRandom({1, 2});
     game->propTap(0);
-    EXPECT_EQ(data->diamondCount, 2);
+    EXPECT_EQ(data->diamonds(), 2);
     EXPECT_EQ(game->slotPiece(0)->pieceType, 1);
     EXPECT_EQ(game->slotPiece(1)->pieceType, 3);
     EXPECT_EQ(game->slotPiece(2)->pieceType, 6);
@@ -64,19 +65,19 @@ TEST_F(Props, TheRefreshSpendsStockFirstThenDiamondsThenOffersVideoOrToast) {
     EXPECT_EQ(intAt(savedFile(), 3336), 2);   // the spend is on disk with the new pieces
     gbtest::seconds(0.5);
     game->propTap(0);
-    EXPECT_EQ(data->diamondCount, 2);
+    EXPECT_EQ(data->diamonds(), 2);
     EXPECT_TRUE(toastShown());
     EXPECT_EQ(uses("angle_refush"), 1);
 
     // Stocked: the stock goes, the diamonds stay, the price tag comes back.
-    data->diamondCount = 100;
-    data->propCounts[2] = 1;
+    recordsetup::setDiamonds(data, 100);
+    recordsetup::setProps(data, 2, 1);
     ASSERT_NE(enterHex(), nullptr);
     EXPECT_TRUE(game->getChildByName("pricenode1")->isVisible());
     EXPECT_FALSE(game->getChildByName("price1")->isVisible());
     game->propTap(0);
-    EXPECT_EQ(data->diamondCount, 100);
-    EXPECT_EQ(data->propCounts[2], 0);
+    EXPECT_EQ(data->diamonds(), 100);
+    EXPECT_EQ(data->propCount(2), 0);
     EXPECT_FALSE(game->getChildByName("pricenode1")->isVisible());
     EXPECT_TRUE(game->getChildByName("price1")->isVisible());
 }
@@ -92,12 +93,12 @@ TEST_F(Props, WithoutStockOrDiamondsAReadyVideoOffersFreeDiamonds) {
     ASSERT_TRUE(gbtest::waitUntil([] { return zelto::ad::ADManager::isAdReady("home_mfzs", "video"); },
                                   std::chrono::seconds(5), [] { gbtest::frames(1, 0); }));
     gbtest::setBehaviour("ad.open", "none");
-    GameData::getInstance()->diamondCount = 9;
+    recordsetup::setDiamonds(GameData::getInstance(), 9);
     save(hextest::cellsOf({{4, 4}}, 2), {9, 9, 9});
     ASSERT_NE(enterHex(), nullptr);
     game->propTap(0);
     game->propTap(1);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 9);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 9);
     EXPECT_EQ(game->propArmed(), 0);
     EXPECT_EQ(game->slotPiece(0)->pieceType, 9);
     EXPECT_NE(engine::Director::getInstance()->getRunningScene()->getChildByName("secondlayer"), nullptr);
@@ -106,7 +107,7 @@ TEST_F(Props, WithoutStockOrDiamondsAReadyVideoOffersFreeDiamonds) {
 
 TEST_F(Props, TheRefreshWaitsWhileAMoveRunsOrTheGameIsLost) {
     GameData* data = GameData::getInstance();
-    data->diamondCount = 100;
+    recordsetup::setDiamonds(data, 100);
     save(hextest::cellsOf({{4, 4}}, 2), {9, 9, 9});
     ASSERT_NE(enterHex(), nullptr);
     game->setTouchState(TOUCH_BLOCKED);
@@ -115,14 +116,14 @@ TEST_F(Props, TheRefreshWaitsWhileAMoveRunsOrTheGameIsLost) {
     game->gameState = BaseManage::FAILED;
     data->angleData.hasSave = 0;
     game->propTap(0);
-    EXPECT_EQ(data->diamondCount, 100);
+    EXPECT_EQ(data->diamonds(), 100);
     EXPECT_EQ(data->angleData.hasSave, 0);   // a lost game is not saved back as in progress
     EXPECT_EQ(game->slotPiece(0)->pieceType, 9);
 }
 
 TEST_F(Props, ArmingReportsTheUseOnceAndNeitherArmingNorDisarmingCharges) {
     GameData* data = GameData::getInstance();
-    data->diamondCount = 50;
+    recordsetup::setDiamonds(data, 50);
     save(hextest::cellsOf({{4, 4}}, 2), {1, 1, 1});
     ASSERT_NE(enterHex(), nullptr);
     gbtest::clearJournal();
@@ -138,7 +139,7 @@ TEST_F(Props, ArmingReportsTheUseOnceAndNeitherArmingNorDisarmingCharges) {
     game->propTap(1);
     EXPECT_EQ(game->propArmed(), 0);
     EXPECT_EQ(game->getChildByName("prop2")->getOpacity(), 255);
-    EXPECT_EQ(data->diamondCount, 50);
+    EXPECT_EQ(data->diamonds(), 50);
     EXPECT_EQ(uses("angle_meteor"), 1);
 }
 
@@ -150,7 +151,7 @@ TEST_F(Props, TheLightningStrikesEveryCellOfTheColourInAChainAndScoresTenEach) {
     for (const Case& c : {Case{"a lone colour", 1}, Case{"five cells", 5}}) {
         SCOPED_TRACE(c.what);
         GameData* data = GameData::getInstance();
-        data->diamondCount = 60;
+        recordsetup::setDiamonds(data, 60);
         // Kind 6 (colour 3) on the first cells of row 0 and 2, kind 1 elsewhere.
         const std::vector<Cell> colour{{0, 0}, {1, 0}, {2, 0}, {0, 2}, {1, 2}};
         hextest::Board b = hextest::cellsOf({{6, 6}, {7, 7}}, 1);
@@ -160,7 +161,7 @@ TEST_F(Props, TheLightningStrikesEveryCellOfTheColourInAChainAndScoresTenEach) {
         gbtest::clearJournal();
         strikeAt({0, 0});
         EXPECT_EQ(game->mScore, 100 + 10 * c.cells);
-        EXPECT_EQ(data->diamondCount, 10);
+        EXPECT_EQ(data->diamonds(), 10);
         EXPECT_EQ(uses("angle_meteor"), 1);   // reported when armed, not again when it strikes
         EXPECT_EQ(game->gameState, BaseManage::BUSY);
         // One strike each 0.1 s, each but the last followed by a laser to the next.
@@ -180,12 +181,19 @@ TEST_F(Props, TheLightningStrikesEveryCellOfTheColourInAChainAndScoresTenEach) {
         EXPECT_EQ(game->gameState, BaseManage::RUNNING);
         EXPECT_EQ(game->getChildByName("lightninglayer"), nullptr);
         EXPECT_EQ(game->getActionByTag(101), nullptr);
-        EXPECT_EQ(intAt(savedFile(), 3336), 10);
+        // The struck board and its score are in the same save as the price: leaving now must
+        // not bring the cells back.
+        const std::string file = savedFile();
+        EXPECT_EQ(intAt(file, 3336), 10);
+        EXPECT_EQ(intAt(file, 1356) & 0xff, 1);
+        EXPECT_EQ(intAt(file, 1356 + 332), 100 + 10 * c.cells);
+        for (int k = 0; k < c.cells; ++k)
+            EXPECT_EQ(intAt(file, 1356 + 4 + (colour[k].first * 9 + colour[k].second) * 4), 0) << "struck cell " << k;
     }
 }
 
 TEST_F(Props, KindsTwoAndThreeShareAColourAndKindOneHasItsOwn) {
-    GameData::getInstance()->diamondCount = 50;
+    recordsetup::setDiamonds(GameData::getInstance(), 50);
     save(hextest::cellsOf({{0, 0}}, 2), {1, 1, 1}, 1, 100, 5000);
     _angledate& s = GameData::getInstance()->angleData;
     s.board[3][3] = 3;
@@ -201,16 +209,16 @@ TEST_F(Props, KindsTwoAndThreeShareAColourAndKindOneHasItsOwn) {
 
 TEST_F(Props, TheStrikeRetestsTheBalanceAndNeverTakesItBelowZero) {
     GameData* data = GameData::getInstance();
-    data->diamondCount = 50;
+    recordsetup::setDiamonds(data, 50);
     save(hextest::cellsOf({{0, 0}, {1, 0}}, 2), {9, 9, 9}, 1, 100, 5000);
     ASSERT_NE(enterHex(), nullptr);
     game->propTap(1);
     game->propTap(0);   // the refresh spends 10 of the 50 meanwhile
-    ASSERT_EQ(data->diamondCount, 40);
+    ASSERT_EQ(data->diamonds(), 40);
     ASSERT_EQ(game->propArmed(), 2);
     gbtest::clearJournal();
     gbtest::tap(game->posToposition({0, 0}));
-    EXPECT_EQ(data->diamondCount, 40);
+    EXPECT_EQ(data->diamonds(), 40);
     EXPECT_EQ(game->propArmed(), 0);
     EXPECT_EQ(game->kindAt(0, 0), 2);
     EXPECT_EQ(game->mScore, 100);

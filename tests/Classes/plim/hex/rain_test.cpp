@@ -120,7 +120,7 @@ TEST_F(Rain, TheFreeDiamondPageSitsLowerWithoutARestartAndClosesWithEitherButton
         gbtest::frames(2);
         EXPECT_EQ(scene->getChildByName("freediamond"), nullptr);
         EXPECT_FALSE(GameData::getInstance()->restartFlag);
-        EXPECT_EQ(GameData::getInstance()->diamondCount, 0);   // the page grants nothing
+        EXPECT_EQ(GameData::getInstance()->diamonds(), 0);   // the page grants nothing
     }
 }
 

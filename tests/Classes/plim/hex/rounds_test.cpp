@@ -185,16 +185,15 @@ TEST_F(Rounds, TheLevelRewardOpensOnTheFifthAndSeventhLevelUpOfADayAtMostFiveTim
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level-ups " << c.upsBefore << " gifts " << c.giftsBefore);
         GameData* data = GameData::getInstance();
-        data->dailyLevelUps = c.upsBefore;
-        data->dailyLevelGifts = c.giftsBefore;
+        data->setUpDailyCountsForTest(c.upsBefore, c.giftsBefore);
         levelUpOnRow3();
         ASSERT_TRUE(untilSound("video/levelupbegin0.mp3"));
         gbtest::seconds(1.6);   // the banner is up
         EXPECT_EQ(game->getTouchState(), c.opens ? TOUCH_BLOCKED : TOUCH_OPEN);
-        EXPECT_EQ(data->dailyLevelGifts, c.giftsBefore) << "counted when the banner ends";
+        EXPECT_EQ(data->levelGiftsToday(), c.giftsBefore) << "counted when the banner ends";
         gbtest::seconds(2.5);
-        EXPECT_EQ(data->dailyLevelUps, c.upsBefore + 1);
-        EXPECT_EQ(data->dailyLevelGifts, c.giftsBefore + (c.opens ? 1 : 0));
+        EXPECT_EQ(data->levelUpsToday(), c.upsBefore + 1);
+        EXPECT_EQ(data->levelGiftsToday(), c.giftsBefore + (c.opens ? 1 : 0));
         EXPECT_EQ(game->getTouchState(), TOUCH_OPEN);
     }
 }
@@ -202,7 +201,7 @@ TEST_F(Rounds, TheLevelRewardOpensOnTheFifthAndSeventhLevelUpOfADayAtMostFiveTim
 TEST_F(Rounds, AFreshProcessResumesTheGameAndItsBannerGrantsNoReward) {
     if (gbtest::Device::isRerun()) {
         GameData::getInstance()->dataLoad();
-        ASSERT_EQ(GameData::getInstance()->dailyLevelUps, 5);
+        ASSERT_EQ(GameData::getInstance()->levelUpsToday(), 5);
         gbtest::LogCapture log;
         ASSERT_NE(enterHex(4), nullptr);
         EXPECT_EQ(game->mLevel, 3);
@@ -217,7 +216,7 @@ TEST_F(Rounds, AFreshProcessResumesTheGameAndItsBannerGrantsNoReward) {
         EXPECT_EQ(game->getTouchState(), TOUCH_OPEN);
         return;
     }
-    GameData::getInstance()->dailyLevelUps = 5;
+    GameData::getInstance()->setUpDailyCountsForTest(5, GameData::getInstance()->levelGiftsToday());
     save(hextest::cellsOf({{8, 8}}, 7), {1, 9, 12}, 3, 2010, 2600);
     ASSERT_NE(enterHex(), nullptr);
     platform::testing::scriptRandom({4});   // 4 % 17 + 1 = 5

@@ -2,6 +2,7 @@
 // over holes until the first fall, the board verdict (won only when empty), a missing or empty map,
 // the level-win gift's draw, the continue, and the host's record of passed levels.
 #include "platform/random.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/plim/star/star_fixture.h"
 #include "tests/support/harness.h"
 
@@ -158,8 +159,8 @@ TEST_F(CandyGame, TheHostKeepsThePassedLevelAndPlaysTheNextOne) {
 TEST_F(CandyGame, PropsPlayTheirCandySounds) {
     levelMap(1, "ids.tmx");
     ASSERT_NE(playCandy(1), nullptr);
-    GameData::getInstance()->propCounts[0] = 1;
-    GameData::getInstance()->propCounts[3] = 1;
+    recordsetup::setProps(GameData::getInstance(), 0, 1);
+    recordsetup::setProps(GameData::getInstance(), 3, 1);
     engine::AudioEngine::getInstance()->clearCalls();
     gbtest::tap(buttonAt(1));
     tapCell(4, 0);

@@ -1,5 +1,6 @@
 // The candy game's gift cube: what it shows is what a claim grants (saved at the claim, before
 // the flights land), a cancel grants nothing, and the page's place with and without the banner.
+#include "platform/android/saves.h"
 #include "platform/engine/Sprite.h"
 #include "platform/random.h"
 #include "tests/Classes/plim/star/star_fixture.h"
@@ -39,7 +40,7 @@ TEST_F(Cube, AClaimGrantsExactlyWhatThePageShowsAndSavesItAtOnce) {
     for (const auto& c : cases) {
         ASSERT_NE(playCandy(1), nullptr);
         GameData* data = GameData::getInstance();
-        const int before = data->diamondCount;
+        const int before = data->diamonds();
         platform::testing::scriptRandom({c.drawD, c.drawE});
         candy->cubeGift();
         ASSERT_NE(cubePage(), nullptr);
@@ -52,11 +53,12 @@ TEST_F(Cube, AClaimGrantsExactlyWhatThePageShowsAndSavesItAtOnce) {
         EXPECT_EQ(cubePage(), nullptr);
         EXPECT_FALSE(data->guideRunning);
         // Before the flights land the grant is in the record and in the file.
-        EXPECT_EQ(data->diamondCount - before, c.diamonds);
+        EXPECT_EQ(data->diamonds() - before, c.diamonds);
         EXPECT_EQ(data->getLimitPropNum(c.prop), 1);
+        android::saves::settle();   // the saves on their way land first
         GameData::resetForTest();
         GameData::getInstance()->dataLoad();
-        EXPECT_EQ(GameData::getInstance()->diamondCount - before, c.diamonds) << "saved";
+        EXPECT_EQ(GameData::getInstance()->diamonds() - before, c.diamonds) << "saved";
         gbtest::seconds(1.2);
         EXPECT_EQ(candy->getChildByName("cubediamond"), nullptr);
         EXPECT_EQ(candy->getChildByName("cubeprop"), nullptr);
@@ -74,7 +76,7 @@ TEST_F(Cube, ACancelGrantsNothing) {
     EXPECT_EQ(cubePage(), nullptr);
     EXPECT_FALSE(data->guideRunning);
     gbtest::seconds(1.2);
-    EXPECT_EQ(data->diamondCount, 0);
+    EXPECT_EQ(data->diamonds(), 0);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(data->getLimitPropNum(i), 0);
     EXPECT_EQ(candy->getChildByName("cubediamond"), nullptr);
 }

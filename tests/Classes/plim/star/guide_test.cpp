@@ -107,8 +107,8 @@ TEST_F(StarGuide, AtStepFourOnlyPropOneIsTakenAndItCostsNothing) {
     EXPECT_EQ(game->getChildByName("tipfont"), nullptr);
     EXPECT_EQ(game->currentGuideStep(), 5);
     GameData* data = GameData::getInstance();
-    EXPECT_EQ(data->diamondCount, 0);
-    EXPECT_EQ(data->propCounts[0], 0);
+    EXPECT_EQ(data->diamonds(), 0);
+    EXPECT_EQ(data->propCount(0), 0);
     gbtest::seconds(2.02 + 0.4 + 0.6 + 0.1);   // the blast, the fall, the settle's wait
     EXPECT_NE(game->getChildByName("guideproplayer"), nullptr) << "prop 2's page";
     EXPECT_EQ(game->getChildByName("prop2")->getLocalZOrder(), 101);
@@ -148,7 +148,7 @@ TEST_F(StarGuide, AtStepSixTheShuffleNeedsNoCellAndPropFoursPageFollowsASecondAf
     gbtest::seconds(0.2);
     EXPECT_NE(game->getChildByName("guideproplayer"), nullptr);
     EXPECT_EQ(game->getChildByName("prop4")->getLocalZOrder(), 101);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 0);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 0);
 }
 
 TEST_F(StarGuide, TheEndOrASkipAtAnyStepMarksTheTutorialDoneInTheFileAndRestartsANormalGame) {

@@ -2,6 +2,7 @@
 // do nothing, the page's picks, the fixed then drawn rewards saved with the new countdown, the
 // tutorial's packet, and the stage the mini-games share.
 #include "Classes/plim/common/Hongbao.h"
+#include "platform/android/saves.h"
 #include "platform/engine/Label.h"
 #include "platform/random.h"
 #include "tests/Classes/plim/star/star_fixture.h"
@@ -98,7 +99,7 @@ TEST_F(Packet, PicksBeforeTheHandAndAfterTheFirstAreIgnored) {
     ASSERT_TRUE(pick(3));
     gbtest::seconds(0.5);
     EXPECT_NE(packetPage(), nullptr) << "a pick before 0.7 s";
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 0);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 0);
     gbtest::seconds(0.25);
     EXPECT_NE(packetPage()->getChildByName("shou"), nullptr);
     ASSERT_TRUE(pick(3));
@@ -106,7 +107,7 @@ TEST_F(Packet, PicksBeforeTheHandAndAfterTheFirstAreIgnored) {
     gbtest::seconds(0.5);
     EXPECT_EQ(packetPage(), nullptr);
     GameData* data = GameData::getInstance();
-    EXPECT_EQ(data->diamondCount, 10) << "one packet";
+    EXPECT_EQ(data->diamonds(), 10) << "one packet";
     EXPECT_EQ(data->hongbaoOpened, 1);
     EXPECT_TRUE(clock()->isVisible());
     EXPECT_EQ(data->startData.hongbaoCountdown, 300);
@@ -125,20 +126,21 @@ TEST_F(Packet, AFreshRecordGetsTheScheduleThenDrawsAndEachGrantIsSavedWithItsCou
     for (const auto& c : cases) {
         data->startData.hongbaoCountdown = 0;
         ASSERT_NE(play(), nullptr);
-        const int diamonds = data->diamondCount;
+        const int diamonds = data->diamonds();
         int props[4];
-        for (int i = 0; i < 4; ++i) props[i] = data->propCounts[i];
+        for (int i = 0; i < 4; ++i) props[i] = data->propCount(i);
         platform::testing::clearRandomScript();
         platform::testing::scriptRandom(c.draws);
         openAndPick();
-        EXPECT_EQ(data->diamondCount - diamonds, c.diamonds) << data->hongbaoOpened;
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(data->propCounts[i] - props[i], c.prop == i + 1 ? 1 : 0) << i;
+        EXPECT_EQ(data->diamonds() - diamonds, c.diamonds) << data->hongbaoOpened;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(data->propCount(i) - props[i], c.prop == i + 1 ? 1 : 0) << i;
         EXPECT_EQ(data->startData.hongbaoCountdown, c.countdown);
         // The file holds the grant with the countdown that follows it.
+        android::saves::settle();   // the saves on their way land first
         GameData::resetForTest();
         GameData::getInstance()->dataLoad();
         data = GameData::getInstance();
-        EXPECT_EQ(data->diamondCount - diamonds, c.diamonds) << "saved";
+        EXPECT_EQ(data->diamonds() - diamonds, c.diamonds) << "saved";
         EXPECT_EQ(data->startData.hongbaoCountdown, c.countdown) << "saved";
     }
     EXPECT_EQ(data->hongbaoOpened, 6) << "held at 6";
@@ -161,7 +163,7 @@ TEST_F(Packet, TheTutorialPacketGivesTenAndMovesNothing) {
     engine::Director::getInstance()->getRunningScene()->removeChildByTag(GameScene::kPopupTag);
     openAndPick();
     EXPECT_EQ(game->currentGuideStep(), 4);
-    EXPECT_EQ(data->diamondCount, 10);
+    EXPECT_EQ(data->diamonds(), 10);
     EXPECT_EQ(data->hongbaoIndex, 2);
     EXPECT_EQ(data->hongbaoOpened, 2);
     EXPECT_EQ(data->startData.hongbaoCountdown, fall::hongbaoIntervalAt(2));

@@ -6,6 +6,7 @@
 #include "Classes/minigame/GameData.h"
 #include "Classes/minigame/kt.h"
 #include "platform/engine/AudioEngine.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/plim/star/star_fixture.h"
 #include "tests/support/harness.h"
 
@@ -26,8 +27,8 @@ protected:
         save(board, 1, 0, 100000, 0, giftKey);
         ASSERT_NE(play(), nullptr);
         GameData* data = GameData::getInstance();
-        data->diamondCount = 100;
-        for (int i = 0; i < 4; ++i) data->propCounts[i] = 0;
+        recordsetup::setDiamonds(data, 100);
+        for (int i = 0; i < 4; ++i) recordsetup::setProps(data, i, 0);
         data->clearLimitPropNum();
     }
     engine::Node* picker() const { return game->getChildByName("paintpicker"); }
@@ -89,7 +90,7 @@ TEST_F(StarEffects, ThePaintPickerSkipsTheOwnColourAndKeepsItsFrameOnScreen) {
             EXPECT_NEAR(picker()->getChildByName(names[i])->getPositionX() - x0, 76.f * (i + 1), 0.01) << c.column;
         game->paintCancel(Cell{c.column, 0});
         EXPECT_EQ(picker(), nullptr);
-        EXPECT_EQ(GameData::getInstance()->diamondCount, 100) << "cancel costs nothing";
+        EXPECT_EQ(GameData::getInstance()->diamonds(), 100) << "cancel costs nothing";
         EXPECT_EQ(game->selectedProp(), 0);
         EXPECT_EQ(game->board()->getChildByTag(c.column * 10)->getLocalZOrder(), StartManage::kCellZ);
     }
@@ -100,20 +101,20 @@ TEST_F(StarEffects, ThePaintIsPaidAtThePickAgainstTheBalanceOfThatMoment) {
         Board b = startest::checker();
         b[40] = 3;
         playOn(b, 40);
-        GameData::getInstance()->diamondCount = 10;
+        recordsetup::setDiamonds(GameData::getInstance(), 10);
         gbtest::tap(buttonAt(2));
         tapCell(4, 0);
         ASSERT_NE(picker(), nullptr);
-        GameData::getInstance()->diamondCount = balanceAtPick;   // spent elsewhere while the picker was open
+        recordsetup::setDiamonds(GameData::getInstance(), balanceAtPick);   // spent elsewhere while the picker was open
         game->paintPick(Cell{4, 0}, 5);
         gbtest::seconds(1.1);
         EXPECT_EQ(picker(), nullptr);
         if (balanceAtPick == 10) {
-            EXPECT_EQ(GameData::getInstance()->diamondCount, 0);
+            EXPECT_EQ(GameData::getInstance()->diamonds(), 0);
             EXPECT_EQ(game->colourAt(40), 5);
             EXPECT_EQ(game->limitPropCellKey(), -1) << "painting the gift cell loses the gift";
         } else {
-            EXPECT_EQ(GameData::getInstance()->diamondCount, 5) << "never below zero";
+            EXPECT_EQ(GameData::getInstance()->diamonds(), 5) << "never below zero";
             EXPECT_EQ(game->colourAt(40), 3);
             EXPECT_EQ(game->limitPropCellKey(), 40);
         }
@@ -173,7 +174,7 @@ TEST_F(StarEffects, ATwentyCellLightningDrawsALaserFromEachCellToTheNext) {
     Board b = startest::checker();
     for (int key = 0; key < 20; ++key) b[key] = 3;   // columns 0 and 1
     save(b);
-    GameData::getInstance()->propCounts[3] = 1;
+    recordsetup::setProps(GameData::getInstance(), 3, 1);
     ASSERT_NE(play(), nullptr);
     std::vector<engine::Vec2> pinks;
     for (int key = 0; key < 20; ++key) pinks.push_back(game->cellCentre(Cell::of(key)));

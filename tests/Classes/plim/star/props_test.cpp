@@ -4,6 +4,7 @@
 #include "Classes/minigame/GameData.h"
 #include "platform/engine/Director.h"
 #include "platform/engine/Label.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/plim/star/star_fixture.h"
 #include "tests/support/harness.h"
 
@@ -20,10 +21,10 @@ protected:
         save(board, 1, 0, 100000);
         ASSERT_NE(play(), nullptr);
         GameData* data = GameData::getInstance();
-        data->diamondCount = diamonds;
-        for (int i = 0; i < 4; ++i) data->propCounts[i] = 0;
+        recordsetup::setDiamonds(data, diamonds);
+        for (int i = 0; i < 4; ++i) recordsetup::setProps(data, i, 0);
         data->clearLimitPropNum();
-        data->propCounts[0] = bought0;
+        recordsetup::setProps(data, 0, bought0);
         data->changeLimitPropNum(0, limited0);
         game->propNumUpdate(0);
     }
@@ -51,7 +52,7 @@ TEST_F(StarProps, AUseWithoutStockOrEnoughDiamondsTakesNothingAndDropsTheSelecti
     EXPECT_EQ(game->selectedProp(), 1);
     EXPECT_EQ(buttonAnimation(1), "02");
     tapCell(4, 4);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 9);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 9);
     EXPECT_EQ(game->selectedProp(), 0);
     EXPECT_EQ(buttonAnimation(1), "01");
     EXPECT_TRUE(toastShown()) << "no free-diamond video is ready, so the toast says why";
@@ -74,9 +75,9 @@ TEST_F(StarProps, UsesTakeALimitedPropThenABoughtOneThenDiamondsAndNeverGoBelowZ
     int step = 0;
     for (const auto& u : uses) {
         useBomb(u.column, 0);
-        EXPECT_EQ(data->propCounts[0], u.bought) << step;
+        EXPECT_EQ(data->propCount(0), u.bought) << step;
         EXPECT_EQ(data->getLimitPropNum(0), u.limited) << step;
-        EXPECT_EQ(data->diamondCount, u.diamonds) << step;
+        EXPECT_EQ(data->diamonds(), u.diamonds) << step;
         EXPECT_EQ(countText(1), u.count) << step;
         EXPECT_EQ(tagVisible(1), *u.count == 0) << step;
         ++step;
@@ -87,7 +88,7 @@ TEST_F(StarProps, TheLightningCostsFiftyAndTheShuffleTouchIsPaidOnceWhileAPropSt
     playWith(50);
     gbtest::tap(buttonAt(4));
     tapCell(0, 0);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 0);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 0);
     EXPECT_TRUE(tagVisible(4));
     gbtest::seconds(6.0);
 
@@ -99,7 +100,7 @@ TEST_F(StarProps, TheLightningCostsFiftyAndTheShuffleTouchIsPaidOnceWhileAPropSt
     gbtest::seconds(0.4);
     EXPECT_EQ(buttonAnimation(1), "01") << "the shuffle resets the selected button's look";
     gbtest::seconds(4.0);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 10);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 10);
     EXPECT_EQ(game->selectedProp(), 1);
     EXPECT_EQ(game->gameState, BaseManage::RUNNING);
 }

@@ -65,7 +65,7 @@ TEST_F(StarRound, AScoreEqualToTheTargetPassesAndSetsTheNextTarget) {
     for (const auto& c : cases) {
         const int target = 5000 * c.level;
         save(pairAnd(0), c.level, target - 1525, target, 7);
-        GameData::getInstance()->dailyLevelUps = 0;
+        GameData::getInstance()->setUpDailyCountsForTest(0, GameData::getInstance()->levelGiftsToday());
         ASSERT_NE(play(), nullptr);
         popPairAndEnd();
         EXPECT_NE(game->gameState, BaseManage::FAILED) << c.level;
@@ -73,7 +73,7 @@ TEST_F(StarRound, AScoreEqualToTheTargetPassesAndSetsTheNextTarget) {
         EXPECT_EQ(game->mLevel, c.level + 1);
         EXPECT_EQ(game->mTarget, c.nextTarget) << c.level;
         EXPECT_EQ(game->roundStart(), target) << c.level;
-        EXPECT_EQ(GameData::getInstance()->dailyLevelUps, 1);
+        EXPECT_EQ(GameData::getInstance()->levelUpsToday(), 1);
         gbtest::seconds(1.0);   // the next deal
         int cells = 0;
         for (int key = 0; key < 100; ++key) cells += game->colourAt(key) >= 1 && game->colourAt(key) <= 5;
@@ -81,6 +81,16 @@ TEST_F(StarRound, AScoreEqualToTheTargetPassesAndSetsTheNextTarget) {
         EXPECT_TRUE(nodesMatchMap());
         EXPECT_EQ(GameData::getInstance()->startData.level, c.level + 1) << "the deal saved the new round";
     }
+}
+
+TEST_F(StarRound, AScoreNearTheTopHoldsThereAndTheRoundStillPasses) {
+    // The pair and the bonus past the int range's end: wrapped, the round would fail.
+    save(pairAnd(0), 3, 2147483647 - 100, 2147483647 - 1, 7);
+    ASSERT_NE(play(), nullptr);
+    popPairAndEnd();
+    EXPECT_EQ(game->mScore, 2147483647);
+    EXPECT_NE(game->gameState, BaseManage::FAILED);
+    EXPECT_EQ(game->mLevel, 4);
 }
 
 TEST_F(StarRound, TheLevelRewardPageOpensOnOddPassesFromSevenFiveTimesADay) {
@@ -92,15 +102,14 @@ TEST_F(StarRound, TheLevelRewardPageOpensOnOddPassesFromSevenFiveTimesADay) {
                  {12, 3, true}, {14, 4, true}, {16, 5, false}};
     for (const auto& c : cases) {
         save(pairAnd(0), 1, 0, 1000);
-        GameData::getInstance()->dailyLevelUps = c.passedBefore;
-        GameData::getInstance()->dailyLevelGifts = c.rewardsBefore;
+        GameData::getInstance()->setUpDailyCountsForTest(c.passedBefore, c.rewardsBefore);
         ASSERT_NE(play(), nullptr);
         tapCell(0, 0);
         gbtest::seconds(4.6);   // through the verdict, before the next deal
         ASSERT_EQ(game->mLevel, 2) << c.passedBefore;
-        EXPECT_EQ(GameData::getInstance()->dailyLevelUps, c.passedBefore + 1);
+        EXPECT_EQ(GameData::getInstance()->levelUpsToday(), c.passedBefore + 1);
         EXPECT_EQ(game->levelRewardOpened(), c.opens) << "pass number " << c.passedBefore + 1;
-        EXPECT_EQ(GameData::getInstance()->dailyLevelGifts, c.rewardsBefore + (c.opens ? 1 : 0));
+        EXPECT_EQ(GameData::getInstance()->levelGiftsToday(), c.rewardsBefore + (c.opens ? 1 : 0));
         if (c.opens) { EXPECT_EQ(game->gameState, BaseManage::BUSY) << "held while the page is open"; }
     }
 }

@@ -1,13 +1,23 @@
-// The pictures of docs/pictures/ made again by the runner from assets/pictures.play, probed at a
-// handful of pixels that show the screens' parts (the start button, the level map's first level,
-// the board's bubbles and the shot in flight, the win page), fresh and as committed.
+// The pictures of docs/pictures/ made again by the runner from assets/pictures.play: the same set
+// as committed, each equal to the committed one within a small tolerance per pixel, so a change
+// to what a screen shows fails until the pictures are made again; a handful of probes show the
+// screens' parts (the start button, the level map's first level, the board's bubbles and the
+// shot in flight, the win page). The sample bitmap fonts draw digits, not blocks.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/engine/FileUtils.h"
+#include "platform/engine/Label.h"
+#include "platform/engine/render/Render.h"
+#include "tests/support/engine_steps.h"
 
 #include "tests/support/harness.h"
 
@@ -53,6 +63,102 @@ void expectProbes(const Picture& p, const Shot& shot, const char* which) {
             << which << " " << shot.file << " " << q.what << " at " << q.x << "," << q.y << ": " << int(c[0]) << ","
             << int(c[1]) << "," << int(c[2]) << " instead of " << q.r << "," << q.g << "," << q.b;
     }
+}
+
+// FreeType versions differ a little in their anti-aliasing: a channel may move this much, and
+// this share of the pixels may move more (the edges of glyphs).
+constexpr int kChannelTolerance = 40;
+// The clock of the README's command (the lives' countdown and the ranking's time left show it).
+constexpr const char* kPicturesDate = "2026-03-02T09:00:00";
+constexpr double kOutlierShare = 0.002;
+
+// Pixels (of 1000) that differ by more than the tolerance; -1 when the sizes differ.
+double differingShare(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    std::size_t off = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > kChannelTolerance) {
+                ++off;
+                break;
+            }
+    return static_cast<double>(off) / static_cast<double>(a.width * a.height);
+}
+
+// Pictures drawn on another machine may lack the fonts the committed ones were made with.
+bool haveFonts() {
+    return std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") &&
+           std::filesystem::exists("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
+}
+
+TEST(Pictures, TheCommittedPicturesAreWhatTheScriptMakes) {
+    if (!haveRunner()) GTEST_SKIP() << "no runner in this build";
+    if (!haveFonts()) GTEST_SKIP() << "no DejaVu Sans or no CJK font (scripts/setup-deps.sh installs them)";
+    gbtest::TempDir shots;
+    const std::string source = gbtest::sourceDir();
+    const gbtest::ProgramRun run = gbtest::runProgram(
+        gbtest::binaryDir() + "/bin/gamebox",
+        {"--assets", source + "/assets", "--script", source + "/assets/pictures.play", "--date", kPicturesDate, "--shots",
+         shots.path()});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    std::set<std::string> made, committed;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[shot] ", 0) == 0) made.insert(line.substr(7, line.find(' ', 7) - 7));
+    for (const auto& e : std::filesystem::directory_iterator(source + "/docs/pictures"))
+        if (e.path().extension() == ".png") committed.insert(e.path().filename().string());
+    EXPECT_EQ(made, committed) << "make them again: build/bin/gamebox --script assets/pictures.play --date "
+                               << kPicturesDate << " --shots docs/pictures";
+
+    // Every picture is in the README's table.
+    std::ifstream readme(source + "/README.md");
+    std::stringstream text;
+    text << readme.rdbuf();
+    for (const std::string& file : committed) {
+        SCOPED_TRACE(file);
+        EXPECT_NE(text.str().find("(docs/pictures/" + file + ")"), std::string::npos);
+        Picture fresh, old;
+        if (!made.count(file)) continue;
+        ASSERT_TRUE(readPng(shots.file(file), &fresh));
+        ASSERT_TRUE(readPng(source + "/docs/pictures/" + file, &old));
+        const double share = differingShare(fresh, old);
+        EXPECT_GE(share, 0) << "sizes differ";
+        EXPECT_LE(share, kOutlierShare) << "the screen changed: make the pictures again (README, Pictures)";
+    }
+}
+
+// Each sample bitmap font draws its digits as glyphs: "0" and "1" differ and neither fills its
+// cell (a solid page once drew every score as a flat block).
+TEST(Pictures, SampleBitmapFontsDrawDigits) {
+    const std::string source = gbtest::sourceDir();
+    gbtest::ensureView(100, 100);
+    std::vector<std::string> fonts;
+    for (const char* folder : {"/assets/bubo", "/assets/plim"})
+        for (const auto& e : std::filesystem::recursive_directory_iterator(source + folder))
+            if (e.path().extension() == ".fnt") fonts.push_back(e.path().string());
+    ASSERT_FALSE(fonts.empty());
+    for (const std::string& fnt : fonts) {
+        SCOPED_TRACE(fnt);
+        engine::FileUtils::getInstance()->setAssetRoot(std::filesystem::path(fnt).parent_path().string());
+        const std::string name = std::filesystem::path(fnt).filename().string();
+        std::vector<std::vector<unsigned char>> frames;
+        for (const char* digit : {"0", "1"}) {
+            engine::Label* l = engine::Label::createWithBMFont(name, digit);
+            ASSERT_NE(l, nullptr);
+            l->setPosition(50, 50);
+            engine::render::Frame f;
+            ASSERT_TRUE(engine::render::drawTree(l, 1, &f, nullptr));
+            std::size_t inked = 0;
+            for (std::size_t i = 0; i + 3 < f.rgba.size(); i += 4) inked += f.rgba[i] + f.rgba[i + 1] + f.rgba[i + 2] > 0;
+            const engine::Size cell = l->getContentSize();
+            EXPECT_GT(inked, 0u) << digit;
+            EXPECT_LT(static_cast<double>(inked), 0.6 * cell.width * cell.height) << digit;
+            frames.push_back(f.rgba);
+        }
+        EXPECT_NE(frames[0], frames[1]);
+    }
+    engine::AutoreleasePool::getInstance()->drain();
 }
 
 TEST(Pictures, TheDocumentPicturesComeOutAgain) {

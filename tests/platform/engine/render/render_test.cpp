@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "platform/engine/Director.h"
@@ -14,8 +15,10 @@
 #include "platform/engine/SpriteFrame.h"
 #include "platform/engine/Texture.h"
 #include "platform/engine/effects/Drawing.h"
+#include "platform/engine/ext/TableView.h"
 #include "platform/engine/render/Render.h"
 #include "platform/engine/ui/Layout.h"
+#include "platform/engine/ui/Widgets.h"
 #include "tests/support/engine_steps.h"
 #include "tests/support/harness.h"
 
@@ -273,6 +276,15 @@ TEST_F(RenderTest, Clipping) {
     layout->addChild(big);
     parent->addChild(layout);
     EXPECT_EQ(inkBox(draw(parent)), (Box{10, 70, 30, 90}));
+
+    // An offset scroll view (a table view's base) shows its container through its view size
+    // only, wherever the container has scrolled to.
+    auto* rows = Sprite::create(white);   // 100 x 100, far larger than the view
+    rows->setAnchorPoint(Vec2(0, 0));
+    auto* view = ext::ScrollView::create(Size(30, 20), rows);
+    view->setPosition(Vec2(10, 10));
+    view->setContentOffset(Vec2(0, -40));
+    EXPECT_EQ(inkBox(draw(view)), (Box{10, 70, 40, 90}));
 }
 
 TEST_F(RenderTest, LabelInkStaysInItsBox) {
@@ -298,6 +310,38 @@ TEST_F(RenderTest, LabelInkStaysInItsBox) {
     label->setString("Hello\nHello");
     const Box two = inkBox(draw(label));
     EXPECT_GT(two.y1 - two.y0, 2 * (ink.y1 - ink.y0) - 2);
+}
+
+// A text widget sized by its own measurement holds its text on one line at any picture scale (the
+// shop's "60" once drew as "6" over "0").
+TEST_F(RenderTest, MeasuredTextsDrawOnOneLine) {
+    for (const char* text : {"60", "6.00", "x14", "120", "29.00"})
+        for (float scale : {1.0f, 0.6f, 0.75f}) {
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(scale));
+            auto* t = ui::Text::create(text, "", 24);
+            ASSERT_NE(t, nullptr);
+            t->setPosition(Vec2(50, 50));
+            const Box ink = inkBox(draw(t, scale));
+            ASSERT_GT(ink.x1, ink.x0);
+            EXPECT_LE(ink.y1 - ink.y0, static_cast<int>(std::ceil(24 * scale)) + 1);
+            EXPECT_GT(ink.x1 - ink.x0, static_cast<int>(t->getContentSize().width * scale * 0.6f));
+        }
+}
+
+// Chinese characters come from the CJK font: each its own glyph, not the missing-glyph box.
+TEST_F(RenderTest, ChineseTextsDrawTheirGlyphs) {
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"))
+        GTEST_SKIP() << "no CJK font (fonts-droid-fallback)";
+    auto pixels = [this](const char* text) {
+        auto* l = Label::createWithSystemFont(text, "", 40);
+        l->setPosition(50, 50);
+        return draw(l).rgba;
+    };
+    const auto missing = pixels("\xF4\x8F\xBF\xBD");   // U+10FFFD: in no font
+    const auto zhong = pixels("中"), guo = pixels("国");
+    EXPECT_NE(zhong, missing);
+    EXPECT_NE(guo, missing);
+    EXPECT_NE(zhong, guo);
 }
 
 TEST_F(RenderTest, BitmapFontsDrawFromTheirPagesWhenThoseHoldPixels) {

@@ -47,6 +47,20 @@ TEST_F(AudioTest, EffectIdsAndStates) {
     EXPECT_EQ(audio->callLines().front(), "playEffect sfx/pop.mp3 loop=0 pitch=1 pan=0 gain=1 -> 1");
 }
 
+// A long session plays sounds by the ten thousand: the log and the one-shots that never end here
+// stay bounded, and what is kept is the latest; looping effects are never dropped.
+TEST_F(AudioTest, ALongSessionKeepsTheLatestCallsAndOneShotsOnly) {
+    const int loop = audio->playEffect("sfx/pop.mp3", true);
+    int last = 0;
+    for (int i = 0; i < 20000; ++i) last = audio->playEffect("sfx/pop.mp3");
+    EXPECT_LE(audio->calls().size(), 2 * AudioEngine::kMaxCalls);
+    EXPECT_EQ(audio->calls().back().id, last);
+    EXPECT_EQ(audio->getActiveEffects().size(), AudioEngine::kMaxOneShots + 1);
+    EXPECT_EQ(audio->getEffectState(loop), State::PLAYING);
+    EXPECT_EQ(audio->getEffectState(last), State::PLAYING);
+    EXPECT_EQ(audio->getEffectState(last - static_cast<int>(AudioEngine::kMaxOneShots)), State::NONE);
+}
+
 TEST_F(AudioTest, MusicIsPlayingFromPlayUntilStopAndNotWhilePaused) {
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     audio->setBackgroundMusicVolume(0.3f);

@@ -5,6 +5,7 @@
 #include "platform/engine/Director.h"
 #include "platform/engine/EventDispatcher.h"
 #include "platform/engine/FileUtils.h"
+#include "platform/engine/Label.h"
 #include "platform/engine/Menu.h"
 #include "platform/engine/Sprite.h"
 #include "tests/support/harness.h"
@@ -199,7 +200,8 @@ TEST_F(MenuTest, SpriteItemsShowTheirLooks) {
     EXPECT_EQ(image->getContentSize(), Size(37, 21));
     EXPECT_EQ(image->getSelectedImage(), nullptr);
     auto* font = MenuItemFont::create("Debug");
-    EXPECT_EQ(font->getContentSize(), Size(80, 32));
+    // A font item is as large as its label.
+    EXPECT_EQ(font->getContentSize(), Label::createWithSystemFont("Debug", "", 32)->getContentSize());
 }
 
 TEST_F(MenuTest, ACallbackMayRemoveTheMenu) {

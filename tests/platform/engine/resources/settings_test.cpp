@@ -10,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/android/saves.h"
 #include "platform/engine/FileUtils.h"
 #include "platform/engine/Settings.h"
 #include "tests/support/harness.h"
@@ -163,7 +164,9 @@ namespace {
 std::string settingsPath() { return engine::FileUtils::getInstance()->getWritablePath() + Settings::kFileName; }
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+// The file once the saves on their way have landed.
 std::string get(const std::string& path) {
+    android::saves::settle();
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -5,6 +5,7 @@
 
 #include "Classes/minigame/Toast.h"
 #include "Classes/rank/RankScene.h"
+#include "tests/Classes/minigame/record_setup.h"
 #include "tests/Classes/plim/tetris/TGameScene/tetris_fixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
 TEST_F(Pages, TenDiamondsReviveAndTheSpendIsSavedNineSayDiamondless) {
     for (int diamonds : {10, 9}) {
         SCOPED_TRACE(diamonds);
-        GameData::getInstance()->diamondCount = diamonds;
+        recordsetup::setDiamonds(GameData::getInstance(), diamonds);
         ASSERT_NE(enterLost(), nullptr);
         engine::Node* fail = page("faildlayer");
         ASSERT_NE(fail, nullptr);
@@ -40,7 +41,7 @@ TEST_F(Pages, TenDiamondsReviveAndTheSpendIsSavedNineSayDiamondless) {
         ASSERT_TRUE(tapButton(fail, "Button_jxtg"));
         if (diamonds == 10) {
             EXPECT_EQ(page("faildlayer"), nullptr);
-            EXPECT_EQ(GameData::getInstance()->diamondCount, 0);
+            EXPECT_EQ(GameData::getInstance()->diamonds(), 0);
             EXPECT_EQ(intAt(savedFile(), 3336), 0);
             EXPECT_EQ(intAt(savedFile(), 2476) & 0xff, 1);   // the revived game is kept at once
             EXPECT_EQ(game->gameState, BaseManage::BUSY);
@@ -48,7 +49,7 @@ TEST_F(Pages, TenDiamondsReviveAndTheSpendIsSavedNineSayDiamondless) {
             EXPECT_EQ(game->gameState, BaseManage::RUNNING);
         } else {
             EXPECT_NE(page("faildlayer"), nullptr);
-            EXPECT_EQ(GameData::getInstance()->diamondCount, 9);
+            EXPECT_EQ(GameData::getInstance()->diamonds(), 9);
             ASSERT_NE(toast(), nullptr);
             EXPECT_EQ(toast()->text(), "Not enough diamonds");
         }
@@ -159,13 +160,13 @@ TEST_F(Pages, TheSecondFailPageRevealsItsButtonsInTurn) {
     gbtest::seconds(3.0);
     EXPECT_FALSE(shown("Button_zan"));
     // Too few diamonds and no shop: the run ends here with its best score kept, back to the box.
-    GameData::getInstance()->diamondCount = 3;
+    recordsetup::setDiamonds(GameData::getInstance(), 3);
     GameData::getInstance()->tetrisModelData.bestScore = 100;
     gbtest::LogCapture log;
     ASSERT_TRUE(tapButton(p, "Button_jxtg"));
     EXPECT_EQ(page("faildlayer"), nullptr);
     EXPECT_EQ(toast(), nullptr);
-    EXPECT_EQ(GameData::getInstance()->diamondCount, 3);
+    EXPECT_EQ(GameData::getInstance()->diamonds(), 3);
     EXPECT_EQ(GameData::getInstance()->tetrisModelData.bestScore, 800);
     EXPECT_EQ(RankScene::getInstance()->submitted(101), std::vector<int>{800});
     EXPECT_TRUE(log.contains("SceneManger::backMain"));
