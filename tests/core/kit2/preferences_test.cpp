@@ -229,6 +229,7 @@ namespace {
 TEST_F(Prefs, AStaleTemporaryOfAKilledWriteIsRemovedAtStart) {
     EXPECT_TRUE(prefs()->setValue("gametimes", 3));
     EXPECT_TRUE(prefs()->flush());
+    ASSERT_TRUE(android::saves::settle());   // the write landed; what follows is a later kill's leftover
     device.writable.write("ZeltoPrefs.xml.tmp", "<?xml half");
     prefs()->init();
     EXPECT_FALSE(std::filesystem::exists(file() + ".tmp"));
