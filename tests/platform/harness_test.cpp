@@ -122,6 +122,29 @@ TEST(LoopbackServer, KeepsRawPlusAndRecordsRequests) {
     EXPECT_EQ(server.requests().back().body, "a+b=c");
 }
 
+// A long-lived server bounded to its latest records still counts and waits on every request.
+TEST(LoopbackServer, KeepsOnlyTheLatestRequestsWhenBounded) {
+    gbtest::LoopbackServer server;
+    server.route("/n", gbtest::reply(200, "ok"));
+    httplib::Client client("127.0.0.1", server.port());
+    ASSERT_TRUE(client.Get("/n?i=0"));
+    server.keepLatestRequests(2);
+    for (int i = 1; i <= 4; ++i) ASSERT_TRUE(client.Get("/n?i=" + std::to_string(i)));
+    EXPECT_TRUE(server.waitForRequests(5, std::chrono::seconds(0)));
+    EXPECT_EQ(server.requestCount(), 5u);
+    auto kept = server.requests();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].param("i"), "3");
+    EXPECT_EQ(kept[1].param("i"), "4");
+    server.keepLatestRequests(0);
+    EXPECT_TRUE(server.requests().empty());
+    ASSERT_TRUE(client.Get("/n?i=5"));
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(server.requestCount(), 6u);
+    server.clearRequests();
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
 TEST(LoopbackServer, GzipRedirectAndClosedConnection) {
     gbtest::LoopbackServer server;
     gbtest::LoopbackServer::Reply gz;

@@ -93,9 +93,10 @@ public:
     static constexpr std::size_t kLedgerSlack = 1500;   // objects
     static constexpr long kRssSlackKb = 96 * 1024;
     // What C and C++ code holds varies by a few large blocks between two returns (about 1 MB: a
-    // picture being decoded, a packed file read whole) and creeps while caches fill as new screens
-    // are seen (about 0.1 kB a step over 20,000 steps); a leak of 0.3 kB a step crosses it within
-    // 40,000 steps.
+    // picture being decoded, a packed file read whole), grows by about 5 MB when the measure was
+    // taken before the main game's first visit filled its caches, and still creeps by about
+    // 0.08 kB a step (20,000 steps of three seeds; not yet traced to one store); a leak of
+    // 0.3 kB a step crosses it within 40,000 steps.
     static constexpr long kHeapSlackKb = 12 * 1024;
 
 private:

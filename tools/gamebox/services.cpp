@@ -8,6 +8,8 @@
 namespace runner {
 namespace {
 
+const std::size_t kKeptRequests = 16;
+
 bool readFile(const std::string& path, std::string* out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -72,6 +74,9 @@ bool ServiceStandIns::start(const std::string& folder, std::string* error) {
         return false;
     }
     auto server = std::make_unique<host::LoopbackServer>();
+    // Nothing in a run reads the requests back (the trace has them from the kit's side): a long
+    // run keeps only the latest few, not one record of every request it made.
+    server->keepLatestRequests(kKeptRequests);
     std::string base = server->url("/");
     base.pop_back();
     for (const auto& r : routes) {

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -183,7 +185,9 @@ struct LoopbackServer::Impl {
     int port = 0;
     mutable std::mutex mutex;
     mutable std::condition_variable arrived;
-    std::vector<Request> requests;
+    std::vector<Request> requests;   // oldest first
+    size_t received = 0;             // since the last clear, kept or not
+    size_t keep = SIZE_MAX;          // records kept at most
     std::map<std::string, Handler> routes;
     Handler fallback;
     std::atomic<bool> stopping{false};   // held replies go out
@@ -205,7 +209,13 @@ LoopbackServer::LoopbackServer() : impl_(new Impl) {
         Handler handler;
         {
             std::lock_guard<std::mutex> lock(impl->mutex);
-            impl->requests.push_back(r);
+            ++impl->received;
+            if (impl->keep > 0) {
+                if (impl->requests.size() >= impl->keep)
+                    impl->requests.erase(impl->requests.begin(),
+                                         impl->requests.begin() + static_cast<std::ptrdiff_t>(impl->requests.size() - impl->keep + 1));
+                impl->requests.push_back(r);
+            }
             auto it = impl->routes.find(r.path);
             handler = it != impl->routes.end() ? it->second : impl->fallback;
         }
@@ -313,17 +323,26 @@ std::vector<LoopbackServer::Request> LoopbackServer::requests() const {
 
 size_t LoopbackServer::requestCount() const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    return impl_->requests.size();
+    return impl_->received;
 }
 
 bool LoopbackServer::waitForRequests(size_t n, std::chrono::milliseconds timeout) const {
     std::unique_lock<std::mutex> lock(impl_->mutex);
-    return impl_->arrived.wait_for(lock, timeout, [&] { return impl_->requests.size() >= n; });
+    return impl_->arrived.wait_for(lock, timeout, [&] { return impl_->received >= n; });
 }
 
 void LoopbackServer::clearRequests() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->requests.clear();
+    impl_->received = 0;
+}
+
+void LoopbackServer::keepLatestRequests(size_t n) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->keep = n;
+    if (impl_->requests.size() > n)
+        impl_->requests.erase(impl_->requests.begin(),
+                              impl_->requests.begin() + static_cast<std::ptrdiff_t>(impl_->requests.size() - n));
 }
 
 }  // namespace host

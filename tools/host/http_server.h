@@ -1,7 +1,8 @@
 // A real HTTP server on loopback, for the tests and the runner's stand-ins of the online services:
 // routes set by its owner, every request recorded as it arrived (the raw request target is kept:
 // "+" in a query stays "+"), replies with any status, delay, redirect, gzip body, or a connection
-// closed before the body.
+// closed before the body. A long-lived owner that never reads the records back (the runner) keeps
+// only the latest few, so the server's memory does not grow with the requests it answers.
 #pragma once
 #include <chrono>
 #include <functional>
@@ -56,10 +57,16 @@ public:
     int port() const;
     std::string url(const std::string& pathAndQuery = "/") const;   // "http://127.0.0.1:port/..."
 
+    // The records kept, oldest first: every request since the last clearRequests unless
+    // keepLatestRequests bounds them.
     std::vector<Request> requests() const;
+    // Requests received since the last clearRequests, kept or not.
     size_t requestCount() const;
     bool waitForRequests(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     void clearRequests();
+    // From now on only the latest n records are kept (0: none); older ones are dropped as new
+    // ones arrive. Unbounded by default.
+    void keepLatestRequests(size_t n);
 
 private:
     struct Impl;
