@@ -14,12 +14,7 @@ protected:
         Block::SetUp();
         boardtest::copySamples(device.assets, boardtest::effectSamples());
     }
-    static std::vector<engine::Label*> numbers(engine::Node* layer) {
-        std::vector<engine::Label*> out;
-        for (auto* l : boardtest::childrenOf<engine::Label>(layer))
-            if (l->getLocalZOrder() == 15) out.push_back(l);
-        return out;
-    }
+    static std::vector<engine::Label*> numbers(engine::Node* layer) { return boardtest::scoreNumbers(layer); }
 };
 
 TEST_F(Effects8, ATwoLineClearingBurstsEveryCellPraisesAndLeavesNothingBehind) {

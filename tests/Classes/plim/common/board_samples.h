@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Label.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/effects/Armature.h"
 #include "platform/engine/effects/ParticleSystem.h"
@@ -62,6 +63,18 @@ std::vector<T*> childrenOf(const engine::Node* layer) {
         if (auto* t = dynamic_cast<T*>(child)) out.push_back(t);
     return out;
 }
+
+// The layer's direct children of a kind drawn at one z order.
+template <class T>
+std::vector<T*> childrenAt(const engine::Node* layer, int z) {
+    std::vector<T*> out;
+    for (auto* t : childrenOf<T>(layer))
+        if (t->getLocalZOrder() == z) out.push_back(t);
+    return out;
+}
+
+// The flying score numbers of a board game's layer (the games draw them at z 15).
+inline std::vector<engine::Label*> scoreNumbers(const engine::Node* layer) { return childrenAt<engine::Label>(layer, 15); }
 
 // The json files of the layer's skeleton children, in child order.
 inline std::vector<std::string> skeletonFiles(const engine::Node* layer) {

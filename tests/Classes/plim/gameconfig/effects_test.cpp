@@ -25,17 +25,9 @@ protected:
         Fall::SetUp();
         boardtest::copySamples(device.assets, boardtest::effectSamples());
     }
-    static std::vector<engine::Label*> numbers(engine::Node* layer) {
-        std::vector<engine::Label*> out;
-        for (auto* l : boardtest::childrenOf<engine::Label>(layer))
-            if (l->getLocalZOrder() == 15) out.push_back(l);
-        return out;
-    }
+    static std::vector<engine::Label*> numbers(engine::Node* layer) { return boardtest::scoreNumbers(layer); }
     static std::vector<engine::SkeletonNode*> skeletonsAt(engine::Node* layer, int z) {
-        std::vector<engine::SkeletonNode*> out;
-        for (auto* s : boardtest::childrenOf<engine::SkeletonNode>(layer))
-            if (s->getLocalZOrder() == z) out.push_back(s);
-        return out;
+        return boardtest::childrenAt<engine::SkeletonNode>(layer, z);
     }
 };
 

@@ -10,12 +10,7 @@ using hextest::Cell;
 
 class EffectsHex : public hextest::Hex {
 protected:
-    static std::vector<engine::Label*> numbers(engine::Node* layer) {
-        std::vector<engine::Label*> out;
-        for (auto* l : boardtest::childrenOf<engine::Label>(layer))
-            if (l->getLocalZOrder() == 15) out.push_back(l);
-        return out;
-    }
+    static std::vector<engine::Label*> numbers(engine::Node* layer) { return boardtest::scoreNumbers(layer); }
 };
 
 TEST_F(EffectsHex, ScoresFromZeroFlyToTheScoreWithTheirTrailAndNegativeOnesShowNothing) {
